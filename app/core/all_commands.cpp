@@ -1,0 +1,17 @@
+// Every subsystem contributes its commands here, in one place, so nothing depends on the
+// order of static initialisers or on the linker keeping an otherwise unreferenced object.
+#include "app/core/command_registry.hpp"
+#include "app/database/commands.hpp"
+
+namespace tw {
+
+const CommandRegistry& commands() {
+  static const CommandRegistry registry = [] {
+    CommandRegistry r;
+    registerDatabaseCommands(r);
+    return r;
+  }();
+  return registry;
+}
+
+}  // namespace tw

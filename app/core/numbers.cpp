@@ -1,0 +1,75 @@
+#include "app/core/numbers.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace tw {
+
+std::string jsNumberText(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  if (value == 0) return "0";  // also -0
+
+  // Shortest round-trip digits and exponent (the fewest significant digits that read back as
+  // the same double), then laid out by the ECMAScript rules.
+  char sci[64];
+  for (int precision = 0; precision < 17; ++precision) {
+    std::snprintf(sci, sizeof sci, "%.*e", precision, std::fabs(value));
+    if (std::strtod(sci, nullptr) == std::fabs(value)) break;
+  }
+  std::string text(sci);
+  auto ePos = text.find('e');
+  std::string digits = text.substr(0, 1) + (ePos > 1 ? text.substr(2, ePos - 2) : "");
+  int exponent = std::atoi(text.c_str() + ePos + 1);
+  int k = static_cast<int>(digits.size());
+  int n = exponent + 1;  // position of the decimal point relative to the digits
+
+  std::string out = value < 0 ? "-" : "";
+  if (k <= n && n <= 21) {
+    out += digits + std::string(n - k, '0');
+  } else if (0 < n && n <= 21) {
+    out += digits.substr(0, n) + "." + digits.substr(n);
+  } else if (-6 < n && n <= 0) {
+    out += "0." + std::string(-n, '0') + digits;
+  } else {
+    out += digits.substr(0, 1);
+    if (k > 1) out += "." + digits.substr(1);
+    out += (n - 1 >= 0 ? "e+" : "e-") + std::to_string(std::abs(n - 1));
+  }
+  return out;
+}
+
+double roundHalfUp(double value) {
+  if (!std::isfinite(value)) return value;
+  double floor = std::floor(value);
+  return value - floor >= 0.5 ? floor + 1 : floor;
+}
+
+std::string toFixed(double value, int digits) {
+  if (digits < 0 || digits > 20) throw std::invalid_argument("toFixed digits out of range");
+  if (!std::isfinite(value) || std::fabs(value) >= 1e21) return jsNumberText(value);
+
+  // glibc prints the exact decimal expansion; 1100 places hold any double's fraction.
+  static thread_local char exact[1500];
+  std::snprintf(exact, sizeof exact, "%.1100f", std::fabs(value));
+  std::string text(exact);
+  auto point = text.find('.');
+  std::string whole = text.substr(0, point);
+  std::string fraction = text.substr(point + 1);
+  std::string kept = whole + fraction.substr(0, digits);
+  bool roundUp = fraction[digits] >= '5';  // a tie (5 then zeros) also goes up
+  if (roundUp) {
+    int i = static_cast<int>(kept.size()) - 1;
+    while (i >= 0 && kept[i] == '9') kept[i--] = '0';
+    if (i < 0) kept.insert(kept.begin(), '1');
+    else ++kept[i];
+  }
+  std::string out = kept.substr(0, kept.size() - digits);
+  if (digits > 0) out += "." + kept.substr(kept.size() - digits);
+  bool isZero = out.find_first_not_of("0.") == std::string::npos;
+  return (value < 0 && !isZero ? "-" : "") + out;
+}
+
+}  // namespace tw

@@ -1,0 +1,35 @@
+#pragma once
+// Times as the database stores them (UTC text) and as the shop sees them (its local day).
+// The local zone is the process's: the browser's in the page, TZ in native tests.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tw {
+
+struct LocalDateHour {
+  std::string date;  // YYYY-MM-DD
+  int hour;          // 0-23
+};
+
+// "YYYY-MM-DD HH:MM:SS" (UTC) for an instant in milliseconds since the epoch.
+std::string utcText(double epochMs);
+
+// Milliseconds since the epoch for UTC text "YYYY-MM-DD HH:MM:SS" (or "YYYY-MM-DDTHH:MM:SS",
+// seconds optional); nothing for text of another form.
+std::optional<double> parseUtcText(std::string_view text);
+
+// The local calendar date and hour of an instant.
+LocalDateHour localDateHour(double epochMs);
+
+// The local calendar date and hour of stored UTC text; nothing when the text is not a time.
+std::optional<LocalDateHour> localDateHourOfUtc(std::string_view utc);
+
+// Local "YYYY-MM-DD" and "YYYY-MM-DD HH:MM:SS" of an instant.
+std::string localDateText(double epochMs);
+std::string localDateTimeText(double epochMs);
+
+// Today's local date by the platform clock.
+std::string todayLocalDate();
+
+}  // namespace tw

@@ -1,0 +1,132 @@
+// The core's C interface for the page, and the platform that calls back into the page.
+// Strings cross as UTF-8 in the module's memory; results are JSON text.
+#include <emscripten/emscripten.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/core/command_registry.hpp"
+#include "app/core/platform.hpp"
+#include "app/database/lifecycle.hpp"
+
+// Each of these reaches the object the page passed as `platform` when it created the module.
+EM_JS(double, tw_js_now, (), { return Module["platform"].now(); });
+EM_JS(void, tw_js_random_bytes, (unsigned char* out, int count), {
+  HEAPU8.set(Module["platform"].randomBytes(count), out);
+});
+EM_JS(char*, tw_js_format_currency, (double amount, int decimals), {
+  const text = Module["platform"].formatCurrency(amount, decimals);
+  const size = lengthBytesUTF8(text) + 1;
+  const out = _malloc(size);
+  stringToUTF8(text, out, size);
+  return out;
+});
+EM_JS(void, tw_js_pbkdf2_sha256,
+      (const char* password, const unsigned char* salt, int saltLength, int iterations,
+       unsigned char* out, int length),
+      {
+        HEAPU8.set(Module["platform"].pbkdf2Sha256(UTF8ToString(password),
+                                                   HEAPU8.slice(salt, salt + saltLength),
+                                                   iterations, length),
+                   out);
+      });
+EM_JS(void, tw_js_hmac_sha1,
+      (const unsigned char* key, int keyLength, const unsigned char* message, int messageLength,
+       unsigned char* out),
+      {
+        HEAPU8.set(Module["platform"].hmacSha1(HEAPU8.slice(key, key + keyLength),
+                                               HEAPU8.slice(message, message + messageLength)),
+                   out);
+      });
+EM_JS(void, tw_js_log, (int level, const char* tag, const char* text), {
+  Module["platform"].log(level, UTF8ToString(tag), UTF8ToString(text));
+});
+
+namespace {
+
+class PagePlatform : public tw::Platform {
+ public:
+  double now() override { return tw_js_now(); }
+  tw::Bytes randomBytes(std::size_t count) override {
+    tw::Bytes out(count);
+    if (count) tw_js_random_bytes(out.data(), static_cast<int>(count));
+    return out;
+  }
+  std::string formatCurrency(double amount, int decimals) override {
+    char* text = tw_js_format_currency(amount, decimals);
+    std::string out(text);
+    std::free(text);
+    return out;
+  }
+  tw::Bytes pbkdf2Sha256(std::string_view password, const tw::Bytes& salt, int iterations,
+                         std::size_t length) override {
+    tw::Bytes out(length);
+    std::string pw(password);
+    tw_js_pbkdf2_sha256(pw.c_str(), salt.data(), static_cast<int>(salt.size()), iterations,
+                        out.data(), static_cast<int>(length));
+    return out;
+  }
+  tw::Bytes hmacSha1(const tw::Bytes& key, const tw::Bytes& message) override {
+    tw::Bytes out(20);
+    tw_js_hmac_sha1(key.data(), static_cast<int>(key.size()), message.data(),
+                    static_cast<int>(message.size()), out.data());
+    return out;
+  }
+  void log(tw::LogLevel level, std::string_view tag, std::string_view text) override {
+    std::string t(tag), x(text);
+    tw_js_log(static_cast<int>(level), t.c_str(), x.c_str());
+  }
+};
+
+PagePlatform pagePlatform;
+std::string lastResult;
+
+const char* answer(const tw::Json& result) {
+  lastResult = result.dump(-1, ' ', false, tw::Json::error_handler_t::replace);
+  return lastResult.c_str();
+}
+
+}  // namespace
+
+extern "C" {
+
+// The result stays valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* tw_call(const char* name, const char* argsJson) {
+  tw::setPlatform(&pagePlatform);
+  return answer(tw::commands().call(name, argsJson ? argsJson : ""));
+}
+
+// A buffer the page fills with a stored image before handing it to tw_open_image.
+EMSCRIPTEN_KEEPALIVE unsigned char* tw_alloc(int size) {
+  return static_cast<unsigned char*>(sqlite3_malloc64(size > 0 ? size : 1));
+}
+
+EMSCRIPTEN_KEEPALIVE void tw_free(void* buffer) { sqlite3_free(buffer); }
+
+// Opens a stored image (the buffer from tw_alloc is taken over); {"ok": null} or {"error": ...}.
+EMSCRIPTEN_KEEPALIVE const char* tw_open_image(unsigned char* buffer, int size) {
+  tw::setPlatform(&pagePlatform);
+  try {
+    tw::openStoredImage(tw::Database::adoptImage(buffer, static_cast<std::size_t>(size)));
+    return answer(tw::Json{{"ok", nullptr}});
+  } catch (const std::exception& error) {
+    return answer(tw::Json{{"error", error.what()}});
+  }
+}
+
+// The whole image, in place: *size is set and the bytes stay valid until the next call.
+// Returns null with *size -1 when it cannot be exported (the message is logged).
+EMSCRIPTEN_KEEPALIVE const unsigned char* tw_export_image(int* size) {
+  tw::setPlatform(&pagePlatform);
+  try {
+    auto image = tw::exportDatabaseImage();
+    *size = static_cast<int>(image.size());
+    return image.data();
+  } catch (const std::exception& error) {
+    pagePlatform.log(tw::LogLevel::error, "Database export failed:", error.what());
+    *size = -1;
+    return nullptr;
+  }
+}
+}

@@ -1,0 +1,229 @@
+#include "app/database/database.hpp"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+#include "app/core/errors.hpp"
+#include "app/core/platform.hpp"
+
+namespace tw {
+
+namespace {
+
+// The engine's CURRENT_TIMESTAMP comes from the connection's VFS: this one asks the platform
+// clock, so stamped rows follow the page's clock and tests can fix the instant.
+constexpr const char* kClockVfsName = "tillwick-clock";
+constexpr sqlite3_int64 kUnixEpochJulianMs = 210866760000000LL;
+
+int clockNowInt64(sqlite3_vfs*, sqlite3_int64* julianMs) {
+  *julianMs = kUnixEpochJulianMs + static_cast<sqlite3_int64>(platform().now());
+  return SQLITE_OK;
+}
+
+int clockNow(sqlite3_vfs*, double* julianDays) {
+  *julianDays = (kUnixEpochJulianMs + platform().now()) / 86400000.0;
+  return SQLITE_OK;
+}
+
+const char* clockVfs() {
+  static bool registered = [] {
+    static sqlite3_vfs vfs = *sqlite3_vfs_find(nullptr);
+    vfs.zName = kClockVfsName;
+    vfs.pNext = nullptr;
+    vfs.xCurrentTime = clockNow;
+    vfs.xCurrentTimeInt64 = clockNowInt64;
+    return sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
+  }();
+  if (!registered) throw SqlError("could not register the clock VFS");
+  return kClockVfsName;
+}
+
+[[noreturn]] void fail(sqlite3* db) { throw SqlError(sqlite3_errmsg(db)); }
+
+// Opens an in-memory connection and places the image (or an empty one) in a resizable memdb,
+// whose serialisation is a single copy of one buffer.
+sqlite3* openMemdb(std::uint8_t* buffer, std::size_t size) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, clockVfs());
+  if (rc != SQLITE_OK) {
+    std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close(db);
+    sqlite3_free(buffer);
+    throw SqlError(message);
+  }
+  rc = sqlite3_deserialize(db, "main", buffer, static_cast<sqlite3_int64>(size),
+                           static_cast<sqlite3_int64>(size),
+                           SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+  if (rc != SQLITE_OK) {
+    std::string message = sqlite3_errmsg(db);
+    sqlite3_close(db);
+    throw SqlError(message);
+  }
+  return db;
+}
+
+class Statement {
+ public:
+  // Prepares the first statement of `sql`; `empty()` when the text holds none.
+  Statement(sqlite3* db, std::string_view sql) : db_(db) {
+    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
+        SQLITE_OK)
+      fail(db);
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  bool empty() const { return stmt_ == nullptr; }
+
+  // Values bind to the positional marks in order; marks without a value stay NULL.
+  void bind(const Json& params) {
+    if (empty() || params.is_null()) return;
+    if (!params.is_array()) throw SqlError("parameters must be a list");
+    int index = 1;
+    for (const auto& value : params) bindOne(index++, value);
+  }
+
+  bool step() {
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    fail(db_);
+  }
+
+  Json row() const {
+    Json record = Json::object();
+    int count = sqlite3_column_count(stmt_);
+    for (int i = 0; i < count; ++i) record[sqlite3_column_name(stmt_, i)] = column(i);
+    return record;
+  }
+
+ private:
+  void bindOne(int index, const Json& value) {
+    int rc = SQLITE_OK;
+    if (value.is_null()) {
+      rc = sqlite3_bind_null(stmt_, index);
+    } else if (value.is_boolean()) {
+      rc = sqlite3_bind_int(stmt_, index, value.get<bool>() ? 1 : 0);
+    } else if (value.is_number()) {
+      // A whole number within 32 bits binds as an integer, every other number as a real.
+      double number = value.get<double>();
+      bool whole32 = std::trunc(number) == number && number >= std::numeric_limits<int>::min() &&
+                     number <= std::numeric_limits<int>::max();
+      rc = whole32 ? sqlite3_bind_int(stmt_, index, static_cast<int>(number))
+                   : sqlite3_bind_double(stmt_, index, number);
+    } else if (value.is_string()) {
+      const auto& text = value.get_ref<const std::string&>();
+      rc = sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
+                             SQLITE_TRANSIENT);
+    } else {
+      throw SqlError("unsupported parameter value: " + value.dump());
+    }
+    if (rc != SQLITE_OK) fail(db_);
+  }
+
+  Json column(int i) const {
+    switch (sqlite3_column_type(stmt_, i)) {
+      case SQLITE_INTEGER:
+        return static_cast<std::int64_t>(sqlite3_column_int64(stmt_, i));
+      case SQLITE_FLOAT:
+        return sqlite3_column_double(stmt_, i);
+      case SQLITE_TEXT:
+        return std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i)),
+                           static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i)));
+      case SQLITE_NULL:
+        return nullptr;
+      default:
+        throw SqlError("BLOB values are not read through the query functions");
+    }
+  }
+
+  sqlite3* db_;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+void runPlain(sqlite3* db, const char* sql) {
+  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail(db);
+}
+
+}  // namespace
+
+Database Database::createEmpty() { return Database(openMemdb(nullptr, 0)); }
+
+Database Database::fromImage(std::span<const std::uint8_t> image) {
+  auto* buffer = static_cast<std::uint8_t*>(sqlite3_malloc64(image.size() ? image.size() : 1));
+  if (buffer == nullptr) throw SqlError("out of memory");
+  if (!image.empty()) std::memcpy(buffer, image.data(), image.size());
+  return adoptImage(buffer, image.size());
+}
+
+Database Database::adoptImage(std::uint8_t* buffer, std::size_t size) {
+  return Database(openMemdb(buffer, size));
+}
+
+Database::Database(Database&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+
+Database& Database::operator=(Database&& other) noexcept {
+  if (this != &other) {
+    sqlite3_close(db_);
+    db_ = std::exchange(other.db_, nullptr);
+  }
+  return *this;
+}
+
+Database::~Database() { sqlite3_close(db_); }
+
+Json Database::queryAll(std::string_view sql, const Json& params) const {
+  Statement statement(db_, sql);
+  Json rows = Json::array();
+  if (statement.empty()) return rows;
+  statement.bind(params);
+  while (statement.step()) rows.push_back(statement.row());
+  return rows;
+}
+
+std::optional<Json> Database::queryOne(std::string_view sql, const Json& params) const {
+  Json rows = queryAll(sql, params);
+  if (rows.empty()) return std::nullopt;
+  return std::move(rows[0]);
+}
+
+void Database::execute(std::string_view sql, const Json& params) const {
+  Statement statement(db_, sql);
+  if (statement.empty()) return;
+  statement.bind(params);
+  statement.step();
+}
+
+void Database::runTransaction(const std::vector<SqlOp>& ops) const {
+  runPlain(db_, "BEGIN TRANSACTION");
+  try {
+    for (const auto& op : ops) execute(op.sql, op.params);
+    runPlain(db_, "COMMIT");
+  } catch (...) {
+    // The statement's own error is the one reported; a failing rollback adds nothing to it.
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+void Database::runScript(std::string_view script) const {
+  std::string text(script);
+  runPlain(db_, text.c_str());
+}
+
+std::span<const std::uint8_t> Database::image() const {
+  sqlite3_int64 size = 0;
+  unsigned char* data = sqlite3_serialize(db_, "main", &size, SQLITE_SERIALIZE_NOCOPY);
+  if (data == nullptr) {
+    if (size == 0) return {};
+    fail(db_);
+  }
+  return {data, static_cast<std::size_t>(size)};
+}
+
+}  // namespace tw

@@ -1,0 +1,59 @@
+#pragma once
+// One SQLite connection on an in-memory image, and the query functions every module uses.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/core/json.hpp"
+
+struct sqlite3;
+
+namespace tw {
+
+// One statement of a transaction.
+struct SqlOp {
+  std::string sql;
+  Json params = Json::array();
+};
+
+class Database {
+ public:
+  // A new, empty database.
+  static Database createEmpty();
+  // A database on a copy of a stored image. Opening itself does not look inside the image.
+  static Database fromImage(std::span<const std::uint8_t> image);
+  // Takes ownership of a buffer from sqlite3_malloc64 (freed even when opening fails).
+  static Database adoptImage(std::uint8_t* buffer, std::size_t size);
+
+  Database(Database&& other) noexcept;
+  Database& operator=(Database&& other) noexcept;
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+  ~Database();
+
+  // Every row of the first statement of `sql`, keyed by result column name.
+  Json queryAll(std::string_view sql, const Json& params = Json::array()) const;
+  // The first row, or nothing.
+  std::optional<Json> queryOne(std::string_view sql, const Json& params = Json::array()) const;
+  // Runs the first statement of `sql` once; text after it is ignored.
+  void execute(std::string_view sql, const Json& params = Json::array()) const;
+  // All statements between BEGIN TRANSACTION and COMMIT; on any error everything is rolled
+  // back and the failing statement's error is thrown.
+  void runTransaction(const std::vector<SqlOp>& ops) const;
+  // Runs a script of several statements without parameters.
+  void runScript(std::string_view script) const;
+
+  // The image as it is now. Valid until the next statement on this connection.
+  std::span<const std::uint8_t> image() const;
+
+  sqlite3* handle() const { return db_; }
+
+ private:
+  explicit Database(sqlite3* db) : db_(db) {}
+  sqlite3* db_ = nullptr;
+};
+
+}  // namespace tw

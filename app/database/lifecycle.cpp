@@ -1,0 +1,199 @@
+#include "app/database/lifecycle.hpp"
+
+#include <exception>
+#include <string>
+
+#include "app/core/errors.hpp"
+#include "app/core/platform.hpp"
+#include "app/database/schema.hpp"
+
+namespace tw {
+
+namespace {
+
+std::optional<Database> openDatabase;
+
+constexpr std::string_view kBarcodeIndexSql =
+    "CREATE UNIQUE INDEX IF NOT EXISTS idx_products_barcode ON products(barcode) "
+    "WHERE barcode IS NOT NULL AND barcode != ''";
+
+void logMigration(LogLevel level, const std::string& text) {
+  platform().log(level, "[Migration]", text);
+}
+
+// A repair step whose failure is logged with its own label; the load goes on.
+template <typename Step>
+void repair(std::string_view label, Step step) {
+  try {
+    step();
+  } catch (const std::exception& error) {
+    logMigration(LogLevel::warn, std::string(label) + " — " + error.what());
+  }
+}
+
+struct ColumnMigration {
+  std::string_view table;
+  std::string_view column;
+  std::string_view statement;
+};
+
+constexpr ColumnMigration kColumnMigrations[] = {
+    {"bills", "voided_at", "ALTER TABLE bills ADD COLUMN voided_at DATETIME"},
+    {"users", "role", "ALTER TABLE users ADD COLUMN role TEXT NOT NULL DEFAULT 'CASHIER'"},
+    {"users", "needs_pin_reset", "ALTER TABLE users ADD COLUMN needs_pin_reset INTEGER DEFAULT 0"},
+    {"products", "barcode_format",
+     "ALTER TABLE products ADD COLUMN barcode_format TEXT DEFAULT 'CODE128'"},
+    {"customers", "email", "ALTER TABLE customers ADD COLUMN email TEXT DEFAULT ''"},
+    {"customers", "total_spent", "ALTER TABLE customers ADD COLUMN total_spent REAL DEFAULT 0"},
+    {"customers", "last_visit", "ALTER TABLE customers ADD COLUMN last_visit DATETIME"},
+    {"bills", "customer_id", "ALTER TABLE bills ADD COLUMN customer_id INTEGER"},
+    {"bills", "customer_name", "ALTER TABLE bills ADD COLUMN customer_name TEXT DEFAULT ''"},
+    {"bills", "points_earned", "ALTER TABLE bills ADD COLUMN points_earned REAL DEFAULT 0"},
+    {"bills", "points_redeemed", "ALTER TABLE bills ADD COLUMN points_redeemed REAL DEFAULT 0"},
+    {"bills", "points_discount", "ALTER TABLE bills ADD COLUMN points_discount REAL DEFAULT 0"},
+    {"bills", "coupon_code", "ALTER TABLE bills ADD COLUMN coupon_code TEXT DEFAULT ''"},
+    {"bills", "coupon_discount", "ALTER TABLE bills ADD COLUMN coupon_discount REAL DEFAULT 0"},
+    {"bills", "send_whatsapp", "ALTER TABLE bills ADD COLUMN send_whatsapp INTEGER DEFAULT 0"},
+    {"suppliers", "is_active", "ALTER TABLE suppliers ADD COLUMN is_active INTEGER DEFAULT 1"},
+    {"reward_transactions", "customer_id",
+     "ALTER TABLE reward_transactions ADD COLUMN customer_id INTEGER"},
+    {"reward_transactions", "note", "ALTER TABLE reward_transactions ADD COLUMN note TEXT"},
+    {"reward_transactions", "bill_id",
+     "ALTER TABLE reward_transactions ADD COLUMN bill_id INTEGER REFERENCES bills(id)"},
+    {"products", "selling_price", "ALTER TABLE products ADD COLUMN selling_price REAL DEFAULT 0"},
+    {"bill_items", "purchase_price",
+     "ALTER TABLE bill_items ADD COLUMN purchase_price REAL DEFAULT 0"},
+};
+
+constexpr ColumnMigration kLateColumnMigrations[] = {
+    {"customers", "state", "ALTER TABLE customers ADD COLUMN state TEXT DEFAULT 'Karnataka'"},
+    {"bills", "customer_state",
+     "ALTER TABLE bills ADD COLUMN customer_state TEXT DEFAULT 'Karnataka'"},
+};
+
+bool hasColumn(const Database& db, std::string_view table, std::string_view column) {
+  // Table names come from the fixed migration list above, never from outside input.
+  Json columns = db.queryAll("PRAGMA table_info(" + std::string(table) + ")");
+  for (const auto& info : columns)
+    if (info.at("name") == column) return true;
+  return false;
+}
+
+// The oldest product keeps a shared barcode; the later ones lose it (sold lines and all other
+// references stay intact), and each is logged so the shop can give them new codes.
+void clearDuplicateBarcodes(const Database& db) {
+  Json duplicates = db.queryAll(
+      "SELECT id, barcode FROM products AS later WHERE barcode IS NOT NULL AND barcode != '' "
+      "AND EXISTS (SELECT 1 FROM products AS earlier "
+      "WHERE earlier.barcode = later.barcode AND earlier.id < later.id) ORDER BY id");
+  if (duplicates.empty()) return;
+  for (const auto& product : duplicates) {
+    db.execute("UPDATE products SET barcode = NULL WHERE id = ?", Json::array({product.at("id")}));
+  }
+  for (const auto& product : duplicates) {
+    logMigration(LogLevel::warn, "barcode " + product.at("barcode").get<std::string>() +
+                                     " was shared; cleared on product " +
+                                     product.at("id").dump());
+  }
+}
+
+void resetDefaultPins(const Database& db) {
+  for (std::string_view username : {"Admin", "Owner", "Cashier"}) {
+    repair(std::string(username) + " pin reset", [&] {
+      db.execute("UPDATE users SET pin = ? WHERE username = ? AND needs_pin_reset = 1",
+                 Json::array({defaultPinOf(username), username}));
+    });
+  }
+}
+
+void ensureSoundImage(const Database& db) {
+  if (db.image().empty()) throw SqlError("the stored image is empty");
+  Json check = db.queryAll("PRAGMA quick_check");
+  std::string verdict = check.empty() ? "no answer" : check[0].begin().value().get<std::string>();
+  if (verdict != "ok") throw SqlError("the stored image failed its integrity check: " + verdict);
+}
+
+Database makeBaseDatabase() {
+  Database db = Database::createEmpty();
+  db.runScript(schemaSql);
+  seedDefaultUsers(db);
+  return db;
+}
+
+}  // namespace
+
+const Database& getDatabase() {
+  if (!openDatabase) throw UserError(std::string(kNotInitialized));
+  return *openDatabase;
+}
+
+bool hasDatabase() { return openDatabase.has_value(); }
+
+void closeDatabase() { openDatabase.reset(); }
+
+void migrateColumn(const Database& db, std::string_view table, std::string_view statement,
+                   std::optional<std::string_view> column) {
+  try {
+    if (column && hasColumn(db, table, *column)) return;
+    db.execute(statement);
+    logMigration(LogLevel::info, "✓ " + std::string(table) +
+                                     (column ? "." + std::string(*column) : std::string()));
+  } catch (const std::exception& error) {
+    logMigration(LogLevel::info,
+                 "– " + std::string(table) + " (skipped/error: " + error.what() + ")");
+  }
+}
+
+void openStoredImage(Database db) {
+  // Steps that must succeed: a sound image, the schema, the default users.
+  ensureSoundImage(db);
+  db.execute("PRAGMA foreign_keys = ON");
+  db.runScript(schemaSql);
+  for (const auto& m : kColumnMigrations) migrateColumn(db, m.table, m.statement, m.column);
+  seedDefaultUsers(db);
+
+  // Repairs: each logs its own failure and the load goes on.
+  migrateColumn(db, "bill_items_backfill",
+                "UPDATE bill_items SET purchase_price = COALESCE((SELECT purchase_price FROM "
+                "products WHERE products.id = bill_items.product_id), 0) WHERE purchase_price = 0");
+  repair("selling_price update", [&] {
+    db.execute(
+        "UPDATE products SET selling_price = COALESCE(NULLIF(selling_price, 0), selling_price_1, "
+        "0) WHERE selling_price = 0");
+  });
+  repair("barcode index", [&] {
+    clearDuplicateBarcodes(db);
+    db.execute(kBarcodeIndexSql);
+  });
+  resetDefaultPins(db);
+  for (const auto& m : kLateColumnMigrations) migrateColumn(db, m.table, m.statement, m.column);
+
+  openDatabase = std::move(db);
+}
+
+void createNewDatabase() {
+  Database db = makeBaseDatabase();
+  db.execute(
+      "INSERT INTO products (barcode, name, category, purchase_price, mrp, selling_price, "
+      "stock_quantity, gst_rate) VALUES "
+      "('8901234567890', 'Classic White T-Shirt', 'Apparel', 200, 499, 399, 50, 5), "
+      "('8901234567891', 'Blue Denim Jeans', 'Apparel', 600, 1499, 1299, 30, 5)");
+  db.execute(kBarcodeIndexSql);
+  openDatabase = std::move(db);
+}
+
+void createFreshDatabase() {
+  Database db = makeBaseDatabase();
+  db.execute(kBarcodeIndexSql);
+  openDatabase = std::move(db);
+}
+
+std::span<const std::uint8_t> exportDatabaseImage() {
+  const Database& db = getDatabase();
+  // A save re-opens the connection in the stored format's history; its defaults leave
+  // references unenforced, which the rest of the system relies on.
+  db.execute("PRAGMA foreign_keys = OFF");
+  return db.image();
+}
+
+}  // namespace tw

@@ -1,0 +1,41 @@
+#pragma once
+// The one open database of the core: how it is opened from a stored image or made new,
+// brought to the current schema, and exported for saving.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "app/database/database.hpp"
+
+namespace tw {
+
+inline constexpr std::string_view kNotInitialized =
+    "Database not initialized. Call initDatabase() first.";
+
+// The open database; throws kNotInitialized before one is open.
+const Database& getDatabase();
+bool hasDatabase();
+void closeDatabase();
+
+// Runs the load sequence on a stored image and makes it the open database. Throws, leaving the
+// open database as it was, when the image is empty, is not a sound SQLite image, or cannot take
+// the schema or the default users.
+void openStoredImage(Database image);
+
+// No stored copy was found: schema, default users, the two sample products and the index.
+void createNewDatabase();
+
+// Every stored copy failed to load: schema, default users and the index, nothing else.
+void createFreshDatabase();
+
+// The whole image for the stored copies, valid until the next statement. From the first
+// export on the connection no longer enforces foreign keys.
+std::span<const std::uint8_t> exportDatabaseImage();
+
+// Adds a column when it is missing (or, without a column, always runs the statement);
+// every failure is logged and swallowed.
+void migrateColumn(const Database& db, std::string_view table, std::string_view statement,
+                   std::optional<std::string_view> column = std::nullopt);
+
+}  // namespace tw

@@ -1,0 +1,215 @@
+// Opening stored images: migrations, repairs, the default users and refusal of unusable images.
+#include "app/database/lifecycle.hpp"
+
+#include "app/core/errors.hpp"
+#include "app/core/test_support.hpp"
+#include "app/database/schema.hpp"
+
+namespace tw {
+namespace {
+
+class LifecycleTest : public testing::CoreTest {
+ protected:
+  // An image made by running `script` on an empty database.
+  static Bytes imageOf(std::string_view script) {
+    Database db = Database::createEmpty();
+    db.runScript(script);
+    auto image = db.image();
+    return Bytes(image.begin(), image.end());
+  }
+  static void open(const Bytes& image) { openStoredImage(Database::fromImage(image)); }
+  // Saves and loads again, as a restart of the page would.
+  static void restart() {
+    auto image = exportDatabaseImage();
+    Bytes copy(image.begin(), image.end());
+    closeDatabase();
+    open(copy);
+  }
+  static Json rows(const std::string& sql) { return getDatabase().queryAll(sql); }
+  static bool hasBarcodeIndex() {
+    return !rows("SELECT 1 FROM sqlite_master WHERE name = 'idx_products_barcode'").empty();
+  }
+};
+
+constexpr std::string_view kOlderImage = R"sql(
+CREATE TABLE users (id INTEGER PRIMARY KEY AUTOINCREMENT, username TEXT UNIQUE NOT NULL,
+  pin TEXT NOT NULL, created_at DATETIME DEFAULT CURRENT_TIMESTAMP);
+INSERT INTO users (username, pin) VALUES ('Owner', '9876'), ('Ravi', '4321');
+CREATE TABLE products (id INTEGER PRIMARY KEY AUTOINCREMENT, barcode TEXT, name TEXT NOT NULL,
+  purchase_price REAL DEFAULT 0, selling_price_1 REAL DEFAULT 0, stock_quantity INTEGER DEFAULT 0);
+INSERT INTO products (barcode, name, purchase_price, selling_price_1) VALUES
+  ('111', 'Soap', 20, 35), ('222', 'Oil', NULL, 150), ('333', 'Rice', 40, 60);
+CREATE TABLE bills (id INTEGER PRIMARY KEY AUTOINCREMENT, bill_number TEXT UNIQUE NOT NULL,
+  net_amount REAL DEFAULT 0, status TEXT DEFAULT 'COMPLETED',
+  created_at DATETIME DEFAULT CURRENT_TIMESTAMP);
+INSERT INTO bills (bill_number, net_amount) VALUES ('BILL-00001', 305);
+CREATE TABLE bill_items (id INTEGER PRIMARY KEY AUTOINCREMENT,
+  bill_id INTEGER NOT NULL REFERENCES bills(id), product_id INTEGER NOT NULL REFERENCES products(id),
+  product_name TEXT NOT NULL, quantity INTEGER DEFAULT 1, total REAL NOT NULL);
+INSERT INTO bill_items (bill_id, product_id, product_name, total) VALUES
+  (1, 1, 'Soap', 35), (1, 2, 'Oil', 150), (1, 77, 'Gone', 120);
+)sql";
+
+TEST_F(LifecycleTest, OlderImageGainsItsColumnsAndKeepsItsRows) {
+  open(imageOf(kOlderImage));
+
+  EXPECT_TRUE(platform.logged("[Migration] ✓ users.role"));
+  EXPECT_TRUE(platform.logged("[Migration] ✓ users.needs_pin_reset"));
+  EXPECT_TRUE(platform.logged("[Migration] ✓ bills.customer_state"));
+  EXPECT_TRUE(platform.logged("[Migration] ✓ bill_items_backfill"));
+
+  // Stored users stay (with the new column's default); the missing default users are added.
+  EXPECT_EQ(rows("SELECT username, pin, role, needs_pin_reset FROM users ORDER BY id"),
+            Json::parse(R"([
+    {"username": "Owner", "pin": "9876", "role": "CASHIER", "needs_pin_reset": 0},
+    {"username": "Ravi", "pin": "4321", "role": "CASHIER", "needs_pin_reset": 0},
+    {"username": "Admin", "pin": "2222", "role": "ADMIN", "needs_pin_reset": 1},
+    {"username": "Cashier", "pin": "3333", "role": "CASHIER", "needs_pin_reset": 1}])"));
+
+  // Zero selling prices come from the older price column.
+  EXPECT_EQ(rows("SELECT selling_price, barcode_format FROM products ORDER BY id"),
+            Json::parse(R"([{"selling_price": 35.0, "barcode_format": "CODE128"},
+                            {"selling_price": 150.0, "barcode_format": "CODE128"},
+                            {"selling_price": 60.0, "barcode_format": "CODE128"}])"));
+  // Line costs come from the product; a NULL cost or a deleted product gives 0, never NULL.
+  EXPECT_EQ(rows("SELECT purchase_price FROM bill_items ORDER BY id"),
+            Json::parse(R"([{"purchase_price": 20.0}, {"purchase_price": 0},
+                            {"purchase_price": 0}])"));
+  EXPECT_EQ(rows("SELECT customer_state, points_earned, voided_at FROM bills"),
+            Json::parse(R"([{"customer_state": "Karnataka", "points_earned": 0,
+                             "voided_at": null}])"));
+  EXPECT_EQ(rows("SELECT count(*) AS n FROM sqlite_master WHERE type = 'table' "
+                 "AND name != 'sqlite_sequence'")[0]["n"],
+            21);
+  EXPECT_TRUE(hasBarcodeIndex());
+
+  // A second load finds nothing left to migrate.
+  platform.lines.clear();
+  restart();
+  EXPECT_FALSE(platform.logged("✓ users."));
+  EXPECT_FALSE(platform.logged("skipped/error"));
+}
+
+constexpr std::string_view kDuplicateBarcodes = R"sql(
+CREATE TABLE products (id INTEGER PRIMARY KEY AUTOINCREMENT, barcode TEXT, name TEXT NOT NULL);
+INSERT INTO products (id, barcode, name) VALUES (4, '123', 'First'), (5, NULL, 'A'), (6, '', 'B'),
+  (7, NULL, 'C'), (9, '123', 'Later'), (10, '123', 'Latest');
+)sql";
+
+TEST_F(LifecycleTest, DuplicateBarcodesAreClearedOnTheLaterProducts) {
+  for (bool sold : {false, true}) {
+    SCOPED_TRACE(sold ? "with a sold line" : "unsold");
+    std::string script(kDuplicateBarcodes);
+    if (sold) {
+      script += "CREATE TABLE bills (id INTEGER PRIMARY KEY, bill_number TEXT);"
+                "CREATE TABLE bill_items (id INTEGER PRIMARY KEY, bill_id INTEGER REFERENCES "
+                "bills(id), product_id INTEGER NOT NULL REFERENCES products(id), "
+                "product_name TEXT NOT NULL, total REAL NOT NULL);"
+                "INSERT INTO bills VALUES (1, 'BILL-00001');"
+                "INSERT INTO bill_items (bill_id, product_id, product_name, total) "
+                "VALUES (1, 9, 'Later', 10);";
+    }
+    platform.lines.clear();
+    open(imageOf(script));
+    EXPECT_EQ(rows("SELECT id, barcode FROM products ORDER BY id"), Json::parse(R"([
+      {"id": 4, "barcode": "123"}, {"id": 5, "barcode": null}, {"id": 6, "barcode": ""},
+      {"id": 7, "barcode": null}, {"id": 9, "barcode": null}, {"id": 10, "barcode": null}])"));
+    EXPECT_TRUE(platform.logged("barcode 123 was shared; cleared on product 9"));
+    EXPECT_TRUE(platform.logged("cleared on product 10"));
+    EXPECT_TRUE(hasBarcodeIndex());
+    closeDatabase();
+  }
+}
+
+TEST_F(LifecycleTest, DefaultUsersNeedingAResetGetTheirBuiltInPinAgain) {
+  createNewDatabase();
+  getDatabase().execute("UPDATE users SET pin = '0000' WHERE username = 'Admin'");
+  getDatabase().execute(
+      "UPDATE users SET pin = 'salt$hash', needs_pin_reset = 0 WHERE username = 'Owner'");
+  restart();
+  EXPECT_EQ(rows("SELECT username, pin FROM users ORDER BY id"), Json::parse(R"([
+    {"username": "Owner", "pin": "salt$hash"}, {"username": "Admin", "pin": "2222"},
+    {"username": "Cashier", "pin": "3333"}])"));
+}
+
+TEST_F(LifecycleTest, ADeletedDefaultUserStaysDeleted) {
+  createNewDatabase();
+  getDatabase().execute("DELETE FROM users WHERE username = 'Cashier'");
+  restart();
+  restart();
+  EXPECT_EQ(rows("SELECT username FROM users ORDER BY id"),
+            Json::parse(R"([{"username": "Owner"}, {"username": "Admin"}])"));
+}
+
+TEST_F(LifecycleTest, NewDatabaseHasSamplesAndTheIndexAtOnce) {
+  createNewDatabase();
+  EXPECT_EQ(rows("SELECT barcode, name, selling_price, stock_quantity FROM products ORDER BY id"),
+            Json::parse(R"([
+    {"barcode": "8901234567890", "name": "Classic White T-Shirt", "selling_price": 399.0,
+     "stock_quantity": 50},
+    {"barcode": "8901234567891", "name": "Blue Denim Jeans", "selling_price": 1299.0,
+     "stock_quantity": 30}])"));
+  EXPECT_TRUE(hasBarcodeIndex());
+  EXPECT_FALSE(platform.logged("[Migration]"));
+
+  createFreshDatabase();
+  EXPECT_TRUE(rows("SELECT * FROM products").empty());
+  EXPECT_EQ(rows("SELECT count(*) AS n FROM users")[0]["n"], 3);
+  EXPECT_TRUE(hasBarcodeIndex());
+}
+
+TEST_F(LifecycleTest, ForeignKeysAreEnforcedOnlyUntilTheFirstSave) {
+  createNewDatabase();
+  restart();  // the load connection enforces references
+  getDatabase().execute("INSERT INTO bills (bill_number) VALUES ('BILL-00001')");
+  getDatabase().execute(
+      "INSERT INTO bill_items (bill_id, product_id, product_name, total) VALUES (1, 1, 'T', 399)");
+  EXPECT_THROW(getDatabase().execute("DELETE FROM products WHERE id = 1"), SqlError);
+  exportDatabaseImage();
+  getDatabase().execute("DELETE FROM products WHERE id = 1");
+  EXPECT_TRUE(rows("SELECT * FROM products WHERE id = 1").empty());
+}
+
+TEST_F(LifecycleTest, UnusableImagesAreRefusedAndLeaveTheOpenDatabaseAlone) {
+  createNewDatabase();
+  Bytes good = [] {
+    auto image = exportDatabaseImage();
+    return Bytes(image.begin(), image.end());
+  }();
+  Bytes truncated(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+  Bytes garbage(4096, 0x5a);
+  Bytes viewNamedSettings = imageOf("CREATE VIEW settings AS SELECT 1 AS key, 2 AS value");
+
+  struct Case {
+    const char* name;
+    Bytes image;
+  } cases[] = {{"empty", {}},
+               {"garbage", garbage},
+               {"truncated", truncated},
+               {"schema cannot complete", viewNamedSettings}};
+  for (const auto& c : cases) {
+    EXPECT_THROW(open(c.image), std::exception) << c.name;
+    ASSERT_TRUE(hasDatabase()) << c.name;
+    EXPECT_EQ(rows("SELECT count(*) AS n FROM products")[0]["n"], 2) << c.name;
+  }
+  closeDatabase();
+  EXPECT_THROW(
+      {
+        try {
+          getDatabase();
+        } catch (const UserError& e) {
+          EXPECT_STREQ(e.what(), "Database not initialized. Call initDatabase() first.");
+          throw;
+        }
+      },
+      UserError);
+}
+
+TEST_F(LifecycleTest, ColumnMigrationOfAMissingTableIsLoggedAndSkipped) {
+  createNewDatabase();
+  migrateColumn(getDatabase(), "nowhere", "ALTER TABLE nowhere ADD COLUMN x", "x");
+  EXPECT_TRUE(platform.logged("[Migration] – nowhere (skipped/error: no such table: nowhere)"));
+}
+
+}  // namespace
+}  // namespace tw

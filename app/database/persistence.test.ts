@@ -1,0 +1,166 @@
+import 'fake-indexeddb/auto';
+import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { call, exportImage, openImage } from '../core/core';
+import { loadCoreForTests } from '../core/testCore';
+import { loadFromIndexedDb } from './indexedDb';
+import { createSaveQueue, keepAside, openFirstUsableCopy, saveImageToCopies } from './persistence';
+import { execute, queryAll } from './query';
+import { LOCAL_STORAGE_KEY, LOCAL_STORAGE_LIMIT, localStorageCopy, type StoredCopy } from './storedCopies';
+
+beforeAll(loadCoreForTests);
+beforeEach(() => {
+  vi.spyOn(console, 'info').mockImplementation(() => {});
+  vi.spyOn(console, 'warn').mockImplementation(() => {});
+  localStorage.clear();
+});
+
+function deferred() {
+  let resolve!: () => void;
+  const promise = new Promise<void>((r) => (resolve = r));
+  return { promise, resolve };
+}
+
+function fakeCopy(name: StoredCopy['name'], bytes?: Uint8Array, reads: string[] = []): StoredCopy & { written: Uint8Array[] } {
+  const written: Uint8Array[] = [];
+  return {
+    name,
+    written,
+    async read() {
+      reads.push(name);
+      return bytes;
+    },
+    async write(image) {
+      written.push(image);
+    },
+  };
+}
+
+function newImage(): Uint8Array {
+  call('db.createNew');
+  return exportImage()!;
+}
+
+describe('saving', () => {
+  it('answers ten writes during a save with exactly one further save holding all of them', async () => {
+    call('db.createNew');
+    execute('CREATE TABLE notes (text TEXT)');
+    const images: Uint8Array[] = [];
+    const gates: ReturnType<typeof deferred>[] = [];
+    const save = createSaveQueue(async () => {
+      const image = exportImage()!; // taken at once, as the real save does
+      const gate = deferred();
+      gates.push(gate);
+      await gate.promise;
+      images.push(image);
+    });
+
+    const first = save();
+    const laterRequests: Promise<void>[] = [];
+    for (let i = 0; i < 10; i++) {
+      await execute('INSERT INTO notes VALUES (?)', [`note ${i}`]);
+      laterRequests.push(save());
+    }
+    expect(new Set(laterRequests).size).toBe(1);
+    let laterDone = false;
+    void laterRequests[0].then(() => (laterDone = true));
+
+    gates[0].resolve();
+    await first;
+    await Promise.resolve();
+    expect(gates).toHaveLength(2); // the further save has started ...
+    expect(laterDone).toBe(false); // ... and the requests wait for it
+    gates[1].resolve();
+    await laterRequests[0];
+    expect(images).toHaveLength(2);
+
+    openImage(images[1]);
+    expect(await queryAll('SELECT count(*) AS n FROM notes')).toEqual([{ n: 10 }]);
+    openImage(images[0]);
+    expect(await queryAll('SELECT count(*) AS n FROM notes')).toEqual([{ n: 0 }]);
+  });
+
+  it('writes the copies in order and goes on past one that fails', async () => {
+    const order: string[] = [];
+    const failing: StoredCopy = {
+      name: 'file',
+      read: async () => undefined,
+      write: async () => {
+        order.push('file');
+      },
+    };
+    const second = fakeCopy('indexedDB');
+    const third = fakeCopy('localStorage');
+    second.write = async (image) => {
+      order.push('indexedDB');
+      second.written.push(image);
+    };
+    third.write = async (image) => {
+      order.push('localStorage');
+      third.written.push(image);
+    };
+    await saveImageToCopies(new Uint8Array([1, 2, 3]), [failing, second, third]);
+    expect(order).toEqual(['file', 'indexedDB', 'localStorage']);
+    await saveImageToCopies(undefined, [second]);
+    expect(second.written).toHaveLength(1);
+  });
+});
+
+describe('opening', () => {
+  it('takes the first usable copy in order, past empty and unusable ones', async () => {
+    const good = newImage();
+    const reads: string[] = [];
+    const candidates = [
+      fakeCopy('file', new Uint8Array(0), reads),
+      fakeCopy('indexedDB', new TextEncoder().encode('not a database at all'), reads),
+      fakeCopy('localStorage', good, reads),
+    ];
+    const opened = await openFirstUsableCopy(candidates, openImage);
+    expect(reads).toEqual(['file', 'indexedDB', 'localStorage']);
+    expect(opened.copy?.name).toBe('localStorage');
+    expect(opened.failed.map((f) => f.copy.name)).toEqual(['file', 'indexedDB']);
+    expect(await queryAll('SELECT name FROM products ORDER BY id')).toEqual([
+      { name: 'Classic White T-Shirt' },
+      { name: 'Blue Denim Jeans' },
+    ]);
+  });
+
+  it('stops at the first copy found and reads no further', async () => {
+    const reads: string[] = [];
+    const candidates = [fakeCopy('file', undefined, reads), fakeCopy('indexedDB', newImage(), reads), fakeCopy('localStorage', newImage(), reads)];
+    const opened = await openFirstUsableCopy(candidates, openImage);
+    expect(opened.copy?.name).toBe('indexedDB');
+    expect(reads).toEqual(['file', 'indexedDB']);
+  });
+
+  it('keeps an unusable image aside before anything can overwrite it', async () => {
+    const bad = new TextEncoder().encode('damaged');
+    await keepAside([{ copy: fakeCopy('file'), bytes: bad }], 1234);
+    expect(await loadFromIndexedDb('unusable_file_1234')).toEqual(bad);
+  });
+
+  it('moves a copy found only in localStorage to IndexedDB', async () => {
+    const image = newImage();
+    await localStorageCopy.write(image);
+    const opened = await openFirstUsableCopy([localStorageCopy], openImage);
+    expect(opened.copy).toBe(localStorageCopy);
+    expect(localStorage.getItem(LOCAL_STORAGE_KEY)).toBeNull();
+    expect(await loadFromIndexedDb()).toEqual(image);
+  });
+});
+
+describe('the localStorage copy', () => {
+  it('keeps only images smaller than 2 MiB; a larger one leaves the last small image', async () => {
+    await localStorageCopy.write(new Uint8Array([7, 7]));
+    const small = localStorage.getItem(LOCAL_STORAGE_KEY);
+    expect(small).toBe(btoa('\x07\x07'));
+    await localStorageCopy.write(new Uint8Array(LOCAL_STORAGE_LIMIT));
+    expect(localStorage.getItem(LOCAL_STORAGE_KEY)).toBe(small);
+    await localStorageCopy.write(new Uint8Array(LOCAL_STORAGE_LIMIT - 1));
+    expect(localStorage.getItem(LOCAL_STORAGE_KEY)?.length).toBe(Math.ceil((LOCAL_STORAGE_LIMIT - 1) / 3) * 4);
+  });
+
+  it('ignores text that is not Base64', async () => {
+    localStorage.setItem(LOCAL_STORAGE_KEY, '***');
+    expect(await localStorageCopy.read()).toBeUndefined();
+  });
+});

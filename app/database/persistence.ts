@@ -1,0 +1,116 @@
+// Opening the database at start from the first usable stored copy, and saving the whole image
+// to every copy after each change.
+import { call, exportImage, loadCore, onDataChanged, openImage } from '../core/core';
+import { isDesktopHost } from '../core/host';
+import { saveToIndexedDb } from './indexedDb';
+import { hostFileCopy, indexedDbCopy, localStorageCopy, type StoredCopy } from './storedCopies';
+
+// Decided once: outside the host the database file is neither read nor written.
+const insideHost = isDesktopHost();
+const copies: StoredCopy[] = insideHost
+  ? [hostFileCopy, indexedDbCopy, localStorageCopy]
+  : [indexedDbCopy, localStorageCopy];
+
+interface FailedCopy {
+  copy: StoredCopy;
+  bytes: Uint8Array;
+}
+
+let databaseOpen = false;
+// Copies whose unusable image could not be kept aside; saves leave them as they are.
+const untouchable = new Set<StoredCopy>();
+
+export interface OpenedImage {
+  copy?: StoredCopy;
+  failed: FailedCopy[];
+}
+
+// Tries the copies in order; an unusable image (empty, not SQLite, damaged, or refusing the
+// schema) does not win over the next copy.
+export async function openFirstUsableCopy(
+  candidates: readonly StoredCopy[],
+  open: (bytes: Uint8Array) => void,
+): Promise<OpenedImage> {
+  const failed: FailedCopy[] = [];
+  for (const copy of candidates) {
+    const bytes = await copy.read();
+    if (!bytes) continue;
+    try {
+      open(bytes);
+    } catch (error) {
+      console.warn(`[DB] The ${copy.name} copy cannot be used:`, error);
+      failed.push({ copy, bytes });
+      continue;
+    }
+    await copy.loaded?.(bytes);
+    return { copy, failed };
+  }
+  return { failed };
+}
+
+// An unusable image is kept under a key of its own before any save can replace it; where that
+// fails, this page never writes over that copy.
+export async function keepAside(failed: readonly FailedCopy[], now = Date.now()): Promise<void> {
+  for (const { copy, bytes } of failed) {
+    const key = `unusable_${copy.name}_${now}`;
+    try {
+      await saveToIndexedDb(bytes, key);
+      console.warn(`[DB] Kept the unusable ${copy.name} copy in IndexedDB as ${key}`);
+    } catch (error) {
+      untouchable.add(copy);
+      console.error(`[DB] Could not keep the unusable ${copy.name} copy; it will not be overwritten:`, error);
+    }
+  }
+}
+
+// Opens, seeds and migrates the database. Fails only when the core cannot be loaded.
+export async function initDatabase(): Promise<void> {
+  await loadCore();
+  const { copy, failed } = await openFirstUsableCopy(copies, openImage);
+  if (!copy && failed.length > 0) {
+    console.error('Database load failed, starting fresh');
+    call('db.createFresh');
+  } else if (!copy) {
+    call('db.createNew');
+  }
+  await keepAside(failed);
+  databaseOpen = true;
+  onDataChanged(() => void saveDatabase());
+  void saveDatabase();
+}
+
+// Saves never overlap. A request during a save is answered by exactly one further save, which
+// contains every change made before it starts; all such requests complete with it.
+export function createSaveQueue(saveOnce: () => Promise<void>): () => Promise<void> {
+  let running: Promise<void> | undefined;
+  let following: Promise<void> | undefined;
+  const request = (): Promise<void> => {
+    if (!running) {
+      running = saveOnce().finally(() => (running = undefined));
+      return running;
+    }
+    following ??= running.then(() => {
+      following = undefined;
+      return request();
+    });
+    return following;
+  };
+  return request;
+}
+
+// One save: the export happens at once, before anything else can run; the copies follow.
+export async function saveImageToCopies(
+  image: Uint8Array | undefined,
+  targets: readonly StoredCopy[],
+): Promise<void> {
+  if (!image) return;
+  for (const copy of targets) await copy.write(image);
+}
+
+export const saveDatabase: () => Promise<void> = createSaveQueue(async () => {
+  if (!databaseOpen) return;
+  await saveImageToCopies(
+    exportImage(),
+    copies.filter((copy) => !untouchable.has(copy)),
+  );
+});

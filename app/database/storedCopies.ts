@@ -1,0 +1,97 @@
+// The three stored copies of the database image, each with its own reading, writing and log lines.
+import { base64ToBytes, bytesToBase64 } from '../core/base64';
+import { invoke } from '../core/host';
+import { loadFromIndexedDb, saveToIndexedDb } from './indexedDb';
+
+export const DATABASE_FILE = 'tillwick.sqlite';
+export const APP_CONFIG_BASE_DIR = 13; // the per-user application-configuration folder
+export const LOCAL_STORAGE_KEY = 'tillwick_db';
+export const LOCAL_STORAGE_LIMIT = 2 * 1024 * 1024; // images of this size or more are not kept there
+
+export interface StoredCopy {
+  readonly name: 'file' | 'indexedDB' | 'localStorage';
+  // The stored bytes, or nothing when this copy has none (failures are logged here).
+  read(): Promise<Uint8Array | undefined>;
+  // Called once the bytes read from this copy have been opened as the database.
+  loaded?(bytes: Uint8Array): Promise<void>;
+  // Writes the image; never rejects (failures are logged here).
+  write(bytes: Uint8Array): Promise<void>;
+}
+
+const fileOptions = { baseDir: APP_CONFIG_BASE_DIR };
+
+export const hostFileCopy: StoredCopy = {
+  name: 'file',
+  async read() {
+    try {
+      const contents = await invoke<string>('plugin:fs|read_file', { path: DATABASE_FILE, options: fileOptions });
+      const bytes = base64ToBytes(contents);
+      console.info('[DB] Loaded from disk');
+      return bytes;
+    } catch {
+      console.info('[DB] Disk not found or inaccessible, trying localStorage fallbacks');
+      return undefined;
+    }
+  },
+  async write(bytes) {
+    try {
+      await invoke('plugin:fs|write_file', {
+        path: DATABASE_FILE,
+        contents: bytesToBase64(bytes),
+        options: fileOptions,
+      });
+      console.info('[DB] Saved to disk');
+    } catch (error) {
+      console.error('[DB] Disk save failed:', error);
+    }
+  },
+};
+
+export const indexedDbCopy: StoredCopy = {
+  name: 'indexedDB',
+  async read() {
+    const bytes = await loadFromIndexedDb();
+    if (bytes) console.info('[DB] Loaded from IndexedDB');
+    return bytes;
+  },
+  async write(bytes) {
+    try {
+      await saveToIndexedDb(bytes);
+      console.info('[DB] Sync: IndexedDB updated');
+    } catch (error) {
+      console.error('[DB] IndexedDB sync failed:', error);
+    }
+  },
+};
+
+export const localStorageCopy: StoredCopy = {
+  name: 'localStorage',
+  async read() {
+    const text = localStorage.getItem(LOCAL_STORAGE_KEY);
+    if (text === null) return undefined;
+    try {
+      return base64ToBytes(text);
+    } catch (error) {
+      console.warn('[DB] localStorage migration failed:', error);
+      return undefined;
+    }
+  },
+  // A copy found only here moves to IndexedDB; the key goes once IndexedDB holds it.
+  async loaded(bytes) {
+    console.info('[DB] Migrated from localStorage');
+    try {
+      await saveToIndexedDb(bytes);
+      localStorage.removeItem(LOCAL_STORAGE_KEY);
+    } catch (error) {
+      console.warn('[DB] localStorage migration failed:', error);
+    }
+  },
+  async write(bytes) {
+    if (bytes.length >= LOCAL_STORAGE_LIMIT) return;
+    try {
+      localStorage.setItem(LOCAL_STORAGE_KEY, bytesToBase64(bytes));
+    } catch (error) {
+      console.warn('[DB] localStorage write failed:', error);
+    }
+  },
+};

@@ -1,0 +1,17 @@
+// The root: the splash while the database opens, then the application.
+import { useEffect, useState } from 'preact/hooks';
+import { initDatabase } from '../database/persistence';
+import { SettingsStore } from '../database/SettingsStore';
+import { SplashScreen } from './SplashScreen';
+import { PlaceholderScreen } from './PlaceholderScreen';
+
+export function App() {
+  const [ready, setReady] = useState(false);
+  useEffect(() => {
+    initDatabase()
+      .then(() => void SettingsStore.getState().load())
+      .catch((error: unknown) => console.error('[App] Database initialisation failed:', error))
+      .finally(() => setReady(true));
+  }, []);
+  return ready ? <PlaceholderScreen /> : <SplashScreen />;
+}

@@ -1,0 +1,4 @@
+import { render } from 'preact';
+import { App } from './frame/App';
+
+render(<App />, document.getElementById('root')!);

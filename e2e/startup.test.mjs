@@ -1,0 +1,101 @@
+// The built page in Chromium under the application's security policy.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { startPageServer } from '../scripts/serve-page.mjs';
+import { launchBrowser, watchConsole } from './browser.mjs';
+
+let page;
+let harness;
+let browser;
+
+before(async () => {
+  page = await startPageServer();
+  harness = await startPageServer({ root: join(import.meta.dirname, '../build/e2e-harness') });
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  page?.server.close();
+  harness?.server.close();
+});
+
+async function until(condition, timeoutMs = 10_000) {
+  for (const start = Date.now(); !condition() && Date.now() - start < timeoutMs; ) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+// Rows of an image, read by the sqlite3 tool.
+function sqliteRows(bytes, sql) {
+  const dir = mkdtempSync(join(tmpdir(), 'tillwick-image-'));
+  try {
+    const file = join(dir, 'image.sqlite');
+    writeFileSync(file, Buffer.from(bytes));
+    return execFileSync('sqlite3', [file, sql], { encoding: 'utf8' }).trim().split('\n');
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+async function storedImage(tab) {
+  return tab.evaluate(
+    () =>
+      new Promise((resolve, reject) => {
+        const open = indexedDB.open('Tillwick_V2', 1);
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const get = open.result.transaction('persistence').objectStore('persistence').get('sqlite_binary');
+          get.onsuccess = () => resolve(Array.from(get.result ?? []));
+          get.onerror = () => reject(get.error);
+        };
+      }),
+  );
+}
+
+test('the page starts under the policy, creates the database and shows the placeholder', async () => {
+  const tab = await browser.context.newPage();
+  const lines = watchConsole(tab);
+  const answer = await tab.goto(page.url);
+  assert.match(answer.headers()['content-security-policy'], /script-src 'self' 'wasm-unsafe-eval'/);
+  await tab.waitForSelector('.placeholder-screen', { timeout: 20_000 });
+  await until(() => lines.includes('[DB] Sync: IndexedDB updated'));
+  assert.ok(lines.includes('[DB] Sync: IndexedDB updated'), lines.join('\n'));
+  assert.ok(!lines.some((line) => /Refused|pageerror|Content Security Policy/.test(line)), lines.join('\n'));
+  assert.equal(await tab.title(), 'Tillwick');
+
+  const image = await storedImage(tab);
+  assert.deepEqual(sqliteRows(image, 'SELECT name FROM products ORDER BY id'), ['Classic White T-Shirt', 'Blue Denim Jeans']);
+  assert.deepEqual(sqliteRows(image, 'SELECT username FROM users ORDER BY id'), ['Owner', 'Admin', 'Cashier']);
+  await tab.close();
+});
+
+test('after a reload the database comes back from IndexedDB with the rows written before', async () => {
+  const tab = await browser.context.newPage();
+  const lines = watchConsole(tab);
+  await tab.goto(harness.url);
+  await tab.evaluate(async () => {
+    await window.harness.ready;
+    await window.harness.execute('INSERT INTO customers (name, phone) VALUES (?, ?)', ['Asha', '9876543210']);
+    await window.harness.saveDatabase();
+  });
+  assert.ok(!lines.includes('[DB] Loaded from IndexedDB'));
+
+  await tab.reload();
+  const rows = await tab.evaluate(async () => {
+    await window.harness.ready;
+    return {
+      products: await window.harness.queryAll('SELECT name FROM products ORDER BY id'),
+      customers: await window.harness.queryAll('SELECT name, phone FROM customers'),
+    };
+  });
+  assert.ok(lines.includes('[DB] Loaded from IndexedDB'), lines.join('\n'));
+  assert.deepEqual(rows.products, [{ name: 'Classic White T-Shirt' }, { name: 'Blue Denim Jeans' }]);
+  assert.deepEqual(rows.customers, [{ name: 'Asha', phone: '9876543210' }]);
+  assert.ok(!lines.some((line) => /Refused|pageerror/.test(line)), lines.join('\n'));
+  await tab.close();
+});

@@ -1,0 +1,29 @@
+import { fileURLToPath } from 'node:url';
+import { defineConfig } from 'vitest/config';
+
+const fromRoot = (path: string) => fileURLToPath(new URL(path, import.meta.url));
+
+export default defineConfig({
+  root: fromRoot('./assets'),
+  publicDir: false,
+  base: '/',
+  resolve: {
+    alias: { 'tillwick-core-wasm': fromRoot('./build/wasm') },
+  },
+  esbuild: { jsx: 'automatic', jsxImportSource: 'preact' },
+  build: {
+    outDir: fromRoot('./build/page'),
+    emptyOutDir: true,
+    target: 'es2022',
+    // One module script and files beside it: nothing inline, so the page runs under a policy
+    // that allows only its own origin's scripts.
+    modulePreload: { polyfill: false },
+    assetsInlineLimit: 0,
+  },
+  server: { fs: { allow: [fromRoot('.')] } },
+  test: {
+    root: fromRoot('.'),
+    include: ['app/**/*.test.{ts,tsx}'],
+    environment: 'happy-dom',
+  },
+});
