@@ -2,7 +2,7 @@ import 'fake-indexeddb/auto';
 import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { call, exportImage, openImage } from '../core/core';
 import { loadCoreForTests } from '../core/testCore';
-import { loadFromIndexedDb } from './indexedDb';
+import { loadFromIndexedDb, PERSISTENCE_DB, PERSISTENCE_STORE } from './indexedDb';
 import { createSaveQueue, keepAside, openFirstUsableCopy, saveImageToCopies } from './persistence';
 import { execute, queryAll } from './query';
 import { LOCAL_STORAGE_KEY, LOCAL_STORAGE_LIMIT, localStorageCopy, type StoredCopy } from './storedCopies';
@@ -33,6 +33,20 @@ function fakeCopy(name: StoredCopy['name'], bytes?: Uint8Array, reads: string[] 
       written.push(image);
     },
   };
+}
+
+function storedKeys(): Promise<string[]> {
+  return new Promise((resolve, reject) => {
+    const open = indexedDB.open(PERSISTENCE_DB, 1);
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const request = open.result.transaction(PERSISTENCE_STORE).objectStore(PERSISTENCE_STORE).getAllKeys();
+      request.onsuccess = () => {
+        open.result.close();
+        resolve(request.result.map(String));
+      };
+    };
+  });
 }
 
 function newImage(): Uint8Array {
@@ -118,6 +132,8 @@ describe('opening', () => {
     expect(reads).toEqual(['file', 'indexedDB', 'localStorage']);
     expect(opened.copy?.name).toBe('localStorage');
     expect(opened.failed.map((f) => f.copy.name)).toEqual(['file', 'indexedDB']);
+    const keys = await storedKeys();
+    expect(keys.filter((key) => key.startsWith('unusable_indexedDB_'))).toHaveLength(1);
     expect(await queryAll('SELECT name FROM products ORDER BY id')).toEqual([
       { name: 'Classic White T-Shirt' },
       { name: 'Blue Denim Jeans' },
@@ -132,9 +148,9 @@ describe('opening', () => {
     expect(reads).toEqual(['file', 'indexedDB']);
   });
 
-  it('keeps an unusable image aside before anything can overwrite it', async () => {
+  it('keeps an unusable image aside before a later copy replaces it', async () => {
     const bad = new TextEncoder().encode('damaged');
-    await keepAside([{ copy: fakeCopy('file'), bytes: bad }], 1234);
+    await keepAside(fakeCopy('file'), bad, 1234);
     expect(await loadFromIndexedDb('unusable_file_1234')).toEqual(bad);
   });
 

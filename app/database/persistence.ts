@@ -26,7 +26,7 @@ export interface OpenedImage {
 }
 
 // Tries the copies in order; an unusable image (empty, not SQLite, damaged, or refusing the
-// schema) does not win over the next copy.
+// schema) does not win over the next copy, and is kept aside before anything can replace it.
 export async function openFirstUsableCopy(
   candidates: readonly StoredCopy[],
   open: (bytes: Uint8Array) => void,
@@ -39,6 +39,7 @@ export async function openFirstUsableCopy(
       open(bytes);
     } catch (error) {
       console.warn(`[DB] The ${copy.name} copy cannot be used:`, error);
+      await keepAside(copy, bytes);
       failed.push({ copy, bytes });
       continue;
     }
@@ -48,18 +49,16 @@ export async function openFirstUsableCopy(
   return { failed };
 }
 
-// An unusable image is kept under a key of its own before any save can replace it; where that
-// fails, this page never writes over that copy.
-export async function keepAside(failed: readonly FailedCopy[], now = Date.now()): Promise<void> {
-  for (const { copy, bytes } of failed) {
-    const key = `unusable_${copy.name}_${now}`;
-    try {
-      await saveToIndexedDb(bytes, key);
-      console.warn(`[DB] Kept the unusable ${copy.name} copy in IndexedDB as ${key}`);
-    } catch (error) {
-      untouchable.add(copy);
-      console.error(`[DB] Could not keep the unusable ${copy.name} copy; it will not be overwritten:`, error);
-    }
+// An unusable image is stored under a key of its own; where that fails, this page never writes
+// over that copy.
+export async function keepAside(copy: StoredCopy, bytes: Uint8Array, now = Date.now()): Promise<void> {
+  const key = `unusable_${copy.name}_${now}`;
+  try {
+    await saveToIndexedDb(bytes, key);
+    console.warn(`[DB] Kept the unusable ${copy.name} copy in IndexedDB as ${key}`);
+  } catch (error) {
+    untouchable.add(copy);
+    console.error(`[DB] Could not keep the unusable ${copy.name} copy; it will not be overwritten:`, error);
   }
 }
 
@@ -73,7 +72,6 @@ export async function initDatabase(): Promise<void> {
   } else if (!copy) {
     call('db.createNew');
   }
-  await keepAside(failed);
   databaseOpen = true;
   onDataChanged(() => void saveDatabase());
   void saveDatabase();
