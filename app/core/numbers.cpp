@@ -1,9 +1,11 @@
 #include "app/core/numbers.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <vector>
 
 namespace tw {
 
@@ -51,10 +53,14 @@ std::string toFixed(double value, int digits) {
   if (digits < 0 || digits > 20) throw std::invalid_argument("toFixed digits out of range");
   if (!std::isfinite(value) || std::fabs(value) >= 1e21) return jsNumberText(value);
 
-  // glibc prints the exact decimal expansion; 1100 places hold any double's fraction.
-  static thread_local char exact[1500];
-  std::snprintf(exact, sizeof exact, "%.1100f", std::fabs(value));
-  std::string text(exact);
+  // A double m·2^e has exactly -e decimal places; printed to that many places the text is the
+  // exact value, so the digit after the kept ones decides, a tie included.
+  int binaryExponent = 0;
+  std::frexp(value, &binaryExponent);
+  int exactPlaces = std::clamp(53 - binaryExponent, digits + 1, 1100);
+  std::vector<char> exact(static_cast<std::size_t>(exactPlaces) + 32);
+  std::snprintf(exact.data(), exact.size(), "%.*f", exactPlaces, std::fabs(value));
+  std::string text(exact.data());
   auto point = text.find('.');
   std::string whole = text.substr(0, point);
   std::string fraction = text.substr(point + 1);
