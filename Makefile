@@ -5,13 +5,14 @@ JOBS ?= $(shell nproc)
 
 .PHONY: run serve test bench bootstrap native wasm page test-native test-page test-browser clean
 
-run: bootstrap page
-	node scripts/serve-page.mjs
+# The page is embedded in the host, so it is built first.
+run: bootstrap page native
+	build/native/host/tillwick
 
 serve: bootstrap page
 	node scripts/serve-page.mjs
 
-test: bootstrap native page
+test: bootstrap page native
 	$(MAKE) --no-print-directory test-native test-page test-browser
 
 bench: bootstrap

@@ -10,6 +10,7 @@ debian_packages=(
   libssl-dev              # PBKDF2, HMAC-SHA-1 and random bytes for native tests
   emscripten              # the core compiled to WebAssembly
   libwebkit2gtk-4.1-dev   # the desktop host
+  xdg-utils               # the host opens print pages with the default browser
   chromium                # browser tests
   xvfb xauth              # the host smoke test
   sqlite3                 # inspecting saved images in tests

@@ -4,6 +4,7 @@ import { createReadStream, existsSync, readFileSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, normalize, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { contentSecurityPolicy as policyText, scriptHashes } from './page-policy.mjs';
 
 const projectRoot = resolve(fileURLToPath(import.meta.url), '../..');
 
@@ -19,20 +20,17 @@ const types = {
   '.ico': 'image/x-icon',
 };
 
-// The policy text from the manifest; `connectExtra` adds sources to connect-src (a test's fake service).
-export function contentSecurityPolicy({ connectExtra = [] } = {}) {
+const defaultRoot = join(projectRoot, 'build/page');
+
+// The policy of the page shell, as the desktop host sends it; `connectExtra` adds sources to
+// connect-src (a test's fake service).
+export function contentSecurityPolicy({ connectExtra = [], root = defaultRoot } = {}) {
   const config = JSON.parse(readFileSync(join(projectRoot, 'manifest/config.json'), 'utf8'));
-  const lookup = (path) => path.split('.').reduce((value, key) => value[key], config);
-  return config.csp
-    .map(([name, sources]) => {
-      const list = sources.map((s) => s.replace(/^\{(.+)\}$/, (_, path) => lookup(path)));
-      if (name === 'connect-src') list.push(...connectExtra);
-      return `${name} ${list.join(' ')}`;
-    })
-    .join('; ');
+  const hashes = scriptHashes(root, readFileSync(join(root, 'index.html'), 'utf8'));
+  return policyText(config, { hashes, connectExtra });
 }
 
-export function startPageServer({ root = join(projectRoot, 'build/page'), port = 0, csp = contentSecurityPolicy() } = {}) {
+export function startPageServer({ root = defaultRoot, port = 0, csp = contentSecurityPolicy({ root }) } = {}) {
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     let file = normalize(join(root, path));

@@ -1,0 +1,41 @@
+#pragma once
+// The file-system plug-in: whole-file reads and writes of the files in its scope, nothing else.
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "host/responder.hpp"
+#include "host/serial_worker.hpp"
+
+namespace tillwick {
+
+inline constexpr int appConfigBaseDir = 13;  // the page's number for the configuration folder
+
+struct FsError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class FsPlugin {
+public:
+  // `scope` as granted: "$APPCONFIG/<file name>" entries.
+  FsPlugin(std::filesystem::path configFolder, const std::vector<std::string>& scope);
+
+  // `read_file` answers the bytes as Base64 text, `write_file` null. Throws FsError.
+  nlohmann::json run(const std::string& command, const nlohmann::json& args) const;
+
+  // Runs the call on the plug-in's own thread, so a large image never stalls the window.
+  void handle(const std::string& command, const nlohmann::json& args, ResponderPtr responder);
+
+  // The file a call names, when the scope grants it. Throws FsError.
+  std::filesystem::path resolve(const nlohmann::json& args) const;
+
+private:
+  std::filesystem::path configFolder_;
+  std::vector<std::filesystem::path> granted_;
+  SerialWorker worker_;
+};
+
+}  // namespace tillwick

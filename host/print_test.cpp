@@ -1,0 +1,124 @@
+#include "host/print.hpp"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/stat.h>
+
+#include "host/test_responder.hpp"
+
+namespace tillwick {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(NeutralizePrintHtml, DisarmsScriptsHandlersAndLinksCaseSensitively) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"<script>alert(1)</script>", "&lt;script>alert(1)&lt;/script>"},
+      {"<SCRIPT>x</SCRIPT>", "<SCRIPT>x</SCRIPT>"},
+      {"<img src=x onerror=a()> <b onclick=b()> <i onmouseover=c()> <body onload=d()>",
+       "<img src=x data-onerror-disabled=a()> <b data-onclick-disabled=b()> <i data-onmouseover-disabled=c()> "
+       "<body data-onload-disabled=d()>"},
+      {"<b\nonclick=b()> <b onClick=b()>", "<b\nonclick=b()> <b onClick=b()>"},
+      {"<a href=\"javascript:go()\">pay by javascript: later</a>",
+       "<a href=\"javascript&#58;go()\">pay by javascript&#58; later</a>"},
+      {"<script<script", "&lt;script&lt;script"},
+      {"", ""},
+  };
+  for (auto [html, expected] : cases) EXPECT_EQ(neutralizePrintHtml(html), expected) << html;
+}
+
+TEST(WithAutoPrintScript, GoesBeforeTheFirstBodyEndOrAtTheEnd) {
+  const std::string script(hostAutoPrintScript);
+  EXPECT_EQ(script.size(), 97u);
+  EXPECT_EQ(withAutoPrintScript("<p>a</p></body></html>"), "<p>a</p>" + script + "</body></html>");
+  EXPECT_EQ(withAutoPrintScript("a</body>b</body>"), "a" + script + "</body>b</body>");
+  EXPECT_EQ(withAutoPrintScript("<p>no body</p>"), "<p>no body</p>" + script);
+  EXPECT_EQ(withAutoPrintScript(""), script);
+  EXPECT_EQ(withAutoPrintScript("</BODY>"), "</BODY>" + script);
+}
+
+class PrintTest : public testing::Test {
+protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("tillwick-print-" + std::to_string(::getpid())) / "com.tillwick.pos";
+    fs::remove_all(folder.parent_path());
+    seams = {folder,
+             [this](const fs::path& file) {
+               std::lock_guard lock(mutex);
+               std::ostringstream text;
+               text << std::ifstream(file).rdbuf();
+               events.push_back("open " + file.filename().string() + " " + text.str());
+               return opener;
+             },
+             [this](std::chrono::milliseconds pause) {
+               {
+                 std::lock_guard lock(mutex);
+                 events.push_back("sleep " + std::to_string(pause.count()));
+               }
+               std::this_thread::sleep_for(std::chrono::milliseconds(30));  // room for a second call to cut in
+               std::lock_guard lock(mutex);
+               events.push_back(fs::exists(folder / printFileName) ? "awake, file present" : "awake, file gone");
+             }};
+  }
+  void TearDown() override { fs::remove_all(folder.parent_path()); }
+
+  fs::path folder;
+  OpenerResult opener;
+  PrintSeams seams;
+  std::mutex mutex;
+  std::vector<std::string> events;
+};
+
+TEST_F(PrintTest, WritesThePrivateFileOpensItWaitsAndDeletesIt) {
+  EXPECT_EQ(openPrintHtml("<script>x</script></body>", seams), std::nullopt);
+  const std::string script(hostAutoPrintScript);
+  EXPECT_EQ(events, (std::vector<std::string>{"open tw_print_label.html &lt;script>x&lt;/script>" + script + "</body>",
+                                              "sleep 5000", "awake, file present"}));
+  EXPECT_FALSE(fs::exists(folder / printFileName));
+  struct stat info {};
+  ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST_F(PrintTest, DoesNotWriteThroughALinkPlantedAtTheFileName) {
+  fs::create_directories(folder);
+  const fs::path target = folder.parent_path() / "victim";
+  std::ofstream(target) << "keep";
+  fs::create_symlink(target, folder / printFileName);
+  EXPECT_TRUE(openPrintHtml("<p>x</p>", seams).has_value());
+  EXPECT_TRUE(events.empty());
+  std::string kept;
+  std::getline(std::ifstream(target), kept);
+  EXPECT_EQ(kept, "keep");
+}
+
+TEST_F(PrintTest, AnswersAFailingOpenerAsAnErrorWithItsOutput) {
+  opener = {std::nullopt, 4, "xdg-open: no method available"};
+  EXPECT_EQ(openPrintHtml("<p>x</p>", seams), "[open_print_html] Browser process exited with error: xdg-open: no method available");
+  EXPECT_FALSE(fs::exists(folder / printFileName));
+
+  events.clear();
+  opener = {"No such file or directory", 0, ""};
+  EXPECT_EQ(openPrintHtml("<p>x</p>", seams), "No such file or directory");
+  EXPECT_EQ(events.size(), 1u);  // opened, but no wait
+}
+
+TEST_F(PrintTest, OverlappingCallsRunOneAfterAnotherInOrderOfArrival) {
+  auto first = std::make_shared<TestResponder>(), second = std::make_shared<TestResponder>();
+  {
+    PrintQueue queue(seams);
+    queue.submit("<p>receipt</p>", first);
+    queue.submit("<p>label</p>", second);
+    ASSERT_TRUE(second->wait());
+  }
+  const std::string script(hostAutoPrintScript);
+  EXPECT_EQ(events, (std::vector<std::string>{
+                        "open tw_print_label.html <p>receipt</p>" + script, "sleep 5000", "awake, file present",
+                        "open tw_print_label.html <p>label</p>" + script, "sleep 5000", "awake, file present"}));
+  EXPECT_EQ(first->value, nlohmann::json(nullptr));
+  EXPECT_EQ(second->value, nlohmann::json(nullptr));
+}
+
+}  // namespace
+}  // namespace tillwick

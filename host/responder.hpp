@@ -1,0 +1,19 @@
+#pragma once
+// How a page call is answered. Implementations may be called from any thread.
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace tillwick {
+
+class Responder {
+public:
+  virtual ~Responder() = default;
+  virtual void resolve(nlohmann::json value) = 0;
+  virtual void reject(std::string error) = 0;
+};
+
+using ResponderPtr = std::shared_ptr<Responder>;
+
+}  // namespace tillwick

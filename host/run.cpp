@@ -1,0 +1,86 @@
+#include "host/run.hpp"
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <pthread.h>
+#include <thread>
+
+#include "host/dialog_plugin.hpp"
+#include "host/fs_plugin.hpp"
+#include "host/gtk/message_box.hpp"
+#include "host/print.hpp"
+#include "host/shell.hpp"
+
+namespace tillwick {
+namespace {
+
+[[noreturn]] void panic(const std::string& message) {
+  std::cerr << message << std::endl;
+  std::_Exit(101);
+}
+
+struct ContextJob {
+  std::optional<AppContext> context;
+  bool failed = false;
+};
+
+// Builds the generated context on a thread of its own with an 8 MiB stack, and waits for it.
+AppContext buildContextOnThread() {
+  ContextJob job;
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, 8 * 1024 * 1024);
+  pthread_t thread;
+  auto body = [](void* argument) -> void* {
+    auto* job = static_cast<ContextJob*>(argument);
+    pthread_setname_np(pthread_self(), "gen-app-context");
+    try {
+      job->context.emplace(buildAppContext(generatedSources()));
+    } catch (...) {
+      job->failed = true;
+    }
+    return nullptr;
+  };
+  int created = pthread_create(&thread, &attributes, body, &job);
+  pthread_attr_destroy(&attributes);
+  if (created != 0) panic("unable to create thread with 8MiB stack");
+  pthread_join(thread, nullptr);
+  if (job.failed) panic("the generated application context panicked during its creation");
+  return std::move(*job.context);
+}
+
+PluginHandler fsPluginFor(const AppContext& context) {
+  // The page's first save writes into this folder and creates none itself.
+  if (auto error = ensurePrivateFolder(context.folders.config)) std::cerr << error->c_str() << std::endl;
+  auto plugin = std::make_shared<FsPlugin>(context.folders.config, context.permissions.fsScope);
+  return [plugin](const std::string& command, const nlohmann::json& args, ResponderPtr responder) {
+    plugin->handle(command, args, std::move(responder));
+  };
+}
+
+CommandTable printCommandsFor(const AppContext& context) {
+  auto queue = std::make_shared<PrintQueue>(PrintSeams{
+      context.folders.runtime,
+      openWithDefaultHandler,
+      [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); },
+  });
+  return CommandTable([queue](std::string html, ResponderPtr responder) {
+    queue->submit(std::move(html), std::move(responder));
+  });
+}
+
+}  // namespace
+
+int run() {
+  ShellBuilder builder;
+  builder.plugin("fs", fsPluginFor).plugin("dialog", [](const AppContext&) { return dialogPlugin(askYesNo); });
+  builder.invokeHandler(printCommandsFor).setup([] {});
+
+  const AppContext context = buildContextOnThread();
+  if (auto error = builder.run(context)) panic("running the application failed: " + *error);
+  return 0;
+}
+
+}  // namespace tillwick

@@ -1,0 +1,14 @@
+#include "host/shell.hpp"
+
+#include <stdexcept>
+
+namespace tillwick {
+
+std::unique_ptr<Bridge> ShellBuilder::bridge(const AppContext& context) const {
+  if (!commands_) throw std::logic_error("the shell has no command table");
+  auto bridge = std::make_unique<Bridge>(context.permissions, commands_(context));
+  for (const auto& [name, factory] : plugins_) bridge->registerPlugin(name, factory(context));
+  return bridge;
+}
+
+}  // namespace tillwick

@@ -1,0 +1,45 @@
+#pragma once
+// The host's shell: its plug-ins, its command table and set-up step, collected at start and
+// turned into the bridge once the application context exists.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/bridge.hpp"
+#include "host/context.hpp"
+
+namespace tillwick {
+
+class ShellBuilder {
+public:
+  using PluginFactory = std::function<PluginHandler(const AppContext&)>;
+  using CommandsFactory = std::function<CommandTable(const AppContext&)>;
+
+  ShellBuilder& plugin(std::string name, PluginFactory factory) {
+    plugins_.emplace_back(std::move(name), std::move(factory));
+    return *this;
+  }
+  ShellBuilder& invokeHandler(CommandsFactory factory) {
+    commands_ = std::move(factory);
+    return *this;
+  }
+  ShellBuilder& setup(std::function<void()> step) {
+    setup_ = std::move(step);
+    return *this;
+  }
+
+  std::unique_ptr<Bridge> bridge(const AppContext& context) const;
+
+  // Opens the window and runs the event loop until it closes; the error text when it cannot.
+  std::optional<std::string> run(const AppContext& context) const;
+
+private:
+  std::vector<std::pair<std::string, PluginFactory>> plugins_;
+  CommandsFactory commands_;
+  std::function<void()> setup_ = [] {};
+};
+
+}  // namespace tillwick
