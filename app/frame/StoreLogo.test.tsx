@@ -87,3 +87,29 @@ describe('StoreLogo', () => {
     expect(image().getAttribute('src')).toBe('https://example.invalid/other.png');
   });
 });
+
+describe('StoreLogo under the system theme', () => {
+  it('follows the operating system turning dark at once', async () => {
+    const listeners: (() => void)[] = [];
+    const query = {
+      matches: false,
+      addEventListener: (_type: string, listener: () => void) => listeners.push(listener),
+      removeEventListener() {},
+    };
+    const original = window.matchMedia;
+    window.matchMedia = (() => query) as unknown as typeof window.matchMedia;
+    try {
+      ThemeStore.setState({ theme: 'system' });
+      SettingsStore.setState({ settings: { ...SettingsStore.getInitialState().settings } });
+      const root = document.createElement('div');
+      await act(() => render(<StoreLogo src="" />, root));
+      expect(root.querySelector('img')!.getAttribute('src')).toBe(picture('light'));
+      query.matches = true;
+      await act(() => listeners.forEach((listener) => listener()));
+      expect(root.querySelector('img')!.getAttribute('src')).toBe(picture('dark'));
+      await act(() => render(null, root));
+    } finally {
+      window.matchMedia = original;
+    }
+  });
+});
