@@ -1,26 +1,46 @@
 // The frame's shared services in Chromium: themes, toasts, questions and the shortcut help.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
+import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { startPageServer } from '../scripts/serve-page.mjs';
 import { launchBrowser, watchConsole } from './browser.mjs';
 
 const screenshots = join(import.meta.dirname, '../build/screenshots');
+const { exchangeRateService } = JSON.parse(readFileSync(join(import.meta.dirname, '../manifest/config.json'), 'utf8'));
 let page;
 let browser;
+let rateService;
+// What the fake rate service answers next, and the paths it was asked for.
+const rateAnswers = [];
+const rateRequests = [];
 
 before(async () => {
   page = await startPageServer();
   browser = await launchBrowser();
   // Nothing leaves the machine.
   await browser.context.route(/^(?!http:\/\/127\.0\.0\.1[:/])/, (route) => route.abort());
+  // The configured rate service, answered by a fake one on loopback. The page's request is
+  // still checked against the security policy before it is handed over.
+  rateService = createServer((request, response) => {
+    rateRequests.push(request.url);
+    const [status, body] = rateAnswers.shift() ?? [503, ''];
+    response.writeHead(status, { 'Content-Type': 'application/json' }).end(JSON.stringify(body));
+  });
+  await new Promise((resolve) => rateService.listen(0, '127.0.0.1', resolve));
+  const fake = `http://127.0.0.1:${rateService.address().port}`;
+  await browser.context.route(`${exchangeRateService.origin}/**`, async (route) => {
+    const { pathname } = new URL(route.request().url());
+    await route.fulfill({ response: await route.fetch({ url: fake + pathname }) });
+  });
   mkdirSync(screenshots, { recursive: true });
 });
 
 after(async () => {
   await browser?.close();
   page?.server.close();
+  rateService?.close();
 });
 
 async function openPage({ colorScheme = 'light', init } = {}) {
@@ -123,13 +143,14 @@ test('the stored theme is on the document before the first render', async () => 
 });
 
 test('a toast appears at once and leaves after 3 s', async () => {
-  const { tab, lines } = await openPage();
+  const { tab, lines } = await openPage({ colorScheme: 'dark' });
   await tab.click('text=Show a toast');
   const shownAt = Date.now();
   const toast = tab.locator('.toast-container .toast');
   await toast.waitFor({ state: 'visible', timeout: 500 });
   assert.equal(await toast.textContent(), 'The till is ready.');
   assert.equal(await toast.getAttribute('class'), 'toast success');
+  await tab.screenshot({ path: join(screenshots, 'toast-dark.png') });
   await tab.waitForTimeout(2_500);
   assert.equal(await toast.count(), 1, 'still shown before 3 s');
   await toast.waitFor({ state: 'detached', timeout: 1_500 });
@@ -202,5 +223,26 @@ test('"?" opens the shortcut help outside a text field, not inside one', async (
   await tab.click('.shortcuts-overlay button[aria-label="Close"]');
   await overlay.waitFor({ state: 'detached', timeout: 1_000 });
   cleanConsole(lines);
+  await tab.close();
+});
+
+test('rates come from the configured service under the policy and are cached', async () => {
+  const { tab, lines } = await openPage();
+  const status = tab.locator('.rates-status');
+  assert.equal(await status.textContent(), 'idle');
+
+  rateAnswers.push([200, { result: 'success', base_code: 'INR', rates: { INR: 1, USD: 0.012 } }]);
+  await tab.click('text=Refresh rates');
+  await tab.locator('.rates-status', { hasText: 'connected' }).waitFor({ timeout: 5_000 });
+  assert.deepEqual(rateRequests, ['/v6/latest/INR']);
+  const cached = JSON.parse(await tab.evaluate(() => localStorage.getItem('tillwick_currency_rates_v1')));
+  assert.deepEqual([cached.base, cached.rates, cached.source], ['INR', { INR: 1, USD: 0.012 }, exchangeRateService.provider]);
+
+  // The service failing twice: the cache stands.
+  rateAnswers.push([503, {}], [200, { result: 'error' }]);
+  await tab.click('text=Refresh rates');
+  await tab.locator('.rates-status', { hasText: 'cached' }).waitFor({ timeout: 5_000 });
+  assert.equal(rateRequests.length, 3);
+  assert.ok(!lines.some((line) => /Refused|pageerror|Content Security Policy/.test(line)), lines.join('\n'));
   await tab.close();
 });

@@ -10,7 +10,7 @@ import { useCurrency } from './useCurrency';
 import { useStore } from './useStore';
 
 export function PlaceholderScreen() {
-  const { format } = useCurrency();
+  const { format, status, lastUpdatedLabel, refreshing, refreshNow } = useCurrency();
   const logoPath = useStore(SettingsStore, (state) => state.get('store_logo_path') ?? '');
 
   async function ask() {
@@ -35,6 +35,11 @@ export function PlaceholderScreen() {
           <div class="stat-label">Sample amount</div>
           <div class="stat-value">{format(123456.789)}</div>
         </div>
+        <div class="stat-card-glass">
+          <div class="stat-label">Exchange rates</div>
+          <div class="stat-value rates-status">{status}</div>
+          <div class="page-subtitle">{lastUpdatedLabel}</div>
+        </div>
       </div>
       <div class="card card-lg">
         <div class="input-group">
@@ -49,6 +54,9 @@ export function PlaceholderScreen() {
         </button>{' '}
         <button class="btn btn-secondary" onClick={() => void ask()}>
           Ask a question
+        </button>{' '}
+        <button class="btn btn-secondary" disabled={refreshing} onClick={() => void refreshNow()}>
+          Refresh rates
         </button>
       </div>
       <KeyboardShortcutsHelp />
