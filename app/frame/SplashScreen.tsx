@@ -3,40 +3,10 @@ const shimmer = `@keyframes shimmer { from { transform: translateX(-100%); } to 
 
 export function SplashScreen() {
   return (
-    <div
-      class="splash-screen"
-      style={{
-        position: 'fixed',
-        inset: 0,
-        display: 'flex',
-        flexDirection: 'column',
-        alignItems: 'center',
-        justifyContent: 'center',
-        background: 'var(--bg-primary)',
-        color: 'var(--text-primary)',
-      }}
-    >
+    <div class="splash-screen">
       <style>{shimmer}</style>
-      <div
-        class="splash-logo"
-        style={{
-          width: '64px',
-          height: '64px',
-          borderRadius: '16px',
-          display: 'flex',
-          alignItems: 'center',
-          justifyContent: 'center',
-          fontSize: '32px',
-          fontWeight: 700,
-          background: 'var(--accent)',
-          color: 'var(--text-on-accent)',
-        }}
-      >
-        T
-      </div>
-      <div class="splash-text" style={{ marginTop: '16px', fontSize: '22px', fontWeight: 700 }}>
-        Tillwick Enterprise
-      </div>
+      <div class="splash-logo">T</div>
+      <div class="splash-text">Tillwick Enterprise</div>
       <div style={{ marginTop: '12px', fontSize: '13px', fontWeight: 500, color: 'var(--text-muted)' }}>
         Powered by SQLite 3.53 on WebAssembly
       </div>

@@ -1,0 +1,248 @@
+// The frame's shared services in Chromium: themes, toasts, questions and the shortcut help.
+import assert from 'node:assert/strict';
+import { mkdirSync, readFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { startPageServer } from '../scripts/serve-page.mjs';
+import { launchBrowser, watchConsole } from './browser.mjs';
+
+const screenshots = join(import.meta.dirname, '../build/screenshots');
+const { exchangeRateService } = JSON.parse(readFileSync(join(import.meta.dirname, '../manifest/config.json'), 'utf8'));
+let page;
+let browser;
+let rateService;
+// What the fake rate service answers next, and the paths it was asked for.
+const rateAnswers = [];
+const rateRequests = [];
+
+before(async () => {
+  page = await startPageServer();
+  browser = await launchBrowser();
+  // Nothing leaves the machine.
+  await browser.context.route(/^(?!http:\/\/127\.0\.0\.1[:/])/, (route) => route.abort());
+  // The configured rate service, answered by a fake one on loopback. The page's request is
+  // still checked against the security policy before it is handed over.
+  rateService = createServer((request, response) => {
+    rateRequests.push(request.url);
+    const [status, body] = rateAnswers.shift() ?? [503, ''];
+    response.writeHead(status, { 'Content-Type': 'application/json' }).end(JSON.stringify(body));
+  });
+  await new Promise((resolve) => rateService.listen(0, '127.0.0.1', resolve));
+  const fake = `http://127.0.0.1:${rateService.address().port}`;
+  await browser.context.route(`${exchangeRateService.origin}/**`, async (route) => {
+    const { pathname } = new URL(route.request().url());
+    await route.fulfill({ response: await route.fetch({ url: fake + pathname }) });
+  });
+  mkdirSync(screenshots, { recursive: true });
+});
+
+after(async () => {
+  await browser?.close();
+  page?.server.close();
+  rateService?.close();
+});
+
+async function openPage({ colorScheme = 'light', init } = {}) {
+  const tab = await browser.context.newPage();
+  const lines = watchConsole(tab);
+  await tab.emulateMedia({ colorScheme });
+  if (init) await tab.addInitScript(init);
+  await tab.goto(page.url);
+  await tab.waitForSelector('.placeholder-screen', { timeout: 20_000 });
+  return { tab, lines };
+}
+
+const themeOf = (tab) =>
+  tab.evaluate(() => ({
+    root: document.documentElement.dataset.theme,
+    body: document.body.dataset.theme,
+    background: getComputedStyle(document.body).backgroundColor,
+    stored: localStorage.getItem('tillwick-theme'),
+  }));
+
+const cleanConsole = (lines) => assert.ok(!lines.some((line) => /Refused|pageerror|Content Security Policy/.test(line)), lines.join('\n'));
+
+test('each top-bar theme button sets data-theme and recolours the page', async () => {
+  const { tab, lines } = await openPage({ colorScheme: 'dark' });
+  // Nothing stored: the store's default `system` follows the dark preference.
+  assert.equal((await themeOf(tab)).root, 'dark');
+  const seen = new Map();
+  for (const [label, id, resolved] of [
+    ['Light', 'light', 'light'],
+    ['Dark', 'dark', 'dark'],
+    ['Ocean Blue', 'ocean', 'ocean'],
+    ['Emerald', 'emerald', 'emerald'],
+    ['High Contrast', 'high-contrast', 'high-contrast'],
+    ['System', 'system', 'dark'],
+  ]) {
+    const before = (await themeOf(tab)).background;
+    await tab.click(`button[aria-label="${label}"]`);
+    const now = await themeOf(tab);
+    assert.equal(now.root, resolved, label);
+    assert.equal(now.body, resolved, label);
+    assert.deepEqual(JSON.parse(now.stored), { state: { theme: id }, version: 0 });
+    assert.equal(await tab.getAttribute(`button[aria-label="${label}"]`, 'aria-pressed'), 'true');
+    if (id !== 'system') {
+      assert.notEqual(now.background, before, `${label} changes the page colour`);
+      seen.set(resolved, now.background);
+    } else {
+      assert.equal(now.background, seen.get('dark'));
+    }
+    await tab.mouse.move(0, 0);
+    await tab.waitForTimeout(400); // let the buttons' colour transitions finish before the picture
+    await tab.screenshot({ path: join(screenshots, `theme-${id}.png`) });
+  }
+  assert.equal(new Set(seen.values()).size, 5, 'five themes, five page colours');
+  cleanConsole(lines);
+  await tab.close();
+});
+
+// Records, in order, each theme put on the document and the first screen put into the root.
+function recordFirstFrames() {
+  window.firstFrames = [];
+  new MutationObserver((records) => {
+    for (const record of records) {
+      if (record.type === 'attributes' && record.target === document.documentElement) {
+        window.firstFrames.push(`theme ${document.documentElement.dataset.theme}`);
+      } else if (record.type === 'childList' && record.target.id === 'root' && record.addedNodes.length) {
+        window.firstFrames.push('render');
+      }
+    }
+  }).observe(document, { attributes: true, attributeFilter: ['data-theme'], childList: true, subtree: true });
+}
+
+test('the stored theme is on the document before the first render', async () => {
+  const { tab } = await openPage({
+    colorScheme: 'dark',
+    init: () => {
+      if (!sessionStorage.getItem('reloaded')) {
+        localStorage.setItem('tillwick-theme', JSON.stringify({ state: { theme: 'midnight-violet' }, version: 0 }));
+      }
+    },
+  });
+  await tab.addInitScript(recordFirstFrames);
+  assert.equal((await themeOf(tab)).root, 'midnight-violet');
+  await tab.waitForTimeout(400);
+  await tab.screenshot({ path: join(screenshots, 'theme-midnight-violet.png') });
+  await tab.evaluate(() => sessionStorage.setItem('reloaded', '1'));
+  await tab.click('button[aria-label="Emerald"]');
+  await tab.reload();
+  await tab.waitForSelector('.placeholder-screen');
+  const frames = await tab.evaluate(() => window.firstFrames);
+  assert.deepEqual(frames.slice(0, 2), ['theme emerald', 'render'], frames.join(', '));
+
+  // Nothing stored: light first, then the default `system` resolves to the dark preference.
+  await tab.evaluate(() => localStorage.removeItem('tillwick-theme'));
+  await tab.reload();
+  await tab.waitForSelector('.placeholder-screen');
+  const fresh = await tab.evaluate(() => window.firstFrames);
+  assert.deepEqual(fresh.slice(0, 2), ['theme light', 'render'], fresh.join(', '));
+  assert.equal((await themeOf(tab)).root, 'dark');
+  await tab.close();
+});
+
+test('a toast appears at once and leaves after 3 s', async () => {
+  const { tab, lines } = await openPage({ colorScheme: 'dark' });
+  await tab.click('text=Show a toast');
+  const shownAt = Date.now();
+  const toast = tab.locator('.toast-container .toast');
+  await toast.waitFor({ state: 'visible', timeout: 500 });
+  assert.equal(await toast.textContent(), 'The till is ready.');
+  assert.equal(await toast.getAttribute('class'), 'toast success');
+  await tab.screenshot({ path: join(screenshots, 'toast-dark.png') });
+  await tab.waitForTimeout(2_500);
+  assert.equal(await toast.count(), 1, 'still shown before 3 s');
+  await toast.waitFor({ state: 'detached', timeout: 1_500 });
+  assert.ok(Date.now() - shownAt >= 2_900);
+  cleanConsole(lines);
+  await tab.close();
+});
+
+test('a question outside the host uses the engine confirmation', async () => {
+  const { tab } = await openPage();
+  const asked = new Promise((resolve) =>
+    tab.once('dialog', async (dialog) => {
+      resolve([dialog.type(), dialog.message()]);
+      await dialog.accept();
+    }),
+  );
+  await tab.click('text=Ask a question');
+  assert.deepEqual(await asked, ['confirm', 'Is the till open?']);
+  await tab.locator('.toast', { hasText: 'You answered yes' }).waitFor({ timeout: 2_000 });
+  await tab.close();
+});
+
+test('a question inside the host goes to its message box', async () => {
+  const { tab } = await openPage({
+    init: () => {
+      window.hostCalls = [];
+      window.__TILLWICK_HOST__ = {
+        invoke: async (command, args) => {
+          window.hostCalls.push([command, args]);
+          if (command === 'plugin:dialog|message') return 'No';
+          throw new Error(`not in this test: ${command}`);
+        },
+      };
+    },
+  });
+  await tab.click('text=Ask a question');
+  await tab.locator('.toast', { hasText: 'You answered no' }).waitFor({ timeout: 2_000 });
+  const calls = await tab.evaluate(() => window.hostCalls.filter(([command]) => command === 'plugin:dialog|message'));
+  assert.deepEqual(calls, [
+    ['plugin:dialog|message', { message: 'Is the till open?', title: 'Confirm', kind: 'warning', buttons: 'YesNo' }],
+  ]);
+  await tab.close();
+});
+
+test('"?" opens the shortcut help outside a text field, not inside one', async () => {
+  const { tab, lines } = await openPage({ colorScheme: 'dark' });
+  const overlay = tab.locator('.shortcuts-overlay');
+  await tab.click('.page-title');
+  await tab.keyboard.press('?');
+  await overlay.waitFor({ state: 'visible', timeout: 1_000 });
+  assert.match(await overlay.textContent(), /⌨️ Keyboard Shortcuts.*Navigation.*Dashboard.*Billing Screen.*Close Modal/s);
+  await tab.screenshot({ path: join(screenshots, 'shortcut-help-dark.png') });
+  await tab.keyboard.press('Escape');
+  await overlay.waitFor({ state: 'detached', timeout: 1_000 });
+
+  await tab.keyboard.press('?');
+  await overlay.waitFor({ state: 'visible', timeout: 1_000 });
+  await tab.keyboard.press('?');
+  await overlay.waitFor({ state: 'detached', timeout: 1_000 });
+
+  await tab.focus('#placeholder-note');
+  await tab.keyboard.type('a?');
+  await tab.waitForTimeout(200);
+  assert.equal(await overlay.count(), 0);
+  assert.equal(await tab.inputValue('#placeholder-note'), 'a?');
+
+  await tab.focus('text=Show a toast');
+  await tab.keyboard.press('?');
+  await overlay.waitFor({ state: 'visible', timeout: 1_000 });
+  await tab.click('.shortcuts-overlay button[aria-label="Close"]');
+  await overlay.waitFor({ state: 'detached', timeout: 1_000 });
+  cleanConsole(lines);
+  await tab.close();
+});
+
+test('rates come from the configured service under the policy and are cached', async () => {
+  const { tab, lines } = await openPage();
+  const status = tab.locator('.rates-status');
+  assert.equal(await status.textContent(), 'idle');
+
+  rateAnswers.push([200, { result: 'success', base_code: 'INR', rates: { INR: 1, USD: 0.012 } }]);
+  await tab.click('text=Refresh rates');
+  await tab.locator('.rates-status', { hasText: 'connected' }).waitFor({ timeout: 5_000 });
+  assert.deepEqual(rateRequests, ['/v6/latest/INR']);
+  const cached = JSON.parse(await tab.evaluate(() => localStorage.getItem('tillwick_currency_rates_v1')));
+  assert.deepEqual([cached.base, cached.rates, cached.source], ['INR', { INR: 1, USD: 0.012 }, exchangeRateService.provider]);
+
+  // The service failing twice: the cache stands.
+  rateAnswers.push([503, {}], [200, { result: 'error' }]);
+  await tab.click('text=Refresh rates');
+  await tab.locator('.rates-status', { hasText: 'cached' }).waitFor({ timeout: 5_000 });
+  assert.equal(rateRequests.length, 3);
+  assert.ok(!lines.some((line) => /Refused|pageerror|Content Security Policy/.test(line)), lines.join('\n'));
+  await tab.close();
+});
