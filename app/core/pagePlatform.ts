@@ -3,22 +3,14 @@ import { hmac } from '@noble/hashes/hmac';
 import { sha1 } from '@noble/hashes/legacy';
 import { pbkdf2 } from '@noble/hashes/pbkdf2';
 import { sha256 } from '@noble/hashes/sha2';
+import { formatRupees } from '../frame/currencyFormat';
 import { type CorePlatform, LogLevel } from './coreModule';
-
-// Rupees with Indian digit grouping, as the screens show them while no display currency is on.
-// The currency service replaces this with its own formatter once it runs.
-function formatRupeesPlain(amount: number, decimals: number): string {
-  const digits = Math.max(0, Math.min(20, Math.trunc(decimals)));
-  return (
-    '₹' +
-    amount.toLocaleString('en-IN', { minimumFractionDigits: digits, maximumFractionDigits: digits })
-  );
-}
 
 export const pagePlatform: CorePlatform = {
   now: () => Date.now(),
   randomBytes: (count) => crypto.getRandomValues(new Uint8Array(count)),
-  formatCurrency: formatRupeesPlain,
+  // Plain rupees until the currency service installs its formatter.
+  formatCurrency: formatRupees,
   pbkdf2Sha256: (password, salt, iterations, length) =>
     pbkdf2(sha256, password, salt, { c: iterations, dkLen: length }),
   hmacSha1: (key, message) => hmac(sha1, key, message),
