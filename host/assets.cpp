@@ -4,7 +4,7 @@
 
 #include <glib.h>
 
-namespace tillwick {
+namespace tw {
 
 AssetTable::AssetTable(const std::vector<Asset>& assets) {
   for (const auto& asset : assets) byPath_.emplace(asset.path, asset);
@@ -30,4 +30,4 @@ const Asset& AssetTable::lookup(std::string_view requestPath) const {
   return *find("/index.html");
 }
 
-}  // namespace tillwick
+}  // namespace tw

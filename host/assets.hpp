@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace tillwick {
+namespace tw {
 
 struct Asset {
   std::string_view path;  // begins with "/"
@@ -29,4 +29,4 @@ private:
   std::unordered_map<std::string_view, Asset> byPath_;
 };
 
-}  // namespace tillwick
+}  // namespace tw

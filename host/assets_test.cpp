@@ -5,7 +5,7 @@
 
 #include "host/context.hpp"
 
-namespace tillwick {
+namespace tw {
 namespace {
 
 TEST(AssetTable, AnswersARequestPathInLookupOrder) {
@@ -88,4 +88,4 @@ TEST(GeneratedAssets, TheContextHoldsTheWindowAndIdentity) {
 }
 
 }  // namespace
-}  // namespace tillwick
+}  // namespace tw

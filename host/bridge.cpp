@@ -1,6 +1,6 @@
 #include "host/bridge.hpp"
 
-namespace tillwick {
+namespace tw {
 
 void Bridge::call(const CallOrigin& caller, const std::string& command, const nlohmann::json& args,
                   const ResponderPtr& responder) const {
@@ -19,4 +19,4 @@ void Bridge::call(const CallOrigin& caller, const std::string& command, const nl
   if (!commands_.invokeHandler(command, args, responder)) responder->reject("command " + command + " not found");
 }
 
-}  // namespace tillwick
+}  // namespace tw

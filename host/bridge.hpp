@@ -11,7 +11,7 @@
 #include "host/permissions.hpp"
 #include "host/responder.hpp"
 
-namespace tillwick {
+namespace tw {
 
 // One plug-in: answers its commands (the part after "plugin:<name>|").
 using PluginHandler = std::function<void(const std::string& command, const nlohmann::json& args, ResponderPtr)>;
@@ -33,4 +33,4 @@ private:
   std::map<std::string, PluginHandler> plugins_;
 };
 
-}  // namespace tillwick
+}  // namespace tw

@@ -11,7 +11,7 @@
 #include "host/fs_plugin.hpp"
 #include "host/test_responder.hpp"
 
-namespace tillwick {
+namespace tw {
 namespace {
 
 namespace fs = std::filesystem;
@@ -159,4 +159,4 @@ TEST_F(BridgeTest, AnswersOnlyTheMainFrameOfTheMainWindowAtTheAppsOrigin) {
 }
 
 }  // namespace
-}  // namespace tillwick
+}  // namespace tw

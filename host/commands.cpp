@@ -1,6 +1,6 @@
 #include "host/commands.hpp"
 
-namespace tillwick {
+namespace tw {
 
 bool CommandTable::invokeHandler(const std::string& command, const nlohmann::json& args,
                                  const ResponderPtr& responder) const {
@@ -14,4 +14,4 @@ bool CommandTable::invokeHandler(const std::string& command, const nlohmann::jso
   return true;
 }
 
-}  // namespace tillwick
+}  // namespace tw

@@ -7,7 +7,7 @@
 
 #include "host/responder.hpp"
 
-namespace tillwick {
+namespace tw {
 
 // Carries out one print and answers the responder, now or later.
 using PrintCommand = std::function<void(std::string html, ResponderPtr responder)>;
@@ -23,4 +23,4 @@ private:
   PrintCommand print_;
 };
 
-}  // namespace tillwick
+}  // namespace tw

@@ -4,7 +4,7 @@
 
 #include "host/test_responder.hpp"
 
-namespace tillwick {
+namespace tw {
 namespace {
 
 struct Dispatch {
@@ -45,4 +45,4 @@ TEST(CommandTable, LeavesOtherNamesUnhandledAndUnanswered) {
 }
 
 }  // namespace
-}  // namespace tillwick
+}  // namespace tw

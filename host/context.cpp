@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace tillwick {
+namespace tw {
 
 AppContext buildAppContext(const GeneratedSources& sources) {
   const auto config = nlohmann::json::parse(sources.configJson);
@@ -23,4 +23,4 @@ AppContext buildAppContext(const GeneratedSources& sources) {
   };
 }
 
-}  // namespace tillwick
+}  // namespace tw

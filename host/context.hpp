@@ -10,7 +10,7 @@
 #include "host/folders.hpp"
 #include "host/permissions.hpp"
 
-namespace tillwick {
+namespace tw {
 
 struct WindowConfig {
   std::string label, url, title;
@@ -46,4 +46,4 @@ struct AppContext {
 // Throws when the generated sources do not make a context.
 AppContext buildAppContext(const GeneratedSources& sources);
 
-}  // namespace tillwick
+}  // namespace tw

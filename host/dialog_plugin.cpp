@@ -1,6 +1,6 @@
 #include "host/dialog_plugin.hpp"
 
-namespace tillwick {
+namespace tw {
 
 PluginHandler dialogPlugin(AskYesNo ask) {
   return [ask = std::move(ask)](const std::string& command, const nlohmann::json& args, ResponderPtr responder) {
@@ -18,4 +18,4 @@ PluginHandler dialogPlugin(AskYesNo ask) {
   };
 }
 
-}  // namespace tillwick
+}  // namespace tw

@@ -5,7 +5,7 @@
 
 #include "host/bridge.hpp"
 
-namespace tillwick {
+namespace tw {
 
 struct MessageRequest {
   std::string message, title, kind;
@@ -16,4 +16,4 @@ using AskYesNo = std::function<void(const MessageRequest&, std::function<void(bo
 
 PluginHandler dialogPlugin(AskYesNo ask);
 
-}  // namespace tillwick
+}  // namespace tw

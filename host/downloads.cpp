@@ -1,6 +1,6 @@
 #include "host/downloads.hpp"
 
-namespace tillwick {
+namespace tw {
 
 std::filesystem::path freeDownloadPath(const std::filesystem::path& folder, const std::string& suggestedName) {
   // Only the last component: a suggested name never picks the folder.
@@ -14,4 +14,4 @@ std::filesystem::path freeDownloadPath(const std::filesystem::path& folder, cons
   return candidate;
 }
 
-}  // namespace tillwick
+}  // namespace tw

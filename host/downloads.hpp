@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string>
 
-namespace tillwick {
+namespace tw {
 
 // The suggested name in `folder`, numbered "name (1).ext", "name (2).ext", ... when taken.
 std::filesystem::path freeDownloadPath(const std::filesystem::path& folder, const std::string& suggestedName);
 
-}  // namespace tillwick
+}  // namespace tw

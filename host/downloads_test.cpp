@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-namespace tillwick {
+namespace tw {
 namespace {
 
 TEST(FreeDownloadPath, NumbersATakenNameAndKeepsTheFolder) {
@@ -22,4 +22,4 @@ TEST(FreeDownloadPath, NumbersATakenNameAndKeepsTheFolder) {
 }
 
 }  // namespace
-}  // namespace tillwick
+}  // namespace tw

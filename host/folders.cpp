@@ -7,7 +7,7 @@
 
 #include <glib.h>
 
-namespace tillwick {
+namespace tw {
 
 Folders userFolders(const std::string& identifier) {
   return {
@@ -35,4 +35,4 @@ std::optional<std::string> ensurePrivateFolder(const std::filesystem::path& fold
   return std::nullopt;
 }
 
-}  // namespace tillwick
+}  // namespace tw

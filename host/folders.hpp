@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace tillwick {
+namespace tw {
 
 struct Folders {
   std::filesystem::path config;   // $XDG_CONFIG_HOME/<identifier>: the database file
@@ -19,4 +19,4 @@ Folders userFolders(const std::string& identifier);
 // mode 0700; the error text on failure.
 std::optional<std::string> ensurePrivateFolder(const std::filesystem::path& folder);
 
-}  // namespace tillwick
+}  // namespace tw

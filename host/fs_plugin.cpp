@@ -8,7 +8,7 @@
 
 #include <glib.h>
 
-namespace tillwick {
+namespace tw {
 namespace {
 
 constexpr std::string_view appConfigVariable = "$APPCONFIG/";
@@ -149,4 +149,4 @@ void FsPlugin::handle(const std::string& command, const nlohmann::json& args, Re
   });
 }
 
-}  // namespace tillwick
+}  // namespace tw

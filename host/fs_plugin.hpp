@@ -10,7 +10,7 @@
 #include "host/responder.hpp"
 #include "host/serial_worker.hpp"
 
-namespace tillwick {
+namespace tw {
 
 inline constexpr int appConfigBaseDir = 13;  // the page's number for the configuration folder
 
@@ -38,4 +38,4 @@ private:
   SerialWorker worker_;
 };
 
-}  // namespace tillwick
+}  // namespace tw

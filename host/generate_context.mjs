@@ -61,7 +61,7 @@ extern "C" {
 ${blobs.map(({ name }) => `extern const unsigned char ${name}[], ${name}_end[];`).join('\n')}
 }
 
-namespace tillwick {
+namespace tw {
 namespace {
 std::span<const unsigned char> bytes(const unsigned char* begin, const unsigned char* end) {
   return {begin, static_cast<size_t>(end - begin)};
@@ -81,7 +81,7 @@ ${assets.join('\n')}
   return sources;
 }
 
-}  // namespace tillwick
+}  // namespace tw
 `;
 
 writeFileSync(output, source);

@@ -1,3 +1,3 @@
 #include "host/run.hpp"
 
-int main() { return tillwick::run(); }
+int main() { return tw::run(); }

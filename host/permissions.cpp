@@ -1,6 +1,6 @@
 #include "host/permissions.hpp"
 
-namespace tillwick {
+namespace tw {
 
 PermissionSet PermissionSet::fromJson(const nlohmann::json& manifest) {
   PermissionSet set;
@@ -23,4 +23,4 @@ std::optional<std::string> PermissionSet::refuseCommand(const std::string& comma
   return command + " not allowed by the permission set";
 }
 
-}  // namespace tillwick
+}  // namespace tw

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace tillwick {
+namespace tw {
 
 inline constexpr std::string_view appScheme = "tillwick";
 inline constexpr std::string_view appOrigin = "tillwick://localhost";
@@ -32,4 +32,4 @@ struct PermissionSet {
   std::optional<std::string> refuseCommand(const std::string& command) const;
 };
 
-}  // namespace tillwick
+}  // namespace tw

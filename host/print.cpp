@@ -10,7 +10,7 @@
 
 #include "host/folders.hpp"
 
-namespace tillwick {
+namespace tw {
 namespace {
 
 void replaceAll(std::string& text, std::string_view found, std::string_view replacement) {
@@ -117,4 +117,4 @@ void PrintQueue::submit(std::string html, ResponderPtr responder) {
   });
 }
 
-}  // namespace tillwick
+}  // namespace tw

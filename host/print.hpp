@@ -10,7 +10,7 @@
 #include "host/responder.hpp"
 #include "host/serial_worker.hpp"
 
-namespace tillwick {
+namespace tw {
 
 inline constexpr std::string_view hostAutoPrintScript =
     "<script>window.onload = function() { setTimeout(function() { window.print(); }, 300); };</script>";
@@ -52,4 +52,4 @@ private:
   SerialWorker worker_;  // last member: joined before the seams go away
 };
 
-}  // namespace tillwick
+}  // namespace tw

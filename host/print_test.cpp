@@ -7,7 +7,7 @@
 
 #include "host/test_responder.hpp"
 
-namespace tillwick {
+namespace tw {
 namespace {
 
 namespace fs = std::filesystem;
@@ -121,4 +121,4 @@ TEST_F(PrintTest, OverlappingCallsRunOneAfterAnotherInOrderOfArrival) {
 }
 
 }  // namespace
-}  // namespace tillwick
+}  // namespace tw

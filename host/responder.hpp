@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace tillwick {
+namespace tw {
 
 class Responder {
 public:
@@ -16,4 +16,4 @@ public:
 
 using ResponderPtr = std::shared_ptr<Responder>;
 
-}  // namespace tillwick
+}  // namespace tw

@@ -13,7 +13,7 @@
 #include "host/print.hpp"
 #include "host/shell.hpp"
 
-namespace tillwick {
+namespace tw {
 namespace {
 
 [[noreturn]] void panic(const std::string& message) {
@@ -83,4 +83,4 @@ int run() {
   return 0;
 }
 
-}  // namespace tillwick
+}  // namespace tw

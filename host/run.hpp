@@ -1,9 +1,9 @@
 #pragma once
 
-namespace tillwick {
+namespace tw {
 
 // Starts the host and returns when its window has closed; ends the process with status 101
 // when it cannot start.
 int run();
 
-}  // namespace tillwick
+}  // namespace tw

@@ -1,6 +1,6 @@
 #include "host/serial_worker.hpp"
 
-namespace tillwick {
+namespace tw {
 
 SerialWorker::SerialWorker() : thread_([this] { loop(); }) {}
 
@@ -35,4 +35,4 @@ void SerialWorker::loop() {
   }
 }
 
-}  // namespace tillwick
+}  // namespace tw

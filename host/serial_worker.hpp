@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-namespace tillwick {
+namespace tw {
 
 class SerialWorker {
 public:
@@ -28,4 +28,4 @@ private:
   std::thread thread_;
 };
 
-}  // namespace tillwick
+}  // namespace tw

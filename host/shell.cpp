@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace tillwick {
+namespace tw {
 
 std::unique_ptr<Bridge> ShellBuilder::bridge(const AppContext& context) const {
   if (!commands_) throw std::logic_error("the shell has no command table");
@@ -11,4 +11,4 @@ std::unique_ptr<Bridge> ShellBuilder::bridge(const AppContext& context) const {
   return bridge;
 }
 
-}  // namespace tillwick
+}  // namespace tw

@@ -11,7 +11,7 @@
 #include "host/bridge.hpp"
 #include "host/context.hpp"
 
-namespace tillwick {
+namespace tw {
 
 class ShellBuilder {
 public:
@@ -42,4 +42,4 @@ private:
   std::function<void()> setup_ = [] {};
 };
 
-}  // namespace tillwick
+}  // namespace tw

@@ -7,7 +7,7 @@
 
 #include "host/responder.hpp"
 
-namespace tillwick {
+namespace tw {
 
 class TestResponder final : public Responder {
 public:
@@ -36,4 +36,4 @@ private:
   std::condition_variable settled_;
 };
 
-}  // namespace tillwick
+}  // namespace tw

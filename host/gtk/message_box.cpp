@@ -2,7 +2,7 @@
 
 #include <gtk/gtk.h>
 
-namespace tillwick {
+namespace tw {
 
 void askYesNo(const MessageRequest& request, std::function<void(bool yes)> answer) {
   GList* windows = gtk_window_list_toplevels();  // the main window is the only one
@@ -27,4 +27,4 @@ void askYesNo(const MessageRequest& request, std::function<void(bool yes)> answe
   gtk_widget_show(dialog);
 }
 
-}  // namespace tillwick
+}  // namespace tw

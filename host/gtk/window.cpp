@@ -12,7 +12,7 @@
 #include "host/downloads.hpp"
 #include "host/shell.hpp"
 
-namespace tillwick {
+namespace tw {
 namespace {
 
 const std::string appRoot = std::string(appOrigin) + "/";
@@ -279,4 +279,4 @@ std::optional<std::string> ShellBuilder::run(const AppContext& context) const {
   return std::nullopt;
 }
 
-}  // namespace tillwick
+}  // namespace tw
