@@ -87,6 +87,7 @@ describe('money text', () => {
   const ago = (seconds: number) => new Date(now - seconds * 1000).toISOString();
   it.each([
     [null, 'Never'],
+    ['not a time', 'Never'],
     [ago(-30), 'Just now'],
     [ago(9), 'Just now'],
     [ago(59), '59 seconds ago'],

@@ -118,8 +118,9 @@ export function formatExchangeRate(rates: Record<string, number>, code: string):
 const plural = (count: number, unit: string) => `${count} ${unit}${count === 1 ? '' : 's'} ago`;
 
 export function formatTimeAgo(time: string | null | undefined, now = Date.now()): string {
-  if (!time) return 'Never';
-  const seconds = Math.floor((now - Date.parse(time)) / 1000);
+  const at = time ? Date.parse(time) : NaN;
+  if (Number.isNaN(at)) return 'Never'; // an unreadable time is no known update either
+  const seconds = Math.floor((now - at) / 1000);
   if (seconds < 10) return 'Just now';
   if (seconds < 60) return `${seconds} seconds ago`;
   const minutes = Math.floor(seconds / 60);
