@@ -86,11 +86,8 @@ void clearDuplicateBarcodes(const Database& db) {
       "SELECT id, barcode FROM products AS later WHERE barcode IS NOT NULL AND barcode != '' "
       "AND EXISTS (SELECT 1 FROM products AS earlier "
       "WHERE earlier.barcode = later.barcode AND earlier.id < later.id) ORDER BY id");
-  if (duplicates.empty()) return;
   for (const auto& product : duplicates) {
     db.execute("UPDATE products SET barcode = NULL WHERE id = ?", Json::array({product.at("id")}));
-  }
-  for (const auto& product : duplicates) {
     logMigration(LogLevel::warn, "barcode " + product.at("barcode").get<std::string>() +
                                      " was shared; cleared on product " +
                                      product.at("id").dump());
