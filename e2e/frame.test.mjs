@@ -90,8 +90,7 @@ test('each top-bar theme button sets data-theme and recolours the page', async (
       assert.equal(now.background, seen.get('dark'));
     }
     await tab.mouse.move(0, 0);
-    await tab.waitForTimeout(400); // let the buttons' colour transitions finish before the picture
-    await tab.screenshot({ path: join(screenshots, `theme-${id}.png`) });
+    await tab.screenshot({ path: join(screenshots, `theme-${id}.png`), animations: 'disabled' });
   }
   assert.equal(new Set(seen.values()).size, 5, 'five themes, five page colours');
   cleanConsole(lines);
@@ -123,8 +122,7 @@ test('the stored theme is on the document before the first render', async () => 
   });
   await tab.addInitScript(recordFirstFrames);
   assert.equal((await themeOf(tab)).root, 'midnight-violet');
-  await tab.waitForTimeout(400);
-  await tab.screenshot({ path: join(screenshots, 'theme-midnight-violet.png') });
+  await tab.screenshot({ path: join(screenshots, 'theme-midnight-violet.png'), animations: 'disabled' });
   await tab.evaluate(() => sessionStorage.setItem('reloaded', '1'));
   await tab.click('button[aria-label="Emerald"]');
   await tab.reload();
@@ -142,19 +140,16 @@ test('the stored theme is on the document before the first render', async () => 
   await tab.close();
 });
 
-test('a toast appears at once and leaves after 3 s', async () => {
+// How long it stays is the page test's (fake timers); here: it shows, styled, and goes.
+test('a toast appears at once and then leaves', async () => {
   const { tab, lines } = await openPage({ colorScheme: 'dark' });
   await tab.click('text=Show a toast');
-  const shownAt = Date.now();
   const toast = tab.locator('.toast-container .toast');
   await toast.waitFor({ state: 'visible', timeout: 500 });
   assert.equal(await toast.textContent(), 'The till is ready.');
   assert.equal(await toast.getAttribute('class'), 'toast success');
   await tab.screenshot({ path: join(screenshots, 'toast-dark.png') });
-  await tab.waitForTimeout(2_500);
-  assert.equal(await toast.count(), 1, 'still shown before 3 s');
-  await toast.waitFor({ state: 'detached', timeout: 1_500 });
-  assert.ok(Date.now() - shownAt >= 2_900);
+  await toast.waitFor({ state: 'detached', timeout: 10_000 });
   cleanConsole(lines);
   await tab.close();
 });

@@ -56,7 +56,8 @@ before(async () => {
 
 after(() => {
   xvfb?.kill();
-  if (home) rmSync(home, { recursive: true, force: true });
+  // The engine's helper processes can still be writing their caches as the host ends.
+  if (home) rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
 });
 
 test('the page starts in the host and writes tillwick.sqlite through the fs plug-in', async () => {

@@ -2,26 +2,70 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/data_changes.hpp"
 #include "app/core/errors.hpp"
 
 namespace tw {
 namespace {
 
+struct EchoArgs {
+  std::int64_t count = 0;
+  std::optional<std::string> label;
+  std::vector<double> amounts;
+};
+void from_json(const Json& json, EchoArgs& args) {
+  field(json, "count", args.count);
+  optionalField(json, "label", args.label);
+  optionalField(json, "amounts", args.amounts);
+}
+
 TEST(CommandRegistry, AnswersValuesErrorsAndWhetherDataChanged) {
   CommandRegistry registry;
-  registry.add("echo", Effect::reads, [](const Json& args) { return args.value("x", Json()); });
-  registry.add("write", Effect::writes, [](const Json&) { return Json(nullptr); });
-  registry.add("refuse", Effect::writes,
-               [](const Json&) -> Json { throw UserError("PIN must be exactly 4 digits"); });
+  registry.add<EchoArgs>("echo", [](const EchoArgs& args) {
+    return Json{{"count", args.count}, {"label", args.label.value_or("none")},
+                {"lines", args.amounts.size()}};
+  });
+  registry.add("write", [] { markDataChanged(); });
+  registry.add("refuse", []() -> Json { throw UserError("PIN must be exactly 4 digits"); });
+  registry.add("writeThenRefuse", []() -> Json {
+    markDataChanged();
+    throw UserError("Bill saved, receipt not written");
+  });
 
-  EXPECT_EQ(registry.call("echo", R"({"x": 5})"), Json::parse(R"({"ok": 5, "changed": false})"));
-  EXPECT_EQ(registry.call("echo", ""), Json::parse(R"({"ok": null, "changed": false})"));
-  EXPECT_EQ(registry.call("write", "{}"), Json::parse(R"({"ok": null, "changed": true})"));
-  EXPECT_EQ(registry.call("refuse", "{}"),
-            Json::parse(R"({"error": "PIN must be exactly 4 digits"})"));
-  EXPECT_EQ(registry.call("Echo", "{}"), Json::parse(R"({"error": "Unknown command: Echo"})"));
-  EXPECT_TRUE(registry.call("echo", "{not json").contains("error"));
-  EXPECT_THROW(registry.add("echo", Effect::reads, nullptr), std::logic_error);
+  struct Case {
+    const char* name;
+    const char* args;
+    const char* answer;
+  } cases[] = {
+      {"echo", R"({"count": 5})",
+       R"({"ok": {"count": 5, "label": "none", "lines": 0}, "changed": false})"},
+      {"echo", R"({"count": 5.0, "label": "x", "amounts": [1, 2.5]})",
+       R"({"ok": {"count": 5, "label": "x", "lines": 2}, "changed": false})"},
+      {"write", "", R"({"ok": null, "changed": true})"},
+      {"write", "null", R"({"ok": null, "changed": true})"},
+      {"refuse", "{}", R"({"error": "PIN must be exactly 4 digits"})"},
+      {"writeThenRefuse", "{}", R"({"error": "Bill saved, receipt not written", "changed": true})"},
+      {"Echo", "{}", R"({"error": "Unknown command: Echo"})"},
+      {"echo", "{not json", R"({"error": "Invalid arguments for echo: not JSON"})"},
+      {"echo", "[1]", R"({"error": "Invalid arguments for echo: not an object"})"},
+      {"echo", "{}", R"({"error": "Invalid arguments for echo: count is missing"})"},
+      {"echo", R"({"count": null})", R"({"error": "Invalid arguments for echo: count is missing"})"},
+      {"echo", R"({"count": "5"})",
+       R"({"error": "Invalid arguments for echo: count must be a whole number"})"},
+      {"echo", R"({"count": 2.5})",
+       R"({"error": "Invalid arguments for echo: count must be a whole number"})"},
+      {"echo", R"({"count": 1, "label": 7})",
+       R"({"error": "Invalid arguments for echo: label must be text"})"},
+      {"echo", R"({"count": 1, "amounts": {}})",
+       R"({"error": "Invalid arguments for echo: amounts must be a list"})"},
+      {"echo", R"({"count": 1, "amounts": [1, "x"]})",
+       R"({"error": "Invalid arguments for echo: amounts[1] must be a number"})"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(registry.call(c.name, c.args), Json::parse(c.answer)) << c.name << " " << c.args;
+
+  EXPECT_EQ(registry.names(), (std::vector<std::string>{"echo", "refuse", "write", "writeThenRefuse"}));
+  EXPECT_THROW(registry.add("write", [] {}), std::logic_error);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 import type { CoreModule, CoreModuleOptions, CorePlatform } from './coreModule';
 import { pagePlatform } from './pagePlatform';
 
-type CoreAnswer<T> = { ok: T; changed: boolean } | { error: string };
+// Every export of the core answers in this one form; "changed" says data was committed, also
+// alongside an error when a command failed after a committed write.
+type CoreAnswer<T> = { ok: T; changed?: boolean } | { error: string; changed?: boolean };
 
 let module: CoreModule | undefined;
 let loading: Promise<void> | undefined;
@@ -39,10 +41,6 @@ async function fetchWasm(): Promise<ArrayBuffer> {
   return response.arrayBuffer();
 }
 
-export function isCoreLoaded(): boolean {
-  return module !== undefined;
-}
-
 // Replaces some of the page's callbacks, such as the money formatter once the currency service runs.
 export function setCorePlatform(overrides: Partial<CorePlatform>): void {
   Object.assign(platform, overrides);
@@ -53,8 +51,9 @@ export function onDataChanged(listener: (() => void) | undefined): void {
   changeListener = listener;
 }
 
+// Before the core has loaded there is no database either, and callers are told so.
 function loaded(): CoreModule {
-  if (!module) throw new Error('The application core is not loaded');
+  if (!module) throw new Error('Database not initialized. Call initDatabase() first.');
   return module;
 }
 
@@ -69,23 +68,24 @@ function withString<T>(core: CoreModule, text: string, use: (pointer: number) =>
   }
 }
 
-function settle<T>(answerText: string): { value: T; changed: boolean } {
+function settle<T>(answerText: string): T {
   const answer = JSON.parse(answerText) as CoreAnswer<T>;
+  if (answer.changed) changeListener?.();
   if ('error' in answer) throw new Error(answer.error);
-  return { value: answer.ok, changed: answer.changed };
+  return answer.ok;
 }
 
 // Runs a named command of the core. A refused operation throws its message unchanged.
+// Modules call through their typed command maps (commandMap.ts), not this directly.
 export function call<T>(name: string, args: object = {}): T {
   const core = loaded();
-  const answerText = withString(core, name, (namePointer) =>
-    withString(core, JSON.stringify(args), (argsPointer) =>
-      core.UTF8ToString(core._tw_call(namePointer, argsPointer)),
+  return settle<T>(
+    withString(core, name, (namePointer) =>
+      withString(core, JSON.stringify(args), (argsPointer) =>
+        core.UTF8ToString(core._tw_call(namePointer, argsPointer)),
+      ),
     ),
   );
-  const { value, changed } = settle<T>(answerText);
-  if (changed) changeListener?.();
-  return value;
 }
 
 // Opens a stored image as the database (load sequence included); throws when it is unusable.
@@ -96,16 +96,9 @@ export function openImage(bytes: Uint8Array): void {
   settle<null>(core.UTF8ToString(core._tw_open_image(buffer, bytes.length)));
 }
 
-// A copy of the whole image, or nothing when it cannot be exported (the core logs why).
-export function exportImage(): Uint8Array | undefined {
+// A copy of the whole image; throws the engine's message when it cannot be exported.
+export function exportImage(): Uint8Array {
   const core = loaded();
-  const sizeOut = core._tw_alloc(4);
-  try {
-    const pointer = core._tw_export_image(sizeOut);
-    const size = core.HEAP32[sizeOut >> 2];
-    if (pointer === 0 || size < 0) return undefined;
-    return core.HEAPU8.slice(pointer, pointer + size);
-  } finally {
-    core._tw_free(sizeOut);
-  }
+  const { address, size } = settle<{ address: number; size: number }>(core.UTF8ToString(core._tw_export_image()));
+  return core.HEAPU8.slice(address, address + size);
 }

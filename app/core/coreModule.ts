@@ -25,7 +25,6 @@ export interface CoreModuleOptions {
 
 export interface CoreModule {
   HEAPU8: Uint8Array;
-  HEAP32: Int32Array;
   UTF8ToString(pointer: number): string;
   stringToUTF8(text: string, pointer: number, maxBytes: number): void;
   lengthBytesUTF8(text: string): number;
@@ -33,5 +32,5 @@ export interface CoreModule {
   _tw_alloc(size: number): number;
   _tw_free(pointer: number): void;
   _tw_open_image(buffer: number, size: number): number;
-  _tw_export_image(sizeOut: number): number;
+  _tw_export_image(): number;
 }

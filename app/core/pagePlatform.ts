@@ -3,7 +3,7 @@ import { hmac } from '@noble/hashes/hmac';
 import { sha1 } from '@noble/hashes/legacy';
 import { pbkdf2 } from '@noble/hashes/pbkdf2';
 import { sha256 } from '@noble/hashes/sha2';
-import { formatRupees } from '../frame/currencyFormat';
+import { formatRupees } from './formatRupees';
 import { type CorePlatform, LogLevel } from './coreModule';
 
 export const pagePlatform: CorePlatform = {

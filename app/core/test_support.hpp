@@ -1,16 +1,19 @@
 #pragma once
 // Shared fixture of the core's tests: a fixed clock, a seeded random source, a readable log,
-// and no database left open between tests.
+// no database left open between tests, and commands called through the registry as the page
+// calls them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <string_view>
 
+#include "app/core/command_registry.hpp"
 #include "app/core/native_platform.hpp"
 #include "app/database/lifecycle.hpp"
 
-namespace tw::testing {
+namespace tw::test {
 
 // 2026-03-05 01:30:00 in India, 2026-03-04 20:00:00 UTC.
 inline constexpr double kFixedNowMs = 1772654400000.0;
@@ -24,6 +27,31 @@ class CoreTest : public ::testing::Test {
   }
   NativePlatform platform{kFixedNowMs};
 };
+
+// The whole answer of a command: {"ok": …, "changed": …} or {"error": …}.
+inline Json callAnswer(std::string_view name, const Json& args = Json::object()) {
+  return commands().call(name, args.dump());
+}
+
+// The value of a command that must succeed; a refusal fails the test with its message.
+inline Json callCommand(std::string_view name, const Json& args = Json::object()) {
+  Json answer = callAnswer(name, args);
+  if (answer.contains("error")) {
+    ADD_FAILURE() << name << " refused: " << answer["error"].get<std::string>();
+    return nullptr;
+  }
+  return answer["ok"];
+}
+
+// The message of a command that must be refused; a success fails the test.
+inline std::string callError(std::string_view name, const Json& args = Json::object()) {
+  Json answer = callAnswer(name, args);
+  if (!answer.contains("error")) {
+    ADD_FAILURE() << name << " succeeded: " << answer.dump();
+    return {};
+  }
+  return answer["error"].get<std::string>();
+}
 
 // Switches the process's zone for one scope (POSIX forms need no zone files).
 class ScopedTimeZone {
@@ -43,4 +71,4 @@ class ScopedTimeZone {
   std::string previous_;
 };
 
-}  // namespace tw::testing
+}  // namespace tw::test

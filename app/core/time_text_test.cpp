@@ -5,13 +5,13 @@
 namespace tw {
 namespace {
 
-using testing::CoreTest;
-using testing::ScopedTimeZone;
+using test::CoreTest;
+using test::ScopedTimeZone;
 
 TEST(TimeText, UtcTextRoundTrips) {
-  EXPECT_EQ(utcText(testing::kFixedNowMs), "2026-03-04 20:00:00");
-  EXPECT_EQ(parseUtcText("2026-03-04 20:00:00"), testing::kFixedNowMs);
-  EXPECT_EQ(parseUtcText("2026-03-04T20:00:00"), testing::kFixedNowMs);
+  EXPECT_EQ(utcText(test::kFixedNowMs), "2026-03-04 20:00:00");
+  EXPECT_EQ(parseUtcText("2026-03-04 20:00:00"), test::kFixedNowMs);
+  EXPECT_EQ(parseUtcText("2026-03-04T20:00:00"), test::kFixedNowMs);
   EXPECT_FALSE(parseUtcText("yesterday"));
   EXPECT_FALSE(parseUtcText("2026-13-04 20:00:00"));
 }
@@ -24,7 +24,7 @@ TEST(TimeText, LocalDayOfStoredUtcDependsOnTheShopsZone) {
     ASSERT_TRUE(local);
     EXPECT_EQ(local->date, "2026-03-05");
     EXPECT_EQ(local->hour, 1);
-    EXPECT_EQ(localDateTimeText(testing::kFixedNowMs), "2026-03-05 01:30:00");
+    EXPECT_EQ(localDateTimeText(test::kFixedNowMs), "2026-03-05 01:30:00");
   }
   {
     ScopedTimeZone newYork("EST5EDT,M3.2.0,M11.1.0");

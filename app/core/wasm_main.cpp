@@ -82,9 +82,23 @@ class PagePlatform : public tw::Platform {
 PagePlatform pagePlatform;
 std::string lastResult;
 
+// Every export answers as a command does: {"ok": value} or {"error": message}, as JSON text
+// that stays valid until the next call.
 const char* answer(const tw::Json& result) {
   lastResult = result.dump(-1, ' ', false, tw::Json::error_handler_t::replace);
   return lastResult.c_str();
+}
+
+template <typename Work>
+const char* answerOf(Work work) noexcept {
+  tw::setPlatform(&pagePlatform);
+  try {
+    return answer(tw::Json{{"ok", work()}});
+  } catch (const std::exception& error) {
+    return answer(tw::Json{{"error", error.what()}});
+  } catch (...) {
+    return answer(tw::Json{{"error", "Unknown error"}});
+  }
 }
 
 }  // namespace
@@ -104,29 +118,21 @@ EMSCRIPTEN_KEEPALIVE unsigned char* tw_alloc(int size) {
 
 EMSCRIPTEN_KEEPALIVE void tw_free(void* buffer) { sqlite3_free(buffer); }
 
-// Opens a stored image (the buffer from tw_alloc is taken over); {"ok": null} or {"error": ...}.
+// Opens a stored image (the buffer from tw_alloc is taken over), load sequence included.
 EMSCRIPTEN_KEEPALIVE const char* tw_open_image(unsigned char* buffer, int size) {
-  tw::setPlatform(&pagePlatform);
-  try {
+  return answerOf([&] {
     tw::openStoredImage(tw::Database::adoptImage(buffer, static_cast<std::size_t>(size)));
-    return answer(tw::Json{{"ok", nullptr}});
-  } catch (const std::exception& error) {
-    return answer(tw::Json{{"error", error.what()}});
-  }
+    return tw::Json(nullptr);
+  });
 }
 
-// The whole image, in place: *size is set and the bytes stay valid until the next call.
-// Returns null with *size -1 when it cannot be exported (the message is logged).
-EMSCRIPTEN_KEEPALIVE const unsigned char* tw_export_image(int* size) {
-  tw::setPlatform(&pagePlatform);
-  try {
+// The whole image, in place: {"ok": {"address", "size"}}; the bytes stay valid until the next
+// call.
+EMSCRIPTEN_KEEPALIVE const char* tw_export_image() {
+  return answerOf([] {
     auto image = tw::exportDatabaseImage();
-    *size = static_cast<int>(image.size());
-    return image.data();
-  } catch (const std::exception& error) {
-    pagePlatform.log(tw::LogLevel::error, "Database export failed:", error.what());
-    *size = -1;
-    return nullptr;
-  }
+    return tw::Json{{"address", reinterpret_cast<std::uintptr_t>(image.data())},
+                    {"size", image.size()}};
+  });
 }
 }

@@ -1,5 +1,5 @@
 import { beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { call } from '../core/core';
+import { runDatabaseCommand } from './commands';
 import { loadCoreForTests } from '../core/testCore';
 import { execute, queryOne } from './query';
 import { SettingsStore } from './SettingsStore';
@@ -9,7 +9,7 @@ const store = () => SettingsStore.getState();
 
 beforeAll(loadCoreForTests);
 beforeEach(() => {
-  call('db.createNew');
+  runDatabaseCommand('db.createNew');
   SettingsStore.setState({ settings: { ...SettingsStore.getInitialState().settings }, loaded: false });
 });
 

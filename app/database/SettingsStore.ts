@@ -1,7 +1,7 @@
 // The store's settings in memory, with a default for every key, so that any screen can read a
 // setting at any moment, also before the table has been read.
 import { createStore } from 'zustand/vanilla';
-import { call } from '../core/core';
+import { runDatabaseCommand } from './commands';
 import { defaultSettings } from './defaultSettings';
 
 export interface SettingsState {
@@ -19,7 +19,7 @@ export const SettingsStore = createStore<SettingsState>()((set, get) => ({
 
   async load() {
     try {
-      const rows = call<{ key: string; value: string | null }[]>('settings.load');
+      const rows = runDatabaseCommand('settings.load');
       const settings: Record<string, string | null> = { ...defaultSettings };
       for (const row of rows) settings[row.key] = row.value;
       set({ settings, loaded: true });
@@ -29,7 +29,7 @@ export const SettingsStore = createStore<SettingsState>()((set, get) => ({
   },
 
   async setSetting(key, value) {
-    const stored = call<string>('settings.set', { key, value });
+    const stored = runDatabaseCommand('settings.set', { key, value });
     set({ settings: { ...get().settings, [key]: stored } });
   },
 

@@ -1,6 +1,6 @@
-import { call } from '../core/core';
+import { runDatabaseCommand } from './commands';
 
 // Appends one audit row; fails with the engine's message when the write fails.
 export async function logAudit(user: string | number, action: string, details = ''): Promise<void> {
-  call<null>('audit.log', { user, action, details });
+  runDatabaseCommand('audit.log', { user, action, details });
 }

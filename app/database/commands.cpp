@@ -1,7 +1,8 @@
 // The database layer's commands: the query functions, settings rows and audit rows.
 #include "app/database/commands.hpp"
 
-#include "app/core/numbers.hpp"
+#include "app/core/command_args.hpp"
+#include "app/core/data_changes.hpp"
 #include "app/database/audit.hpp"
 #include "app/database/lifecycle.hpp"
 #include "app/database/settings.hpp"
@@ -10,56 +11,68 @@ namespace tw {
 
 namespace {
 
-const Json& paramsOf(const Json& args) {
-  static const Json none = Json::array();
-  auto found = args.find("params");
-  return found == args.end() || found->is_null() ? none : *found;
+struct QueryArgs {
+  std::string sql;
+  Json params = Json::array();
+};
+void from_json(const Json& json, QueryArgs& args) {
+  field(json, "sql", args.sql);
+  optionalField(json, "params", args.params);
+  if (!args.params.is_array()) throw ArgumentError("params must be a list");
 }
 
-std::string sqlOf(const Json& args) { return args.at("sql").get<std::string>(); }
+struct TransactionArgs {
+  std::vector<QueryArgs> ops;
+};
+void from_json(const Json& json, TransactionArgs& args) { field(json, "ops", args.ops); }
 
-// The page passes values as JavaScript would turn them into text.
-std::string textOf(const Json& value) {
-  if (value.is_string()) return value.get<std::string>();
-  if (value.is_number()) return jsNumberText(value.get<double>());
-  if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
-  if (value.is_null()) return "";
-  return value.dump();
+struct SetSettingArgs {
+  JsText key;
+  JsText value;
+};
+void from_json(const Json& json, SetSettingArgs& args) {
+  field(json, "key", args.key);
+  field(json, "value", args.value);
+}
+
+struct AuditArgs {
+  JsText user;
+  JsText action;
+  JsText details;
+};
+void from_json(const Json& json, AuditArgs& args) {
+  field(json, "user", args.user);
+  field(json, "action", args.action);
+  optionalField(json, "details", args.details);
 }
 
 }  // namespace
 
 void registerDatabaseCommands(CommandRegistry& registry) {
-  registry.add("db.createNew", Effect::writes, [](const Json&) {
-    createNewDatabase();
-    return Json(nullptr);
+  registry.add("db.createNew", [] { createNewDatabase(); });
+  registry.add("db.createFresh", [] { createFreshDatabase(); });
+  // Saves only when its statement wrote (INSERT … RETURNING, say); a read starts no save.
+  registry.add<QueryArgs>("db.queryAll", [](const QueryArgs& args) {
+    return getDatabase().queryAll(args.sql, args.params);
   });
-  registry.add("db.createFresh", Effect::writes, [](const Json&) {
-    createFreshDatabase();
-    return Json(nullptr);
+  // These two start a save after every success, whether or not a row changed.
+  registry.add<QueryArgs>("db.execute", [](const QueryArgs& args) {
+    getDatabase().execute(args.sql, args.params);
+    markDataChanged();
   });
-  registry.add("db.queryAll", Effect::reads, [](const Json& args) {
-    return getDatabase().queryAll(sqlOf(args), paramsOf(args));
-  });
-  registry.add("db.execute", Effect::writes, [](const Json& args) {
-    getDatabase().execute(sqlOf(args), paramsOf(args));
-    return Json(nullptr);
-  });
-  registry.add("db.runTransaction", Effect::writes, [](const Json& args) {
+  registry.add<TransactionArgs>("db.runTransaction", [](const TransactionArgs& args) {
     std::vector<SqlOp> ops;
-    for (const auto& op : args.at("ops")) ops.push_back({sqlOf(op), paramsOf(op)});
+    ops.reserve(args.ops.size());
+    for (const auto& op : args.ops) ops.push_back({op.sql, op.params});
     getDatabase().runTransaction(ops);
-    return Json(nullptr);
+    markDataChanged();
   });
-  registry.add("settings.load", Effect::reads,
-               [](const Json&) { return loadSettings(getDatabase()); });
-  registry.add("settings.set", Effect::writes, [](const Json& args) {
-    return Json(setSetting(getDatabase(), textOf(args.at("key")), textOf(args.at("value"))));
+  registry.add("settings.load", [] { return loadSettings(getDatabase()); });
+  registry.add<SetSettingArgs>("settings.set", [](const SetSettingArgs& args) {
+    return setSetting(getDatabase(), args.key.text, args.value.text);
   });
-  registry.add("audit.log", Effect::writes, [](const Json& args) {
-    logAudit(getDatabase(), textOf(args.at("user")), textOf(args.at("action")),
-             args.contains("details") ? textOf(args.at("details")) : "");
-    return Json(nullptr);
+  registry.add<AuditArgs>("audit.log", [](const AuditArgs& args) {
+    logAudit(getDatabase(), args.user.text, args.action.text, args.details.text);
   });
 }
 

@@ -7,6 +7,7 @@
 #include <limits>
 #include <utility>
 
+#include "app/core/data_changes.hpp"
 #include "app/core/errors.hpp"
 #include "app/core/platform.hpp"
 
@@ -63,6 +64,14 @@ sqlite3* openMemdb(std::uint8_t* buffer, std::size_t size) {
     sqlite3_close(db);
     throw SqlError(message);
   }
+  // Every committed write transaction, whatever statement made it, means the image must be saved.
+  sqlite3_commit_hook(
+      db,
+      [](void*) {
+        markDataChanged();
+        return 0;
+      },
+      nullptr);
   return db;
 }
 
@@ -200,9 +209,15 @@ void Database::execute(std::string_view sql, const Json& params) const {
 }
 
 void Database::runTransaction(const std::vector<SqlOp>& ops) const {
+  inTransaction([&] {
+    for (const auto& op : ops) execute(op.sql, op.params);
+  });
+}
+
+void Database::inTransaction(const std::function<void()>& work) const {
   runPlain(db_, "BEGIN TRANSACTION");
   try {
-    for (const auto& op : ops) execute(op.sql, op.params);
+    work();
     runPlain(db_, "COMMIT");
   } catch (...) {
     // The statement's own error is the one reported; a failing rollback adds nothing to it.

@@ -1,6 +1,7 @@
 #pragma once
 // One SQLite connection on an in-memory image, and the query functions every module uses.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -43,13 +44,14 @@ class Database {
   // All statements between BEGIN TRANSACTION and COMMIT; on any error everything is rolled
   // back and the failing statement's error is thrown.
   void runTransaction(const std::vector<SqlOp>& ops) const;
+  // Runs `work` between BEGIN TRANSACTION and COMMIT; when it throws, everything it wrote is
+  // rolled back and the error passed on.
+  void inTransaction(const std::function<void()>& work) const;
   // Runs a script of several statements without parameters.
   void runScript(std::string_view script) const;
 
   // The image as it is now. Valid until the next statement on this connection.
   std::span<const std::uint8_t> image() const;
-
-  sqlite3* handle() const { return db_; }
 
  private:
   explicit Database(sqlite3* db) : db_(db) {}

@@ -7,7 +7,7 @@
 namespace tw {
 namespace {
 
-class DatabaseTest : public testing::CoreTest {
+class DatabaseTest : public test::CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();

@@ -80,14 +80,19 @@ bool hasColumn(const Database& db, std::string_view table, std::string_view colu
 }
 
 // The oldest product keeps a shared barcode; the later ones lose it (sold lines and all other
-// references stay intact), and each is logged so the shop can give them new codes.
-void clearDuplicateBarcodes(const Database& db) {
+// references stay intact), and each is logged so the shop can give them new codes. All or
+// nothing with the index: a failure part-way leaves every barcode as it was.
+void clearDuplicateBarcodesAndIndex(const Database& db) {
   Json duplicates = db.queryAll(
       "SELECT id, barcode FROM products AS later WHERE barcode IS NOT NULL AND barcode != '' "
       "AND EXISTS (SELECT 1 FROM products AS earlier "
       "WHERE earlier.barcode = later.barcode AND earlier.id < later.id) ORDER BY id");
+  db.inTransaction([&] {
+    for (const auto& product : duplicates)
+      db.execute("UPDATE products SET barcode = NULL WHERE id = ?", Json::array({product.at("id")}));
+    db.execute(kBarcodeIndexSql);
+  });
   for (const auto& product : duplicates) {
-    db.execute("UPDATE products SET barcode = NULL WHERE id = ?", Json::array({product.at("id")}));
     logMigration(LogLevel::warn, "barcode " + product.at("barcode").get<std::string>() +
                                      " was shared; cleared on product " +
                                      product.at("id").dump());
@@ -158,10 +163,7 @@ void openStoredImage(Database db) {
         "UPDATE products SET selling_price = COALESCE(NULLIF(selling_price, 0), selling_price_1, "
         "0) WHERE selling_price = 0");
   });
-  repair("barcode index", [&] {
-    clearDuplicateBarcodes(db);
-    db.execute(kBarcodeIndexSql);
-  });
+  repair("barcode index", [&] { clearDuplicateBarcodesAndIndex(db); });
   resetDefaultPins(db);
   for (const auto& m : kLateColumnMigrations) migrateColumn(db, m.table, m.statement, m.column);
 

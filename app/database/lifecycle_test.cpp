@@ -8,7 +8,7 @@
 namespace tw {
 namespace {
 
-class LifecycleTest : public testing::CoreTest {
+class LifecycleTest : public test::CoreTest {
  protected:
   // An image made by running `script` on an empty database.
   static Bytes imageOf(std::string_view script) {
@@ -119,6 +119,15 @@ TEST_F(LifecycleTest, DuplicateBarcodesAreClearedOnTheLaterProducts) {
     EXPECT_TRUE(hasBarcodeIndex());
     closeDatabase();
   }
+}
+
+TEST_F(LifecycleTest, ABarcodeRepairThatFailsPartWayClearsNothing) {
+  // The index's name is taken by a table, so the repair's last step fails.
+  open(imageOf(std::string(kDuplicateBarcodes) + "CREATE TABLE idx_products_barcode (x);"));
+  EXPECT_EQ(rows("SELECT count(*) AS n FROM products WHERE barcode = '123'")[0]["n"], 3);
+  EXPECT_TRUE(platform.logged(
+      "[Migration] barcode index — there is already a table named idx_products_barcode"));
+  EXPECT_FALSE(platform.logged("was shared"));
 }
 
 TEST_F(LifecycleTest, DefaultUsersNeedingAResetGetTheirBuiltInPinAgain) {

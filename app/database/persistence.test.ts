@@ -1,7 +1,8 @@
 import 'fake-indexeddb/auto';
 import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { call, exportImage, openImage } from '../core/core';
+import { exportImage, openImage } from '../core/core';
 import { loadCoreForTests } from '../core/testCore';
+import { runDatabaseCommand } from './commands';
 import { loadFromIndexedDb, PERSISTENCE_DB, PERSISTENCE_STORE } from './indexedDb';
 import { createSaveQueue, keepAside, openFirstUsableCopy, saveImageToCopies } from './persistence';
 import { execute, queryAll } from './query';
@@ -50,18 +51,18 @@ function storedKeys(): Promise<string[]> {
 }
 
 function newImage(): Uint8Array {
-  call('db.createNew');
-  return exportImage()!;
+  runDatabaseCommand('db.createNew');
+  return exportImage();
 }
 
 describe('saving', () => {
   it('answers ten writes during a save with exactly one further save holding all of them', async () => {
-    call('db.createNew');
+    runDatabaseCommand('db.createNew');
     execute('CREATE TABLE notes (text TEXT)');
     const images: Uint8Array[] = [];
     const gates: ReturnType<typeof deferred>[] = [];
     const save = createSaveQueue(async () => {
-      const image = exportImage()!; // taken at once, as the real save does
+      const image = exportImage(); // taken at once, as the real save does
       const gate = deferred();
       gates.push(gate);
       await gate.promise;
@@ -95,27 +96,36 @@ describe('saving', () => {
 
   it('writes the copies in order and goes on past one that fails', async () => {
     const order: string[] = [];
-    const failing: StoredCopy = {
-      name: 'file',
-      read: async () => undefined,
-      write: async () => {
-        order.push('file');
-      },
+    const recording = (copy: StoredCopy & { written: Uint8Array[] }) => {
+      copy.write = async (image) => {
+        order.push(copy.name);
+        copy.written.push(image);
+      };
+      return copy;
     };
-    const second = fakeCopy('indexedDB');
-    const third = fakeCopy('localStorage');
-    second.write = async (image) => {
-      order.push('indexedDB');
-      second.written.push(image);
-    };
-    third.write = async (image) => {
-      order.push('localStorage');
-      third.written.push(image);
-    };
-    await saveImageToCopies(new Uint8Array([1, 2, 3]), [failing, second, third]);
-    expect(order).toEqual(['file', 'indexedDB', 'localStorage']);
-    await saveImageToCopies(undefined, [second]);
-    expect(second.written).toHaveLength(1);
+    const second = recording(fakeCopy('indexedDB'));
+    const third = recording(fakeCopy('file'));
+    const quota = vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+      throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+    });
+    try {
+      await saveImageToCopies(() => new Uint8Array([1, 2, 3]), [localStorageCopy, second, third]);
+    } finally {
+      quota.mockRestore();
+    }
+    expect(console.warn).toHaveBeenCalledWith('[DB] localStorage write failed:', expect.any(DOMException));
+    expect(order).toEqual(['indexedDB', 'file']);
+    expect(third.written).toEqual([new Uint8Array([1, 2, 3])]);
+  });
+
+  it('writes nothing when the export fails, and says so', async () => {
+    const copy = fakeCopy('indexedDB');
+    const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+    await saveImageToCopies(() => {
+      throw new Error('out of memory');
+    }, [copy]);
+    expect(copy.written).toHaveLength(0);
+    expect(error).toHaveBeenCalledWith('Database export failed:', new Error('out of memory'));
   });
 });
 

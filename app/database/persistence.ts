@@ -1,7 +1,8 @@
 // Opening the database at start from the first usable stored copy, and saving the whole image
 // to every copy after each change.
-import { call, exportImage, loadCore, onDataChanged, openImage } from '../core/core';
+import { exportImage, loadCore, onDataChanged, openImage } from '../core/core';
 import { isDesktopHost } from '../core/host';
+import { runDatabaseCommand } from './commands';
 import { saveToIndexedDb } from './indexedDb';
 import { hostFileCopy, indexedDbCopy, localStorageCopy, type StoredCopy } from './storedCopies';
 
@@ -14,6 +15,7 @@ const copies: StoredCopy[] = insideHost
 interface FailedCopy {
   copy: StoredCopy;
   bytes: Uint8Array;
+  error: unknown;
 }
 
 let databaseOpen = false;
@@ -40,7 +42,7 @@ export async function openFirstUsableCopy(
     } catch (error) {
       console.warn(`[DB] The ${copy.name} copy cannot be used:`, error);
       await keepAside(copy, bytes);
-      failed.push({ copy, bytes });
+      failed.push({ copy, bytes, error });
       continue;
     }
     await copy.loaded?.(bytes);
@@ -67,10 +69,10 @@ export async function initDatabase(): Promise<void> {
   await loadCore();
   const { copy, failed } = await openFirstUsableCopy(copies, openImage);
   if (!copy && failed.length > 0) {
-    console.error('Database load failed, starting fresh');
-    call('db.createFresh');
+    console.error('Database load failed, starting fresh', failed.at(-1)!.error);
+    runDatabaseCommand('db.createFresh');
   } else if (!copy) {
-    call('db.createNew');
+    runDatabaseCommand('db.createNew');
   }
   databaseOpen = true;
   onDataChanged(() => void saveDatabase());
@@ -97,18 +99,21 @@ export function createSaveQueue(saveOnce: () => Promise<void>): () => Promise<vo
 }
 
 // One save: the export happens at once, before anything else can run; the copies follow.
-export async function saveImageToCopies(
-  image: Uint8Array | undefined,
-  targets: readonly StoredCopy[],
-): Promise<void> {
-  if (!image) return;
+export async function saveImageToCopies(export_: () => Uint8Array, targets: readonly StoredCopy[]): Promise<void> {
+  let image: Uint8Array;
+  try {
+    image = export_();
+  } catch (error) {
+    console.error('Database export failed:', error);
+    return;
+  }
   for (const copy of targets) await copy.write(image);
 }
 
 export const saveDatabase: () => Promise<void> = createSaveQueue(async () => {
   if (!databaseOpen) return;
   await saveImageToCopies(
-    exportImage(),
+    exportImage,
     copies.filter((copy) => !untouchable.has(copy)),
   );
 });

@@ -1,17 +1,11 @@
 // The query functions every data-access module and screen uses. Each does its SQL work at once
 // and completes with the result; a write starts a save of the whole image.
-import { call } from '../core/core';
+import { type Row, type SqlOp, type SqlValue, runDatabaseCommand } from './commands';
 
-export type SqlValue = number | string | boolean | null;
-export type Row = Record<string, number | string | null>;
-
-export interface SqlOp {
-  sql: string;
-  params: SqlValue[];
-}
+export type { Row, SqlOp, SqlValue };
 
 export async function queryAll<T = Row>(sql: string, params: SqlValue[] = []): Promise<T[]> {
-  return call<T[]>('db.queryAll', { sql, params });
+  return runDatabaseCommand('db.queryAll', { sql, params }) as T[];
 }
 
 export async function queryOne<T = Row>(sql: string, params: SqlValue[] = []): Promise<T | undefined> {
@@ -21,10 +15,10 @@ export async function queryOne<T = Row>(sql: string, params: SqlValue[] = []): P
 
 // Runs the first statement of `sql`; reports neither an inserted id nor a count of rows.
 export async function execute(sql: string, params: SqlValue[] = []): Promise<void> {
-  call<null>('db.execute', { sql, params });
+  runDatabaseCommand('db.execute', { sql, params });
 }
 
 // All statements or none; the failing statement's error is passed on.
 export async function runTransaction(ops: SqlOp[]): Promise<void> {
-  call<null>('db.runTransaction', { ops });
+  runDatabaseCommand('db.runTransaction', { ops });
 }

@@ -1,7 +1,7 @@
 #include "app/database/schema.hpp"
 
+#include <algorithm>
 #include <map>
-#include <regex>
 #include <stdexcept>
 #include <string>
 
@@ -302,10 +302,12 @@ const std::map<std::string, std::string, std::less<>>& defaultPins() {
   static const auto pins = [] {
     std::map<std::string, std::string, std::less<>> result;
     Json config = Json::parse(kSeedUsersJson);
-    const std::regex fourDigits("[0-9]{4}");
     for (const auto& user : kDefaultUsers) {
       std::string pin = config.at("default_pins").at(std::string(user.username));
-      if (!std::regex_match(pin, fourDigits))
+      bool fourDigits = pin.size() == 4 && std::all_of(pin.begin(), pin.end(), [](char c) {
+        return c >= '0' && c <= '9';
+      });
+      if (!fourDigits)
         throw std::logic_error("seed PIN of " + std::string(user.username) + " is not 4 digits");
       result.emplace(std::string(user.username), pin);
     }

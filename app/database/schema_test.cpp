@@ -7,7 +7,7 @@
 namespace tw {
 namespace {
 
-class SchemaTest : public testing::CoreTest {
+class SchemaTest : public test::CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();

@@ -21,7 +21,7 @@ TEST(EnsureStorePrefix, AlwaysBeginsWithThePrefix) {
   for (const auto& c : cases) EXPECT_EQ(ensureStorePrefix(c.given), c.stored) << c.given;
 }
 
-class SettingsTest : public testing::CoreTest {
+class SettingsTest : public test::CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();

@@ -1,9 +1,10 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { call, setCorePlatform } from '../core/core';
+import { setCorePlatform } from '../core/core';
 import { loadCoreForTests } from '../core/testCore';
+import { runDatabaseCommand } from '../database/commands';
 import { execute } from '../database/query';
 import { SettingsStore } from '../database/SettingsStore';
-import { CurrencyStore, createCurrencyStore, formatCurrency } from './CurrencyStore';
+import { CurrencyStore, createCurrencyStore, formatCurrency, installCoreMoneyFormatter } from './CurrencyStore';
 import { type ExchangeRates, rateCacheKey, readCachedRates } from './exchangeRates';
 import { scriptedProvider } from './scriptedProvider';
 import { type Toast, subscribeToToasts } from './toast';
@@ -24,7 +25,7 @@ const minutes = (n: number) => n * 60_000;
 
 beforeAll(loadCoreForTests);
 beforeEach(() => {
-  call('db.createNew');
+  runDatabaseCommand('db.createNew');
   SettingsStore.setState({ settings: { ...SettingsStore.getInitialState().settings }, loaded: false });
   localStorage.clear();
   vi.useFakeTimers();
@@ -155,7 +156,8 @@ describe('CurrencyStore settings', () => {
 });
 
 describe('money text bound to the store', () => {
-  it('is what the core writes into its texts', () => {
+  it('is what the core writes into its texts once installed', () => {
+    installCoreMoneyFormatter();
     const installed = vi.mocked(setCorePlatform).mock.calls.at(-1)?.[0].formatCurrency;
     expect(installed).toBeTypeOf('function');
     CurrencyStore.setState({ enabled: false });

@@ -165,4 +165,7 @@ export function currencyReportHeader(): string[] {
 
 // Money text written by the core (ledger notes, audit details) reads as the screens do: the
 // core's decimals are the rupee decimals a screen would ask for with `legacyDecimals`.
-setCorePlatform({ formatCurrency: (amount, decimals) => formatCurrency(amount, { legacyDecimals: decimals }) });
+// The core writes money in its ledger notes and audit texts as the page shows it.
+export function installCoreMoneyFormatter(): void {
+  setCorePlatform({ formatCurrency: (amount, decimals) => formatCurrency(amount, { legacyDecimals: decimals }) });
+}

@@ -1,4 +1,5 @@
 // Money as text. Amounts are rupees; a display currency changes only the text, never a value.
+import { formatRupees } from '../core/formatRupees';
 import { type CurrencyInfo, getCurrencyInfo, pdfCurrencyPrefix } from './currencies';
 
 export interface CurrencyDisplayState {
@@ -38,11 +39,6 @@ function roundHalfUp(value: number, decimals: number): number {
   return Math.round(value * scale) / scale;
 }
 
-export function formatRupees(amount: number, decimals: number): string {
-  return (
-    '₹' + amount.toLocaleString('en-IN', { minimumFractionDigits: decimals, maximumFractionDigits: decimals })
-  );
-}
 
 export function formatCurrencyWith(amount: number, state: CurrencyDisplayState, options: FormatOptions = {}): string {
   const info = displayTarget(state);

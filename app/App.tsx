@@ -1,11 +1,11 @@
 // The root: the splash while the database opens, then the application; a toast host in every state.
 import { useEffect, useState } from 'preact/hooks';
-import { initDatabase } from '../database/persistence';
-import { SettingsStore } from '../database/SettingsStore';
-import { SplashScreen } from './SplashScreen';
-import { PlaceholderScreen } from './PlaceholderScreen';
-import { followTheme } from './ThemeStore';
-import { ToastContainer } from './ToastContainer';
+import { initDatabase } from './database/persistence';
+import { SettingsStore } from './database/SettingsStore';
+import { PlaceholderScreen } from './frame/PlaceholderScreen';
+import { SplashScreen } from './frame/SplashScreen';
+import { followTheme } from './frame/ThemeStore';
+import { ToastContainer } from './frame/ToastContainer';
 
 export function App() {
   const [ready, setReady] = useState(false);

@@ -1,0 +1,6 @@
+// Every module's map of core commands, in one list: the page's side of the core's registry.
+import type { CommandMap } from './core/commandMap';
+import { coreCommands } from './core/commands';
+import { databaseCommands } from './database/commands';
+
+export const commandMaps: readonly CommandMap[] = [coreCommands, databaseCommands];

@@ -1,0 +1,7 @@
+// The core runtime's own commands.
+import { command } from './commandMap';
+
+export const coreCommands = {
+  // Every command the core registers; the page's maps are checked against it.
+  'core.commandNames': command<Record<string, never>, string[]>(),
+};
