@@ -61,7 +61,8 @@ const themeOf = (tab) =>
     stored: localStorage.getItem('tillwick-theme'),
   }));
 
-const cleanConsole = (lines) => assert.ok(!lines.some((line) => /Refused|pageerror|Content Security Policy/.test(line)), lines.join('\n'));
+const cleanConsole = (lines) =>
+  assert.ok(!lines.some((line) => /Refused|pageerror|Content Security Policy/.test(line)), lines.join('\n'));
 
 test('each top-bar theme button sets data-theme and recolours the page', async () => {
   const { tab, lines } = await openPage({ colorScheme: 'dark' });
@@ -196,7 +197,10 @@ test('"?" opens the shortcut help outside a text field, not inside one', async (
   await tab.click('.page-title');
   await tab.keyboard.press('?');
   await overlay.waitFor({ state: 'visible', timeout: 1_000 });
-  assert.match(await overlay.textContent(), /⌨️ Keyboard Shortcuts.*Navigation.*Dashboard.*Billing Screen.*Close Modal/s);
+  assert.match(
+    await overlay.textContent(),
+    /⌨️ Keyboard Shortcuts.*Navigation.*Dashboard.*Billing Screen.*Close Modal/s,
+  );
   await tab.screenshot({ path: join(screenshots, 'shortcut-help-dark.png') });
   await tab.keyboard.press('Escape');
   await overlay.waitFor({ state: 'detached', timeout: 1_000 });
@@ -231,7 +235,10 @@ test('rates come from the configured service under the policy and are cached', a
   await tab.locator('.rates-status', { hasText: 'connected' }).waitFor({ timeout: 5_000 });
   assert.deepEqual(rateRequests, ['/v6/latest/INR']);
   const cached = JSON.parse(await tab.evaluate(() => localStorage.getItem('tillwick_currency_rates_v1')));
-  assert.deepEqual([cached.base, cached.rates, cached.source], ['INR', { INR: 1, USD: 0.012 }, exchangeRateService.provider]);
+  assert.deepEqual(
+    [cached.base, cached.rates, cached.source],
+    ['INR', { INR: 1, USD: 0.012 }, exchangeRateService.provider],
+  );
 
   // The service failing twice: the cache stands.
   rateAnswers.push([503, {}], [200, { result: 'error' }]);

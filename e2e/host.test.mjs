@@ -78,10 +78,7 @@ test('the page starts in the host and writes tillwick.sqlite through the fs plug
   }
   // The write is a rename of a complete file: whatever appears is a whole image.
   const sql = (query) => execFileSync('sqlite3', [database, query], { encoding: 'utf8' }).trim().split('\n');
-  assert.equal(
-    sql("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence'")[0],
-    '21',
-  );
+  assert.equal(sql("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence'")[0], '21');
   assert.deepEqual(sql('SELECT username FROM users ORDER BY id'), ['Owner', 'Admin', 'Cashier']);
   assert.equal(statSync(database).mode & 0o777, 0o600);
   assert.equal(statSync(join(env.XDG_CONFIG_HOME, 'com.tillwick.pos')).mode & 0o777, 0o700);

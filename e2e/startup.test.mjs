@@ -25,7 +25,7 @@ after(async () => {
 });
 
 async function until(condition, timeoutMs = 10_000) {
-  for (const start = Date.now(); !condition() && Date.now() - start < timeoutMs; ) {
+  for (const start = Date.now(); !condition() && Date.now() - start < timeoutMs;) {
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
 }
@@ -69,7 +69,10 @@ test('the page starts under the policy, creates the database and shows the place
   assert.equal(await tab.title(), 'Tillwick');
 
   const image = await storedImage(tab);
-  assert.deepEqual(sqliteRows(image, 'SELECT name FROM products ORDER BY id'), ['Classic White T-Shirt', 'Blue Denim Jeans']);
+  assert.deepEqual(sqliteRows(image, 'SELECT name FROM products ORDER BY id'), [
+    'Classic White T-Shirt',
+    'Blue Denim Jeans',
+  ]);
   assert.deepEqual(sqliteRows(image, 'SELECT username FROM users ORDER BY id'), ['Owner', 'Admin', 'Cashier']);
   await tab.close();
 });

@@ -1,8 +1,8 @@
 #include "host/assets.hpp"
 
-#include <stdexcept>
-
 #include <glib.h>
+
+#include <stdexcept>
 
 namespace tw {
 

@@ -16,7 +16,7 @@ struct Asset {
 };
 
 class AssetTable {
-public:
+ public:
   explicit AssetTable(const std::vector<Asset>& assets);
 
   const Asset* find(std::string_view path) const;
@@ -25,7 +25,7 @@ public:
   // and otherwise the page shell.
   const Asset& lookup(std::string_view requestPath) const;
 
-private:
+ private:
   std::unordered_map<std::string_view, Asset> byPath_;
 };
 

@@ -20,13 +20,13 @@ TEST(AssetTable, AnswersARequestPathInLookupOrder) {
       {"/", "/index.html"},
       {"", "/index.html"},
       {"/core.wasm", "/core.wasm"},
-      {"/reports", "/reports.html"},          // with ".html"
-      {"/reports/", "/reports.html"},         // trailing slash dropped first
-      {"/help", "/help/index.html"},          // with "/index.html"
+      {"/reports", "/reports.html"},               // with ".html"
+      {"/reports/", "/reports.html"},              // trailing slash dropped first
+      {"/help", "/help/index.html"},               // with "/index.html"
       {"/assets/app%201.js", "/assets/app 1.js"},  // percent-decoded
-      {"/dashboard", "/index.html"},          // a route of the page
-      {"/favicon.ico", "/index.html"},        // not in the table: the page shell, as HTML
-      {"/Core.wasm", "/index.html"},          // paths are case-sensitive
+      {"/dashboard", "/index.html"},               // a route of the page
+      {"/favicon.ico", "/index.html"},             // not in the table: the page shell, as HTML
+      {"/Core.wasm", "/index.html"},               // paths are case-sensitive
   };
   for (auto [request, expected] : cases) EXPECT_EQ(table.lookup(request).path, expected) << request;
 }
@@ -50,7 +50,9 @@ TEST(GeneratedAssets, ThePageShellCarriesThePolicyWithEveryScriptHash) {
   const Asset& shell = context.assets.lookup("/index.html");
   const std::string policy(shell.contentSecurityPolicy);
   EXPECT_EQ(shell.mimeType, "text/html; charset=utf-8");
-  EXPECT_TRUE(policy.starts_with("default-src 'self'; script-src 'self' 'wasm-unsafe-eval' 'sha256-")) << policy;
+  EXPECT_TRUE(
+      policy.starts_with("default-src 'self'; script-src 'self' 'wasm-unsafe-eval' 'sha256-"))
+      << policy;
   EXPECT_NE(policy.find("; connect-src 'self' https://"), std::string::npos) << policy;
 
   int scripts = 0, wasm = 0;
@@ -67,7 +69,8 @@ TEST(GeneratedAssets, ThePageShellCarriesThePolicyWithEveryScriptHash) {
     if (std::string_view(asset.path).ends_with(".wasm")) {
       ++wasm;
       EXPECT_EQ(asset.mimeType, "application/wasm");
-      EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(asset.bytes.data()), 4), std::string_view("\0asm", 4));
+      EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(asset.bytes.data()), 4),
+                std::string_view("\0asm", 4));
     }
   }
   EXPECT_GT(scripts, 0);

@@ -2,9 +2,10 @@
 // manifest, the fs plug-in's scope and the dialog plug-in.
 #include "host/bridge.hpp"
 
-#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <fstream>
 
 #include "host/context.hpp"
 #include "host/dialog_plugin.hpp"
@@ -17,43 +18,48 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-const CallOrigin mainWindow{"main", true, std::string(appOrigin)};
+const CallOrigin kMainWindow{"main", true, std::string(kAppOrigin)};
 
 class BridgeTest : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     folder = fs::temp_directory_path() / ("tillwick-bridge-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder / "config");
     fsPlugin = std::make_shared<FsPlugin>(folder / "config", permissions.fsScope);
-    bridge.registerPlugin("fs", [this](const std::string& c, const json& a, ResponderPtr r) { fsPlugin->handle(c, a, r); });
-    bridge.registerPlugin("dialog", dialogPlugin([this](const MessageRequest& request, std::function<void(bool)> answer) {
-      asked.push_back(request);
-      answer(request.message == "Void this bill?");
-    }));
+    bridge.registerPlugin("fs", [this](const std::string& c, const json& a, ResponderPtr r) {
+      fsPlugin->handle(c, a, r);
+    });
+    bridge.registerPlugin("dialog", dialogPlugin([this](const MessageRequest& request,
+                                                        std::function<void(bool)> answer) {
+                            asked.push_back(request);
+                            answer(request.message == "Void this bill?");
+                          }));
   }
   void TearDown() override {
     fsPlugin.reset();
     fs::remove_all(folder);
   }
 
-  std::shared_ptr<TestResponder> call(const std::string& command, const json& args, const CallOrigin& caller = mainWindow) {
+  std::shared_ptr<TestResponder> call(const std::string& command, const json& args,
+                                      const CallOrigin& caller = kMainWindow) {
     auto responder = std::make_shared<TestResponder>();
     bridge.call(caller, command, args, responder);
     EXPECT_TRUE(responder->wait()) << command;
     return responder;
   }
 
-  static json file(const json& path, json baseDir = appConfigBaseDir) {
+  static json file(const json& path, json baseDir = kAppConfigBaseDir) {
     return {{"path", path}, {"options", {{"baseDir", baseDir}}}};
   }
-  static json write(const json& path, const std::string& base64, json baseDir = appConfigBaseDir) {
+  static json write(const json& path, const std::string& base64, json baseDir = kAppConfigBaseDir) {
     json args = file(path, baseDir);
     args["contents"] = base64;
     return args;
   }
 
-  PermissionSet permissions = buildAppContext(generatedSources()).permissions;  // the manifest's set
+  PermissionSet permissions =
+      buildAppContext(generatedSources()).permissions;  // the manifest's set
   std::vector<std::string> printed;
   Bridge bridge{permissions, CommandTable([this](std::string html, ResponderPtr r) {
                   printed.push_back(html);
@@ -65,7 +71,8 @@ protected:
 };
 
 TEST_F(BridgeTest, WritesAndReadsTheDatabaseFileAtomicallyAndPrivately) {
-  EXPECT_FALSE(call("plugin:fs|read_file", file("tillwick.sqlite"))->error->empty());  // no file yet
+  EXPECT_FALSE(
+      call("plugin:fs|read_file", file("tillwick.sqlite"))->error->empty());  // no file yet
 
   auto written = call("plugin:fs|write_file", write("tillwick.sqlite", "U1FMaXRlAAE="));
   EXPECT_EQ(written->value, json(nullptr)) << written->error.value_or("");
@@ -109,32 +116,41 @@ TEST_F(BridgeTest, RefusesEveryOtherPathOrBaseDirectory) {
 
 TEST_F(BridgeTest, RefusesBytesThatAreNotBase64AndKeepsTheOldFile) {
   call("plugin:fs|write_file", write("tillwick.sqlite", "b2xk"));
-  EXPECT_TRUE(call("plugin:fs|write_file", write("tillwick.sqlite", "not base64!"))->error.has_value());
+  EXPECT_TRUE(
+      call("plugin:fs|write_file", write("tillwick.sqlite", "not base64!"))->error.has_value());
   EXPECT_EQ(call("plugin:fs|read_file", file("tillwick.sqlite"))->value, json("b2xk"));
 }
 
 TEST_F(BridgeTest, AdmitsOnlyTheCommandsThePageUses) {
-  const char* refused[] = {"plugin:dialog|confirm", "plugin:dialog|open", "plugin:fs|rename", "plugin:fs|exists",
-                           "plugin:fs|mkdir", "plugin:fs|read_text_file", "plugin:window|title", "plugin:shell|open",
-                           "plugin:FS|read_file"};
+  const char* refused[] = {
+      "plugin:dialog|confirm", "plugin:dialog|open", "plugin:fs|rename",
+      "plugin:fs|exists",      "plugin:fs|mkdir",    "plugin:fs|read_text_file",
+      "plugin:window|title",   "plugin:shell|open",  "plugin:FS|read_file"};
   for (const char* command : refused) {
-    EXPECT_EQ(call(command, file("tillwick.sqlite"))->error, std::string(command) + " not allowed by the permission set");
+    EXPECT_EQ(call(command, file("tillwick.sqlite"))->error,
+              std::string(command) + " not allowed by the permission set");
   }
   EXPECT_TRUE(asked.empty());
-  EXPECT_EQ(call("open_print_html", {{"html", "<p>x</p>"}})->value, json(nullptr));  // the app's own command
-  EXPECT_EQ(call("Open_Print_Html", {{"html", "<p>x</p>"}})->error, "command Open_Print_Html not found");
+  EXPECT_EQ(call("open_print_html", {{"html", "<p>x</p>"}})->value,
+            json(nullptr));  // the app's own command
+  EXPECT_EQ(call("Open_Print_Html", {{"html", "<p>x</p>"}})->error,
+            "command Open_Print_Html not found");
   EXPECT_EQ(printed.size(), 1u);
 }
 
 TEST_F(BridgeTest, AnswersTheYesNoBoxWithTheButtonLabel) {
-  json question{{"message", "Void this bill?"}, {"title", "Void Bill"}, {"kind", "warning"}, {"buttons", "YesNo"}};
+  json question{{"message", "Void this bill?"},
+                {"title", "Void Bill"},
+                {"kind", "warning"},
+                {"buttons", "YesNo"}};
   EXPECT_EQ(call("plugin:dialog|message", question)->value, json("Yes"));
   question["message"] = "Log out?";
   EXPECT_EQ(call("plugin:dialog|message", question)->value, json("No"));
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[0].title, "Void Bill");
   EXPECT_EQ(asked[0].kind, "warning");
-  EXPECT_TRUE(call("plugin:dialog|message", {{"title", "No message"}, {"buttons", "YesNo"}})->error.has_value());
+  EXPECT_TRUE(call("plugin:dialog|message", {{"title", "No message"}, {"buttons", "YesNo"}})
+                  ->error.has_value());
   EXPECT_EQ(asked.size(), 2u);
 }
 
@@ -143,8 +159,8 @@ TEST_F(BridgeTest, AnswersOnlyTheMainFrameOfTheMainWindowAtTheAppsOrigin) {
       {"main", true, "https://example.com"},
       {"main", true, "tillwick://localhost:8080"},
       {"main", true, "http://localhost"},
-      {"main", false, std::string(appOrigin)},  // a frame inside the page
-      {"settings", true, std::string(appOrigin)},
+      {"main", false, std::string(kAppOrigin)},  // a frame inside the page
+      {"settings", true, std::string(kAppOrigin)},
   };
   std::ofstream(folder / "config/tillwick.sqlite") << "image";
   for (const auto& caller : strangers) {

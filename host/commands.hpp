@@ -1,9 +1,8 @@
 #pragma once
 // The application's own commands, offered to the page beside the plug-ins.
 #include <functional>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "host/responder.hpp"
 
@@ -13,13 +12,14 @@ namespace tw {
 using PrintCommand = std::function<void(std::string html, ResponderPtr responder)>;
 
 class CommandTable {
-public:
+ public:
   explicit CommandTable(PrintCommand print) : print_(std::move(print)) {}
 
   // Whether the call names one of the table's commands; only then is it answered here.
-  bool invokeHandler(const std::string& command, const nlohmann::json& args, const ResponderPtr& responder) const;
+  bool invokeHandler(const std::string& command, const nlohmann::json& args,
+                     const ResponderPtr& responder) const;
 
-private:
+ private:
   PrintCommand print_;
 };
 

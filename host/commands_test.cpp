@@ -16,12 +16,14 @@ struct Dispatch {
 };
 
 TEST(CommandTable, RejectsAMissingOrNonTextHtmlWithoutPrinting) {
-  for (const auto& args : {nlohmann::json{{"html", 5}}, nlohmann::json::object(), nlohmann::json{{"html", nullptr}},
-                           nlohmann::json::array()}) {
+  for (const auto& args : {nlohmann::json{{"html", 5}}, nlohmann::json::object(),
+                           nlohmann::json{{"html", nullptr}}, nlohmann::json::array()}) {
     Dispatch dispatch;
     auto responder = std::make_shared<TestResponder>();
     EXPECT_TRUE(dispatch.table.invokeHandler("open_print_html", args, responder)) << args;
-    EXPECT_EQ(responder->error, "invalid args `html` for command `open_print_html`: expected a text") << args;
+    EXPECT_EQ(responder->error,
+              "invalid args `html` for command `open_print_html`: expected a text")
+        << args;
     EXPECT_TRUE(dispatch.printed.empty()) << args;
   }
 }
@@ -29,7 +31,8 @@ TEST(CommandTable, RejectsAMissingOrNonTextHtmlWithoutPrinting) {
 TEST(CommandTable, PrintsTheHtmlAndResolvesWithNull) {
   Dispatch dispatch;
   auto responder = std::make_shared<TestResponder>();
-  EXPECT_TRUE(dispatch.table.invokeHandler("open_print_html", {{"html", "<p>bill</p>"}}, responder));
+  EXPECT_TRUE(
+      dispatch.table.invokeHandler("open_print_html", {{"html", "<p>bill</p>"}}, responder));
   EXPECT_EQ(dispatch.printed, std::vector<std::string>{"<p>bill</p>"});
   EXPECT_EQ(responder->value, nlohmann::json(nullptr));
 }

@@ -2,7 +2,8 @@
 
 namespace tw {
 
-std::filesystem::path freeDownloadPath(const std::filesystem::path& folder, const std::string& suggestedName) {
+std::filesystem::path freeDownloadPath(const std::filesystem::path& folder,
+                                       const std::string& suggestedName) {
   // Only the last component: a suggested name never picks the folder.
   std::filesystem::path name = std::filesystem::path(suggestedName).filename();
   if (name.empty() || name == "." || name == "..") name = "download";

@@ -6,6 +6,7 @@
 namespace tw {
 
 // The suggested name in `folder`, numbered "name (1).ext", "name (2).ext", ... when taken.
-std::filesystem::path freeDownloadPath(const std::filesystem::path& folder, const std::string& suggestedName);
+std::filesystem::path freeDownloadPath(const std::filesystem::path& folder,
+                                       const std::string& suggestedName);
 
 }  // namespace tw

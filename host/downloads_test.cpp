@@ -1,15 +1,17 @@
 #include "host/downloads.hpp"
 
-#include <fstream>
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <fstream>
 
 namespace tw {
 namespace {
 
 TEST(FreeDownloadPath, NumbersATakenNameAndKeepsTheFolder) {
   namespace fs = std::filesystem;
-  const fs::path folder = fs::temp_directory_path() / ("tillwick-downloads-" + std::to_string(::getpid()));
+  const fs::path folder =
+      fs::temp_directory_path() / ("tillwick-downloads-" + std::to_string(::getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder);
   EXPECT_EQ(freeDownloadPath(folder, "Invoice-TW1.pdf"), folder / "Invoice-TW1.pdf");

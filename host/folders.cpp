@@ -1,11 +1,11 @@
 #include "host/folders.hpp"
 
-#include <cerrno>
-#include <cstring>
+#include <glib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <glib.h>
+#include <cerrno>
+#include <cstring>
 
 namespace tw {
 
@@ -25,7 +25,8 @@ std::optional<std::string> ensurePrivateFolder(const std::filesystem::path& fold
     return "cannot create " + folder.string() + ": " + std::strerror(errno);
   }
   struct stat info {};
-  if (::lstat(folder.c_str(), &info) != 0) return "cannot inspect " + folder.string() + ": " + std::strerror(errno);
+  if (::lstat(folder.c_str(), &info) != 0)
+    return "cannot inspect " + folder.string() + ": " + std::strerror(errno);
   if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) {
     return folder.string() + " is not a folder of this user";
   }

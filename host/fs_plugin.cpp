@@ -1,19 +1,21 @@
 #include "host/fs_plugin.hpp"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
+#include <glib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <glib.h>
+#include <cerrno>
+#include <cstring>
 
 namespace tw {
 namespace {
 
-constexpr std::string_view appConfigVariable = "$APPCONFIG/";
+constexpr std::string_view kAppConfigVariable = "$APPCONFIG/";
 
-[[noreturn]] void failSystem(const std::string& what) { throw FsError(what + ": " + std::strerror(errno)); }
+[[noreturn]] void failSystem(const std::string& what) {
+  throw FsError(what + ": " + std::strerror(errno));
+}
 
 std::string readWhole(const std::filesystem::path& file) {
   int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -64,7 +66,8 @@ void writeAtomically(const std::filesystem::path& file, const std::string& bytes
     errno = saved;
     failSystem("failed to write file at path: " + file.string());
   }
-  if (int folder = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
+  if (int folder = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      folder >= 0) {
     ::fsync(folder);  // the rename itself reaches the disk
     ::close(folder);
   }
@@ -83,7 +86,8 @@ bool isBase64(const std::string& text) {
 }
 
 std::string decodeBase64(const std::string& text) {
-  if (!isBase64(text)) throw FsError("invalid args `contents` for command `write_file`: expected Base64 text");
+  if (!isBase64(text))
+    throw FsError("invalid args `contents` for command `write_file`: expected Base64 text");
   gsize length = 0;
   guchar* bytes = g_base64_decode(text.c_str(), &length);
   std::string decoded(reinterpret_cast<char*>(bytes), length);
@@ -103,21 +107,25 @@ std::string encodeBase64(const std::string& bytes) {
 FsPlugin::FsPlugin(std::filesystem::path configFolder, const std::vector<std::string>& scope)
     : configFolder_(std::move(configFolder)) {
   for (const auto& entry : scope) {
-    if (entry.starts_with(appConfigVariable)) granted_.push_back(configFolder_ / entry.substr(appConfigVariable.size()));
+    if (entry.starts_with(kAppConfigVariable))
+      granted_.push_back(configFolder_ / entry.substr(kAppConfigVariable.size()));
   }
 }
 
 std::filesystem::path FsPlugin::resolve(const nlohmann::json& args) const {
   auto path = args.is_object() ? args.find("path") : args.end();
-  if (path == args.end() || !path->is_string()) throw FsError("invalid args `path`: expected a text");
+  if (path == args.end() || !path->is_string())
+    throw FsError("invalid args `path`: expected a text");
   const auto name = path->get<std::string>();
   const auto options = args.value("options", nlohmann::json::object());
-  const auto baseDir = options.is_object() ? options.value("baseDir", nlohmann::json()) : nlohmann::json();
+  const auto baseDir =
+      options.is_object() ? options.value("baseDir", nlohmann::json()) : nlohmann::json();
 
   // A bare file name in the configuration folder, nothing that could climb out of it.
   const std::filesystem::path relative(name);
-  bool plainName = !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
-  if (baseDir != appConfigBaseDir || !plainName) throw FsError("forbidden path: " + name);
+  bool plainName =
+      !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
+  if (baseDir != kAppConfigBaseDir || !plainName) throw FsError("forbidden path: " + name);
   const auto file = configFolder_ / relative;
   for (const auto& allowed : granted_) {
     if (file == allowed) return file;
@@ -139,7 +147,8 @@ nlohmann::json FsPlugin::run(const std::string& command, const nlohmann::json& a
   throw FsError("command plugin:fs|" + command + " not found");
 }
 
-void FsPlugin::handle(const std::string& command, const nlohmann::json& args, ResponderPtr responder) {
+void FsPlugin::handle(const std::string& command, const nlohmann::json& args,
+                      ResponderPtr responder) {
   worker_.post([this, command, args, responder = std::move(responder)] {
     try {
       responder->resolve(run(command, args));

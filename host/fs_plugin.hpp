@@ -1,25 +1,24 @@
 #pragma once
 // The file-system plug-in: whole-file reads and writes of the files in its scope, nothing else.
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "host/responder.hpp"
 #include "host/serial_worker.hpp"
 
 namespace tw {
 
-inline constexpr int appConfigBaseDir = 13;  // the page's number for the configuration folder
+inline constexpr int kAppConfigBaseDir = 13;  // the page's number for the configuration folder
 
 struct FsError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
 class FsPlugin {
-public:
+ public:
   // `scope` as granted: "$APPCONFIG/<file name>" entries.
   FsPlugin(std::filesystem::path configFolder, const std::vector<std::string>& scope);
 
@@ -32,7 +31,7 @@ public:
   // The file a call names, when the scope grants it. Throws FsError.
   std::filesystem::path resolve(const nlohmann::json& args) const;
 
-private:
+ private:
   std::filesystem::path configFolder_;
   std::vector<std::filesystem::path> granted_;
   SerialWorker worker_;

@@ -12,7 +12,7 @@ PermissionSet PermissionSet::fromJson(const nlohmann::json& manifest) {
 
 std::optional<std::string> PermissionSet::refuseCaller(const CallOrigin& caller) const {
   // Only the app's own page in the top frame of a granted window: no other page gets any command.
-  if (!windows.contains(caller.window) || !caller.mainFrame || caller.origin != appOrigin) {
+  if (!windows.contains(caller.window) || !caller.mainFrame || caller.origin != kAppOrigin) {
     return "the desktop host answers only the main frame of its own window";
   }
   return std::nullopt;

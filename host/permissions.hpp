@@ -1,16 +1,15 @@
 #pragma once
 // Which callers may reach the host, and which plug-in commands they may call.
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 namespace tw {
 
-inline constexpr std::string_view appScheme = "tillwick";
-inline constexpr std::string_view appOrigin = "tillwick://localhost";
+inline constexpr std::string_view kAppScheme = "tillwick";
+inline constexpr std::string_view kAppOrigin = "tillwick://localhost";
 
 // Where a call came from, as the window saw it.
 struct CallOrigin {
@@ -21,7 +20,7 @@ struct CallOrigin {
 
 struct PermissionSet {
   std::set<std::string> windows;
-  std::set<std::string> commands;   // plug-in commands, written plugin:<name>|<command>
+  std::set<std::string> commands;    // plug-in commands, written plugin:<name>|<command>
   std::vector<std::string> fsScope;  // "$APPCONFIG/<file name>"
 
   static PermissionSet fromJson(const nlohmann::json& manifest);

@@ -1,12 +1,12 @@
 #include "host/print.hpp"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
-#include <iostream>
+#include <glib.h>
 #include <unistd.h>
 
-#include <glib.h>
+#include <cerrno>
+#include <cstring>
+#include <iostream>
 
 #include "host/folders.hpp"
 
@@ -14,7 +14,8 @@ namespace tw {
 namespace {
 
 void replaceAll(std::string& text, std::string_view found, std::string_view replacement) {
-  for (size_t at = text.find(found); at != std::string::npos; at = text.find(found, at + replacement.size())) {
+  for (size_t at = text.find(found); at != std::string::npos;
+       at = text.find(found, at + replacement.size())) {
     text.replace(at, found.size(), replacement);
   }
 }
@@ -22,7 +23,8 @@ void replaceAll(std::string& text, std::string_view found, std::string_view repl
 std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
 
 // Created or truncated, 0600, refusing to follow a link planted at the name.
-std::optional<std::string> writePrivateFile(const std::filesystem::path& file, const std::string& text) {
+std::optional<std::string> writePrivateFile(const std::filesystem::path& file,
+                                            const std::string& text) {
   int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return systemError("cannot write " + file.string());
   for (size_t done = 0; done < text.size();) {
@@ -42,7 +44,7 @@ std::optional<std::string> writePrivateFile(const std::filesystem::path& file, c
 }  // namespace
 
 std::string neutralizePrintHtml(std::string html) {
-  static constexpr std::pair<std::string_view, std::string_view> replacements[] = {
+  static constexpr std::pair<std::string_view, std::string_view> kReplacements[] = {
       {"<script", "&lt;script"},
       {"</script", "&lt;/script"},
       {" onerror=", " data-onerror-disabled="},
@@ -51,20 +53,20 @@ std::string neutralizePrintHtml(std::string html) {
       {" onload=", " data-onload-disabled="},
       {"javascript:", "javascript&#58;"},
   };
-  for (auto [found, replacement] : replacements) replaceAll(html, found, replacement);
+  for (auto [found, replacement] : kReplacements) replaceAll(html, found, replacement);
   return html;
 }
 
 std::string withAutoPrintScript(std::string html) {
   auto body = html.find("</body>");
-  if (body == std::string::npos) return html.append(hostAutoPrintScript);
-  return html.insert(body, hostAutoPrintScript);
+  if (body == std::string::npos) return html.append(kHostAutoPrintScript);
+  return html.insert(body, kHostAutoPrintScript);
 }
 
 std::optional<std::string> openPrintHtml(const std::string& html, const PrintSeams& seams) {
   const std::string page = withAutoPrintScript(neutralizePrintHtml(html));
   if (auto error = ensurePrivateFolder(seams.folder)) return error;
-  const auto file = seams.folder / printFileName;
+  const auto file = seams.folder / kPrintFileName;
   if (auto error = writePrivateFile(file, page)) return error;
 
   OpenerResult opened = seams.open(file);
@@ -97,13 +99,16 @@ OpenerResult openWithDefaultHandler(const std::filesystem::path& file) {
     g_error_free(error);
     return result;
   }
-  result.exitStatus = g_spawn_check_wait_status(status, nullptr) ? 0 : (WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+  result.exitStatus = g_spawn_check_wait_status(status, nullptr)
+                          ? 0
+                          : (WIFEXITED(status) ? WEXITSTATUS(status) : 1);
   gchar* valid = g_utf8_make_valid(errorOutput ? errorOutput : "", -1);
   result.errorOutput = valid;
   g_free(valid);
   g_free(errorOutput);
   // One line on the log: the opener's trailing line end is not part of the message.
-  while (!result.errorOutput.empty() && result.errorOutput.back() == '\n') result.errorOutput.pop_back();
+  while (!result.errorOutput.empty() && result.errorOutput.back() == '\n')
+    result.errorOutput.pop_back();
   return result;
 }
 

@@ -12,9 +12,10 @@
 
 namespace tw {
 
-inline constexpr std::string_view hostAutoPrintScript =
-    "<script>window.onload = function() { setTimeout(function() { window.print(); }, 300); };</script>";
-inline constexpr std::string_view printFileName = "tw_print_label.html";
+inline constexpr std::string_view kHostAutoPrintScript =
+    "<script>window.onload = function() { setTimeout(function() { window.print(); }, 300); "
+    "};</script>";
+inline constexpr std::string_view kPrintFileName = "tw_print_label.html";
 
 // Seven case-sensitive replacements that turn script tags, four inline handlers and script
 // links into inert text.
@@ -43,11 +44,11 @@ OpenerResult openWithDefaultHandler(const std::filesystem::path& file);
 
 // Print calls carried out one at a time in order of arrival: they all share one file name.
 class PrintQueue {
-public:
+ public:
   explicit PrintQueue(PrintSeams seams) : seams_(std::move(seams)) {}
   void submit(std::string html, ResponderPtr responder);
 
-private:
+ private:
   PrintSeams seams_;
   SerialWorker worker_;  // last member: joined before the seams go away
 };

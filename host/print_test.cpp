@@ -1,9 +1,10 @@
 #include "host/print.hpp"
 
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
 
 #include "host/test_responder.hpp"
 
@@ -17,7 +18,8 @@ TEST(NeutralizePrintHtml, DisarmsScriptsHandlersAndLinksCaseSensitively) {
       {"<script>alert(1)</script>", "&lt;script>alert(1)&lt;/script>"},
       {"<SCRIPT>x</SCRIPT>", "<SCRIPT>x</SCRIPT>"},
       {"<img src=x onerror=a()> <b onclick=b()> <i onmouseover=c()> <body onload=d()>",
-       "<img src=x data-onerror-disabled=a()> <b data-onclick-disabled=b()> <i data-onmouseover-disabled=c()> "
+       "<img src=x data-onerror-disabled=a()> <b data-onclick-disabled=b()> <i "
+       "data-onmouseover-disabled=c()> "
        "<body data-onload-disabled=d()>"},
       {"<b\nonclick=b()> <b onClick=b()>", "<b\nonclick=b()> <b onClick=b()>"},
       {"<a href=\"javascript:go()\">pay by javascript: later</a>",
@@ -29,7 +31,7 @@ TEST(NeutralizePrintHtml, DisarmsScriptsHandlersAndLinksCaseSensitively) {
 }
 
 TEST(WithAutoPrintScript, GoesBeforeTheFirstBodyEndOrAtTheEnd) {
-  const std::string script(hostAutoPrintScript);
+  const std::string script(kHostAutoPrintScript);
   EXPECT_EQ(script.size(), 97u);
   EXPECT_EQ(withAutoPrintScript("<p>a</p></body></html>"), "<p>a</p>" + script + "</body></html>");
   EXPECT_EQ(withAutoPrintScript("a</body>b</body>"), "a" + script + "</body>b</body>");
@@ -39,9 +41,10 @@ TEST(WithAutoPrintScript, GoesBeforeTheFirstBodyEndOrAtTheEnd) {
 }
 
 class PrintTest : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
-    folder = fs::temp_directory_path() / ("tillwick-print-" + std::to_string(::getpid())) / "com.tillwick.pos";
+    folder = fs::temp_directory_path() / ("tillwick-print-" + std::to_string(::getpid())) /
+             "com.tillwick.pos";
     fs::remove_all(folder.parent_path());
     seams = {folder,
              [this](const fs::path& file) {
@@ -56,9 +59,11 @@ protected:
                  std::lock_guard lock(mutex);
                  events.push_back("sleep " + std::to_string(pause.count()));
                }
-               std::this_thread::sleep_for(std::chrono::milliseconds(30));  // room for a second call to cut in
+               std::this_thread::sleep_for(
+                   std::chrono::milliseconds(30));  // room for a second call to cut in
                std::lock_guard lock(mutex);
-               events.push_back(fs::exists(folder / printFileName) ? "awake, file present" : "awake, file gone");
+               events.push_back(fs::exists(folder / kPrintFileName) ? "awake, file present"
+                                                                    : "awake, file gone");
              }};
   }
   void TearDown() override { fs::remove_all(folder.parent_path()); }
@@ -72,10 +77,11 @@ protected:
 
 TEST_F(PrintTest, WritesThePrivateFileOpensItWaitsAndDeletesIt) {
   EXPECT_EQ(openPrintHtml("<script>x</script></body>", seams), std::nullopt);
-  const std::string script(hostAutoPrintScript);
-  EXPECT_EQ(events, (std::vector<std::string>{"open tw_print_label.html &lt;script>x&lt;/script>" + script + "</body>",
-                                              "sleep 5000", "awake, file present"}));
-  EXPECT_FALSE(fs::exists(folder / printFileName));
+  const std::string script(kHostAutoPrintScript);
+  EXPECT_EQ(events, (std::vector<std::string>{
+                        "open tw_print_label.html &lt;script>x&lt;/script>" + script + "</body>",
+                        "sleep 5000", "awake, file present"}));
+  EXPECT_FALSE(fs::exists(folder / kPrintFileName));
   struct stat info {};
   ASSERT_EQ(::stat(folder.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
@@ -85,7 +91,7 @@ TEST_F(PrintTest, DoesNotWriteThroughALinkPlantedAtTheFileName) {
   fs::create_directories(folder);
   const fs::path target = folder.parent_path() / "victim";
   std::ofstream(target) << "keep";
-  fs::create_symlink(target, folder / printFileName);
+  fs::create_symlink(target, folder / kPrintFileName);
   EXPECT_TRUE(openPrintHtml("<p>x</p>", seams).has_value());
   EXPECT_TRUE(events.empty());
   std::string kept;
@@ -95,8 +101,9 @@ TEST_F(PrintTest, DoesNotWriteThroughALinkPlantedAtTheFileName) {
 
 TEST_F(PrintTest, AnswersAFailingOpenerAsAnErrorWithItsOutput) {
   opener = {std::nullopt, 4, "xdg-open: no method available"};
-  EXPECT_EQ(openPrintHtml("<p>x</p>", seams), "[open_print_html] Browser process exited with error: xdg-open: no method available");
-  EXPECT_FALSE(fs::exists(folder / printFileName));
+  EXPECT_EQ(openPrintHtml("<p>x</p>", seams),
+            "[open_print_html] Browser process exited with error: xdg-open: no method available");
+  EXPECT_FALSE(fs::exists(folder / kPrintFileName));
 
   events.clear();
   opener = {"No such file or directory", 0, ""};
@@ -112,10 +119,11 @@ TEST_F(PrintTest, OverlappingCallsRunOneAfterAnotherInOrderOfArrival) {
     queue.submit("<p>label</p>", second);
     ASSERT_TRUE(second->wait());
   }
-  const std::string script(hostAutoPrintScript);
-  EXPECT_EQ(events, (std::vector<std::string>{
-                        "open tw_print_label.html <p>receipt</p>" + script, "sleep 5000", "awake, file present",
-                        "open tw_print_label.html <p>label</p>" + script, "sleep 5000", "awake, file present"}));
+  const std::string script(kHostAutoPrintScript);
+  EXPECT_EQ(events, (std::vector<std::string>{"open tw_print_label.html <p>receipt</p>" + script,
+                                              "sleep 5000", "awake, file present",
+                                              "open tw_print_label.html <p>label</p>" + script,
+                                              "sleep 5000", "awake, file present"}));
   EXPECT_EQ(first->value, nlohmann::json(nullptr));
   EXPECT_EQ(second->value, nlohmann::json(nullptr));
 }

@@ -1,14 +1,13 @@
 #pragma once
 // How a page call is answered. Implementations may be called from any thread.
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace tw {
 
 class Responder {
-public:
+ public:
   virtual ~Responder() = default;
   virtual void resolve(nlohmann::json value) = 0;
   virtual void reject(std::string error) = 0;

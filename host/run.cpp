@@ -1,10 +1,11 @@
 #include "host/run.hpp"
 
+#include <pthread.h>
+
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <pthread.h>
 #include <thread>
 
 #include "host/dialog_plugin.hpp"
@@ -53,7 +54,8 @@ AppContext buildContextOnThread() {
 
 PluginHandler fsPluginFor(const AppContext& context) {
   // The page's first save writes into this folder and creates none itself.
-  if (auto error = ensurePrivateFolder(context.folders.config)) std::cerr << error->c_str() << std::endl;
+  if (auto error = ensurePrivateFolder(context.folders.config))
+    std::cerr << error->c_str() << std::endl;
   auto plugin = std::make_shared<FsPlugin>(context.folders.config, context.permissions.fsScope);
   return [plugin](const std::string& command, const nlohmann::json& args, ResponderPtr responder) {
     plugin->handle(command, args, std::move(responder));
@@ -75,7 +77,9 @@ CommandTable printCommandsFor(const AppContext& context) {
 
 int run() {
   ShellBuilder builder;
-  builder.plugin("fs", fsPluginFor).plugin("dialog", [](const AppContext&) { return dialogPlugin(askYesNo); });
+  builder.plugin("fs", fsPluginFor).plugin("dialog", [](const AppContext&) {
+    return dialogPlugin(askYesNo);
+  });
   builder.invokeHandler(printCommandsFor).setup([] {});
 
   const AppContext context = buildContextOnThread();

@@ -10,7 +10,7 @@
 namespace tw {
 
 class SerialWorker {
-public:
+ public:
   SerialWorker();
   ~SerialWorker();  // finishes the jobs already posted, then joins
   SerialWorker(const SerialWorker&) = delete;
@@ -18,7 +18,7 @@ public:
 
   void post(std::function<void()> job);
 
-private:
+ private:
   void loop();
 
   std::mutex mutex_;

@@ -14,7 +14,7 @@
 namespace tw {
 
 class ShellBuilder {
-public:
+ public:
   using PluginFactory = std::function<PluginHandler(const AppContext&)>;
   using CommandsFactory = std::function<CommandTable(const AppContext&)>;
 
@@ -36,7 +36,7 @@ public:
   // Opens the window and runs the event loop until it closes; the error text when it cannot.
   std::optional<std::string> run(const AppContext& context) const;
 
-private:
+ private:
   std::vector<std::pair<std::string, PluginFactory>> plugins_;
   CommandsFactory commands_;
   std::function<void()> setup_ = [] {};

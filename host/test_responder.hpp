@@ -10,7 +10,7 @@
 namespace tw {
 
 class TestResponder final : public Responder {
-public:
+ public:
   void resolve(nlohmann::json value) override { settle(std::move(value), std::nullopt); }
   void reject(std::string error) override { settle(std::nullopt, std::move(error)); }
 
@@ -24,7 +24,7 @@ public:
   std::optional<std::string> error;
   int answers_ = 0;
 
-private:
+ private:
   void settle(std::optional<nlohmann::json> v, std::optional<std::string> e) {
     std::lock_guard lock(mutex_);
     value = std::move(v);

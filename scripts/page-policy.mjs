@@ -14,7 +14,13 @@ const sha256Source = (bytes) => `'sha256-${createHash('sha256').update(bytes).di
 export function pageFiles(root) {
   return readdirSync(root, { recursive: true, withFileTypes: true })
     .filter((entry) => entry.isFile())
-    .map((entry) => '/' + relative(root, join(entry.parentPath ?? entry.path, entry.name)).split('\\').join('/'))
+    .map(
+      (entry) =>
+        '/' +
+        relative(root, join(entry.parentPath ?? entry.path, entry.name))
+          .split('\\')
+          .join('/'),
+    )
     .sort();
 }
 

@@ -42,7 +42,9 @@ export function startPageServer({ root = defaultRoot, port = 0, csp = contentSec
     createReadStream(file).pipe(response);
   });
   return new Promise((resolveServer) => {
-    server.listen(port, '127.0.0.1', () => resolveServer({ server, url: `http://127.0.0.1:${server.address().port}/` }));
+    server.listen(port, '127.0.0.1', () =>
+      resolveServer({ server, url: `http://127.0.0.1:${server.address().port}/` }),
+    );
   });
 }
 

@@ -31,7 +31,8 @@ Json CommandRegistry::call(std::string_view name, std::string_view argsJson) con
     Json args = Json::object();
     if (!argsJson.empty()) {
       args = Json::parse(argsJson, nullptr, false);
-      if (args.is_discarded()) return failure("Invalid arguments for " + std::string(name) + ": not JSON");
+      if (args.is_discarded())
+        return failure("Invalid arguments for " + std::string(name) + ": not JSON");
       if (args.is_null()) args = Json::object();
       if (!args.is_object())
         return failure("Invalid arguments for " + std::string(name) + ": not an object");

@@ -22,7 +22,8 @@ void from_json(const Json& json, EchoArgs& args) {
 TEST(CommandRegistry, AnswersValuesErrorsAndWhetherDataChanged) {
   CommandRegistry registry;
   registry.add<EchoArgs>("echo", [](const EchoArgs& args) {
-    return Json{{"count", args.count}, {"label", args.label.value_or("none")},
+    return Json{{"count", args.count},
+                {"label", args.label.value_or("none")},
                 {"lines", args.amounts.size()}};
   });
   registry.add("write", [] { markDataChanged(); });
@@ -49,7 +50,8 @@ TEST(CommandRegistry, AnswersValuesErrorsAndWhetherDataChanged) {
       {"echo", "{not json", R"({"error": "Invalid arguments for echo: not JSON"})"},
       {"echo", "[1]", R"({"error": "Invalid arguments for echo: not an object"})"},
       {"echo", "{}", R"({"error": "Invalid arguments for echo: count is missing"})"},
-      {"echo", R"({"count": null})", R"({"error": "Invalid arguments for echo: count is missing"})"},
+      {"echo", R"({"count": null})",
+       R"({"error": "Invalid arguments for echo: count is missing"})"},
       {"echo", R"({"count": "5"})",
        R"({"error": "Invalid arguments for echo: count must be a whole number"})"},
       {"echo", R"({"count": 2.5})",
@@ -64,7 +66,8 @@ TEST(CommandRegistry, AnswersValuesErrorsAndWhetherDataChanged) {
   for (const auto& c : cases)
     EXPECT_EQ(registry.call(c.name, c.args), Json::parse(c.answer)) << c.name << " " << c.args;
 
-  EXPECT_EQ(registry.names(), (std::vector<std::string>{"echo", "refuse", "write", "writeThenRefuse"}));
+  EXPECT_EQ(registry.names(),
+            (std::vector<std::string>{"echo", "refuse", "write", "writeThenRefuse"}));
   EXPECT_THROW(registry.add("write", [] {}), std::logic_error);
 }
 

@@ -69,8 +69,10 @@ std::string toFixed(double value, int digits) {
   if (roundUp) {
     int i = static_cast<int>(kept.size()) - 1;
     while (i >= 0 && kept[i] == '9') kept[i--] = '0';
-    if (i < 0) kept.insert(kept.begin(), '1');
-    else ++kept[i];
+    if (i < 0)
+      kept.insert(kept.begin(), '1');
+    else
+      ++kept[i];
   }
   std::string out = kept.substr(0, kept.size() - digits);
   if (digits > 0) out += "." + kept.substr(kept.size() - digits);

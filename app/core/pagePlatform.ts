@@ -15,8 +15,7 @@ export const pagePlatform: CorePlatform = {
     pbkdf2(sha256, password, salt, { c: iterations, dkLen: length }),
   hmacSha1: (key, message) => hmac(sha1, key, message),
   log(level, tag, text) {
-    const write =
-      level === LogLevel.error ? console.error : level === LogLevel.warn ? console.warn : console.info;
+    const write = level === LogLevel.error ? console.error : level === LogLevel.warn ? console.warn : console.info;
     write(`${tag} ${text}`);
   },
 };

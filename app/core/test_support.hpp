@@ -62,8 +62,10 @@ class ScopedTimeZone {
     tzset();
   }
   ~ScopedTimeZone() {
-    if (previous_.empty()) unsetenv("TZ");
-    else setenv("TZ", previous_.c_str(), 1);
+    if (previous_.empty())
+      unsetenv("TZ");
+    else
+      setenv("TZ", previous_.c_str(), 1);
     tzset();
   }
 

@@ -12,9 +12,8 @@
 
 // Each of these reaches the object the page passed as `platform` when it created the module.
 EM_JS(double, tw_js_now, (), { return Module["platform"].now(); });
-EM_JS(void, tw_js_random_bytes, (unsigned char* out, int count), {
-  HEAPU8.set(Module["platform"].randomBytes(count), out);
-});
+EM_JS(void, tw_js_random_bytes, (unsigned char* out, int count),
+      { HEAPU8.set(Module["platform"].randomBytes(count), out); });
 EM_JS(char*, tw_js_format_currency, (double amount, int decimals), {
   const text = Module["platform"].formatCurrency(amount, decimals);
   const size = lengthBytesUTF8(text) + 1;
@@ -26,10 +25,10 @@ EM_JS(void, tw_js_pbkdf2_sha256,
       (const char* password, const unsigned char* salt, int saltLength, int iterations,
        unsigned char* out, int length),
       {
-        HEAPU8.set(Module["platform"].pbkdf2Sha256(UTF8ToString(password),
-                                                   HEAPU8.slice(salt, salt + saltLength),
-                                                   iterations, length),
-                   out);
+        HEAPU8.set(
+            Module["platform"].pbkdf2Sha256(
+                UTF8ToString(password), HEAPU8.slice(salt, salt + saltLength), iterations, length),
+            out);
       });
 EM_JS(void, tw_js_hmac_sha1,
       (const unsigned char* key, int keyLength, const unsigned char* message, int messageLength,
@@ -39,9 +38,8 @@ EM_JS(void, tw_js_hmac_sha1,
                                                HEAPU8.slice(message, message + messageLength)),
                    out);
       });
-EM_JS(void, tw_js_log, (int level, const char* tag, const char* text), {
-  Module["platform"].log(level, UTF8ToString(tag), UTF8ToString(text));
-});
+EM_JS(void, tw_js_log, (int level, const char* tag, const char* text),
+      { Module["platform"].log(level, UTF8ToString(tag), UTF8ToString(text)); });
 
 namespace {
 

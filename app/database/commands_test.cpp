@@ -35,10 +35,13 @@ TEST_F(DatabaseCommandsTest, WritesStartASaveAndReadsDoNot) {
       {"db.execute", {{"sql", "UPDATE products SET name = name WHERE id = 999"}}, true},
       {"db.runTransaction", {{"ops", Json::array()}}, true},
       {"db.runTransaction",
-       {{"ops", {{{"sql", "INSERT INTO expense_categories (name) VALUES ('Power')"}}}}}, true},
+       {{"ops", {{{"sql", "INSERT INTO expense_categories (name) VALUES ('Power')"}}}}},
+       true},
       {"db.queryAll",
-       {{"sql", "INSERT INTO expense_categories (name) VALUES ('Tea') RETURNING id"}}, true},
-      {"db.queryAll", {{"sql", "DELETE FROM expense_categories WHERE name = 'Tea' RETURNING id"}},
+       {{"sql", "INSERT INTO expense_categories (name) VALUES ('Tea') RETURNING id"}},
+       true},
+      {"db.queryAll",
+       {{"sql", "DELETE FROM expense_categories WHERE name = 'Tea' RETURNING id"}},
        true},
       {"db.queryAll", {{"sql", "CREATE TABLE scratch (x)"}}, true},
       {"db.queryAll", {{"sql", "SELECT * FROM products"}}, false},
@@ -47,10 +50,11 @@ TEST_F(DatabaseCommandsTest, WritesStartASaveAndReadsDoNot) {
       {"settings.set", {{"key", "label_width"}, {"value", 62}}, true},
       {"audit.log", {{"user", 7}, {"action", "LOGIN"}}, true},
   };
-  for (const auto& c : cases) EXPECT_EQ(changed(c.name, c.args), c.saves) << c.name << " " << c.args;
+  for (const auto& c : cases)
+    EXPECT_EQ(changed(c.name, c.args), c.saves) << c.name << " " << c.args;
 
   EXPECT_EQ(callCommand("db.queryAll", {{"sql", "SELECT value FROM settings WHERE key = ?"},
-                                         {"params", {"label_width"}}}),
+                                        {"params", {"label_width"}}}),
             Json::parse(R"([{"value": "62"}])"));
   EXPECT_EQ(callCommand("db.queryAll", {{"sql", "SELECT user_id FROM audit_log"}}),
             Json::parse(R"([{"user_id": "7"}])"));
@@ -73,14 +77,19 @@ TEST_F(DatabaseCommandsTest, BadArgumentsAreRefusedWithOneMessage) {
   } cases[] = {
       {"db.queryAll", Json::object(), "Invalid arguments for db.queryAll: sql is missing"},
       {"db.execute", {{"sql", 5}}, "Invalid arguments for db.execute: sql must be text"},
-      {"db.execute", {{"sql", "SELECT 1"}, {"params", "x"}},
+      {"db.execute",
+       {{"sql", "SELECT 1"}, {"params", "x"}},
        "Invalid arguments for db.execute: params must be a list"},
-      {"db.runTransaction", Json::object(), "Invalid arguments for db.runTransaction: ops is missing"},
-      {"db.runTransaction", {{"ops", {{{"params", Json::array()}}}}},
+      {"db.runTransaction", Json::object(),
+       "Invalid arguments for db.runTransaction: ops is missing"},
+      {"db.runTransaction",
+       {{"ops", {{{"params", Json::array()}}}}},
        "Invalid arguments for db.runTransaction: ops[0].sql is missing"},
-      {"settings.set", {{"key", "store_name"}},
+      {"settings.set",
+       {{"key", "store_name"}},
        "Invalid arguments for settings.set: value is missing"},
-      {"settings.set", {{"key", "store_name"}, {"value", {1}}},
+      {"settings.set",
+       {{"key", "store_name"}, {"value", {1}}},
        "Invalid arguments for settings.set: value must be text, a number or true or false"},
       {"audit.log", {{"user", "SYSTEM"}}, "Invalid arguments for audit.log: action is missing"},
   };

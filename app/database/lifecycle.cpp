@@ -89,13 +89,13 @@ void clearDuplicateBarcodesAndIndex(const Database& db) {
       "WHERE earlier.barcode = later.barcode AND earlier.id < later.id) ORDER BY id");
   db.inTransaction([&] {
     for (const auto& product : duplicates)
-      db.execute("UPDATE products SET barcode = NULL WHERE id = ?", Json::array({product.at("id")}));
+      db.execute("UPDATE products SET barcode = NULL WHERE id = ?",
+                 Json::array({product.at("id")}));
     db.execute(kBarcodeIndexSql);
   });
   for (const auto& product : duplicates) {
     logMigration(LogLevel::warn, "barcode " + product.at("barcode").get<std::string>() +
-                                     " was shared; cleared on product " +
-                                     product.at("id").dump());
+                                     " was shared; cleared on product " + product.at("id").dump());
   }
 }
 
@@ -117,7 +117,7 @@ void ensureSoundImage(const Database& db) {
 
 Database makeBaseDatabase() {
   Database db = Database::createEmpty();
-  db.runScript(schemaSql);
+  db.runScript(kSchemaSql);
   seedDefaultUsers(db);
   return db;
 }
@@ -138,8 +138,8 @@ void migrateColumn(const Database& db, std::string_view table, std::string_view 
   try {
     if (column && hasColumn(db, table, *column)) return;
     db.execute(statement);
-    logMigration(LogLevel::info, "✓ " + std::string(table) +
-                                     (column ? "." + std::string(*column) : std::string()));
+    logMigration(LogLevel::info,
+                 "✓ " + std::string(table) + (column ? "." + std::string(*column) : std::string()));
   } catch (const std::exception& error) {
     logMigration(LogLevel::info,
                  "– " + std::string(table) + " (skipped/error: " + error.what() + ")");
@@ -150,7 +150,7 @@ void openStoredImage(Database db) {
   // Steps that must succeed: a sound image, the schema, the default users.
   ensureSoundImage(db);
   db.execute("PRAGMA foreign_keys = ON");
-  db.runScript(schemaSql);
+  db.runScript(kSchemaSql);
   for (const auto& m : kColumnMigrations) migrateColumn(db, m.table, m.statement, m.column);
   seedDefaultUsers(db);
 

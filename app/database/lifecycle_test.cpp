@@ -101,13 +101,14 @@ TEST_F(LifecycleTest, DuplicateBarcodesAreClearedOnTheLaterProducts) {
     SCOPED_TRACE(sold ? "with a sold line" : "unsold");
     std::string script(kDuplicateBarcodes);
     if (sold) {
-      script += "CREATE TABLE bills (id INTEGER PRIMARY KEY, bill_number TEXT);"
-                "CREATE TABLE bill_items (id INTEGER PRIMARY KEY, bill_id INTEGER REFERENCES "
-                "bills(id), product_id INTEGER NOT NULL REFERENCES products(id), "
-                "product_name TEXT NOT NULL, total REAL NOT NULL);"
-                "INSERT INTO bills VALUES (1, 'BILL-00001');"
-                "INSERT INTO bill_items (bill_id, product_id, product_name, total) "
-                "VALUES (1, 9, 'Later', 10);";
+      script +=
+          "CREATE TABLE bills (id INTEGER PRIMARY KEY, bill_number TEXT);"
+          "CREATE TABLE bill_items (id INTEGER PRIMARY KEY, bill_id INTEGER REFERENCES "
+          "bills(id), product_id INTEGER NOT NULL REFERENCES products(id), "
+          "product_name TEXT NOT NULL, total REAL NOT NULL);"
+          "INSERT INTO bills VALUES (1, 'BILL-00001');"
+          "INSERT INTO bill_items (bill_id, product_id, product_name, total) "
+          "VALUES (1, 9, 'Later', 10);";
     }
     platform.lines.clear();
     open(imageOf(script));

@@ -21,7 +21,11 @@ function deferred() {
   return { promise, resolve };
 }
 
-function fakeCopy(name: StoredCopy['name'], bytes?: Uint8Array, reads: string[] = []): StoredCopy & { written: Uint8Array[] } {
+function fakeCopy(
+  name: StoredCopy['name'],
+  bytes?: Uint8Array,
+  reads: string[] = [],
+): StoredCopy & { written: Uint8Array[] } {
   const written: Uint8Array[] = [];
   return {
     name,
@@ -152,7 +156,11 @@ describe('opening', () => {
 
   it('stops at the first copy found and reads no further', async () => {
     const reads: string[] = [];
-    const candidates = [fakeCopy('file', undefined, reads), fakeCopy('indexedDB', newImage(), reads), fakeCopy('localStorage', newImage(), reads)];
+    const candidates = [
+      fakeCopy('file', undefined, reads),
+      fakeCopy('indexedDB', newImage(), reads),
+      fakeCopy('localStorage', newImage(), reads),
+    ];
     const opened = await openFirstUsableCopy(candidates, openImage);
     expect(opened.copy?.name).toBe('indexedDB');
     expect(reads).toEqual(['file', 'indexedDB']);

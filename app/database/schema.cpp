@@ -10,7 +10,7 @@
 
 namespace tw {
 
-const std::string_view schemaSql = R"sql(
+const std::string_view kSchemaSql = R"sql(
 PRAGMA foreign_keys = ON;
 
 CREATE TABLE IF NOT EXISTS categories (
@@ -304,9 +304,8 @@ const std::map<std::string, std::string, std::less<>>& defaultPins() {
     Json config = Json::parse(kSeedUsersJson);
     for (const auto& user : kDefaultUsers) {
       std::string pin = config.at("default_pins").at(std::string(user.username));
-      bool fourDigits = pin.size() == 4 && std::all_of(pin.begin(), pin.end(), [](char c) {
-        return c >= '0' && c <= '9';
-      });
+      bool fourDigits = pin.size() == 4 && std::all_of(pin.begin(), pin.end(),
+                                                       [](char c) { return c >= '0' && c <= '9'; });
       if (!fourDigits)
         throw std::logic_error("seed PIN of " + std::string(user.username) + " is not 4 digits");
       result.emplace(std::string(user.username), pin);

@@ -7,7 +7,7 @@
 namespace tw {
 
 // Creates missing tables and inserts missing seed keys; never changes an existing table.
-extern const std::string_view schemaSql;
+extern const std::string_view kSchemaSql;
 
 // Inserts the three default users once per database. A settings row remembers that it was
 // done, so a user the owner deleted stays deleted.

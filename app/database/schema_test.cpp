@@ -24,8 +24,8 @@ class SchemaTest : public test::CoreTest {
   }
   Json dump() {
     Json all = Json::object();
-    for (const auto& table : db().queryAll(
-             "SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
+    for (const auto& table :
+         db().queryAll("SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
       all[table["name"].get<std::string>()] = {
           {"sql", table["sql"]},
           {"rows", db().queryAll("SELECT * FROM " + table["name"].get<std::string>())}};
@@ -42,9 +42,9 @@ TEST_F(SchemaTest, HasTheTwentyOneTablesAndTheSeedRows) {
             "HVQ Tillwick");
   EXPECT_EQ(db().queryOne("SELECT value FROM settings WHERE key = 'currency_symbol'")->at("value"),
             "₹");
-  EXPECT_EQ(db().queryOne("SELECT value FROM loyalty_config WHERE key = 'rupees_per_point'")
-                ->at("value"),
-            "0.25");
+  EXPECT_EQ(
+      db().queryOne("SELECT value FROM loyalty_config WHERE key = 'rupees_per_point'")->at("value"),
+      "0.25");
   Json users = db().queryAll("SELECT username, pin, role, needs_pin_reset FROM users ORDER BY id");
   EXPECT_EQ(users, Json::parse(R"([
     {"username": "Owner", "pin": "1111", "role": "SUPERADMIN", "needs_pin_reset": 1},
@@ -55,7 +55,7 @@ TEST_F(SchemaTest, HasTheTwentyOneTablesAndTheSeedRows) {
 TEST_F(SchemaTest, RunningTheScriptAgainChangesNothing) {
   db().execute("UPDATE settings SET value = 'HVQ Green Mart' WHERE key = 'store_name'");
   Json before = dump();
-  db().runScript(schemaSql);
+  db().runScript(kSchemaSql);
   seedDefaultUsers(db());
   EXPECT_EQ(dump(), before);
 }
@@ -91,7 +91,8 @@ TEST_F(SchemaTest, ConstraintsAreTheEnginesOwn) {
             "UNIQUE constraint failed: products.barcode");
   // Any number of products may go without a barcode.
   for (const char* none : {"NULL", "''", "NULL", "''"})
-    db().execute(std::string("INSERT INTO products (name, barcode) VALUES ('Loose', ") + none + ")");
+    db().execute(std::string("INSERT INTO products (name, barcode) VALUES ('Loose', ") + none +
+                 ")");
 }
 
 TEST_F(SchemaTest, IdsAreNeverReusedAndRowsAreStampedInUtc) {

@@ -26,10 +26,11 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 
 std::string ensureStorePrefix(std::string_view name) {
   std::string_view trimmed = trimBlanks(name);
-  std::string_view bare = trimBlanks(storeNamePrefix);
+  std::string_view bare = trimBlanks(kStoreNamePrefix);
   bool isBarePrefix = trimmed.size() == bare.size() && startsWithIgnoringCase(trimmed, bare);
-  if (startsWithIgnoringCase(trimmed, storeNamePrefix) || isBarePrefix) return std::string(trimmed);
-  return std::string(trimBlanks(std::string(storeNamePrefix) + std::string(trimmed)));
+  if (startsWithIgnoringCase(trimmed, kStoreNamePrefix) || isBarePrefix)
+    return std::string(trimmed);
+  return std::string(trimBlanks(std::string(kStoreNamePrefix) + std::string(trimmed)));
 }
 
 Json loadSettings(const Database& db) { return db.queryAll("SELECT key, value FROM settings"); }

@@ -8,7 +8,7 @@
 
 namespace tw {
 
-inline constexpr std::string_view storeNamePrefix = "HVQ ";
+inline constexpr std::string_view kStoreNamePrefix = "HVQ ";
 
 // A store name always begins with the prefix: "Green Mart" → "HVQ Green Mart", "" → "HVQ".
 std::string ensureStorePrefix(std::string_view name);

@@ -13,10 +13,14 @@ TEST(EnsureStorePrefix, AlwaysBeginsWithThePrefix) {
     const char* given;
     const char* stored;
   } cases[] = {
-      {"  Green Mart  ", "HVQ Green Mart"}, {"hvq Green Mart", "hvq Green Mart"},
-      {"HVQGreen", "HVQ HVQGreen"},         {"", "HVQ"},
-      {"HVQ ", "HVQ"},                      {"   ", "HVQ"},
-      {"hvq", "hvq"},                       {"HVQ Tillwick", "HVQ Tillwick"},
+      {"  Green Mart  ", "HVQ Green Mart"},
+      {"hvq Green Mart", "hvq Green Mart"},
+      {"HVQGreen", "HVQ HVQGreen"},
+      {"", "HVQ"},
+      {"HVQ ", "HVQ"},
+      {"   ", "HVQ"},
+      {"hvq", "hvq"},
+      {"HVQ Tillwick", "HVQ Tillwick"},
   };
   for (const auto& c : cases) EXPECT_EQ(ensureStorePrefix(c.given), c.stored) << c.given;
 }

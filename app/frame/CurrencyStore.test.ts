@@ -106,11 +106,26 @@ describe('CurrencyStore rates', () => {
 
 describe('CurrencyStore settings', () => {
   it.each([
-    [{ currency_decimal_places: '0', currency_refresh_interval: '60' }, { decimalPlaces: 0, refreshIntervalMinutes: 60 }],
-    [{ currency_decimal_places: 'abc', currency_refresh_interval: '0' }, { decimalPlaces: 2, refreshIntervalMinutes: 360 }],
-    [{ currency_decimal_places: '', currency_refresh_interval: 'x' }, { decimalPlaces: 2, refreshIntervalMinutes: 360 }],
-    [{ currency_dynamic_enabled: 'true', currency_display: '' }, { enabled: true, displayCurrency: 'INR' }],
-    [{ currency_dynamic_enabled: 'yes', currency_display: 'EUR' }, { enabled: false, displayCurrency: 'EUR' }],
+    [
+      { currency_decimal_places: '0', currency_refresh_interval: '60' },
+      { decimalPlaces: 0, refreshIntervalMinutes: 60 },
+    ],
+    [
+      { currency_decimal_places: 'abc', currency_refresh_interval: '0' },
+      { decimalPlaces: 2, refreshIntervalMinutes: 360 },
+    ],
+    [
+      { currency_decimal_places: '', currency_refresh_interval: 'x' },
+      { decimalPlaces: 2, refreshIntervalMinutes: 360 },
+    ],
+    [
+      { currency_dynamic_enabled: 'true', currency_display: '' },
+      { enabled: true, displayCurrency: 'INR' },
+    ],
+    [
+      { currency_dynamic_enabled: 'yes', currency_display: 'EUR' },
+      { enabled: false, displayCurrency: 'EUR' },
+    ],
   ])('init reads %o', async (stored, expected) => {
     for (const [key, value] of Object.entries(stored)) await SettingsStore.getState().setSetting(key, value);
     const store = createCurrencyStore(scriptedProvider().provider);
@@ -128,9 +143,16 @@ describe('CurrencyStore settings', () => {
     expect(tries).toEqual(['INR']);
     const settings = SettingsStore.getState();
     expect(
-      ['currency_dynamic_enabled', 'currency_display', 'currency_decimal_places', 'currency_refresh_interval'].map(settings.get),
+      ['currency_dynamic_enabled', 'currency_display', 'currency_decimal_places', 'currency_refresh_interval'].map(
+        settings.get,
+      ),
     ).toEqual(['true', 'USD', '0', '720']);
-    expect(store.getState()).toMatchObject({ enabled: true, displayCurrency: 'USD', decimalPlaces: 0, refreshIntervalMinutes: 720 });
+    expect(store.getState()).toMatchObject({
+      enabled: true,
+      displayCurrency: 'USD',
+      decimalPlaces: 0,
+      refreshIntervalMinutes: 720,
+    });
   });
 
   it('shows an error and puts back the stored value when a write fails', async () => {

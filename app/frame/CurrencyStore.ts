@@ -80,7 +80,10 @@ export function createCurrencyStore(provider: RateProvider = defaultRateProvider
       try {
         await SettingsStore.getState().setSetting(settingKeys[field], String(value));
       } catch (error) {
-        showToast(`Failed to save currency setting: ${error instanceof Error ? error.message : String(error)}`, 'error');
+        showToast(
+          `Failed to save currency setting: ${error instanceof Error ? error.message : String(error)}`,
+          'error',
+        );
         set({ [field]: storedFields()[field] } as Pick<StoredFields, K>);
       }
     }

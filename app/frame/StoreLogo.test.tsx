@@ -70,7 +70,9 @@ describe('StoreLogo', () => {
     expect(image().style.borderRadius).toBe('10px');
     await act(() => void ThemeStore.setState({ theme: 'emerald' }));
     expect(image().getAttribute('src')).toBe(picture('light'));
-    await act(() => SettingsStore.setState({ settings: { ...SettingsStore.getState().settings, store_logo_variant: 'green' } }));
+    await act(() =>
+      SettingsStore.setState({ settings: { ...SettingsStore.getState().settings, store_logo_variant: 'green' } }),
+    );
     expect(image().getAttribute('src')).toBe(picture('green'));
   });
 

@@ -19,7 +19,10 @@ describe('confirmDialog', () => {
     expect(await confirmDialog('Delete this supplier?')).toBe(true);
     expect(await confirmDialog('Void this bill?', 'Void Bill')).toBe(true);
     expect(invoke.mock.calls).toEqual([
-      ['plugin:dialog|message', { message: 'Delete this supplier?', title: 'Confirm', kind: 'warning', buttons: 'YesNo' }],
+      [
+        'plugin:dialog|message',
+        { message: 'Delete this supplier?', title: 'Confirm', kind: 'warning', buttons: 'YesNo' },
+      ],
       ['plugin:dialog|message', { message: 'Void this bill?', title: 'Void Bill', kind: 'warning', buttons: 'YesNo' }],
     ]);
   });

@@ -13,7 +13,12 @@ import {
 } from './currencyFormat';
 
 const off: CurrencyDisplayState = { enabled: false, displayCurrency: 'INR', decimalPlaces: 2, rates: {} };
-const usd: CurrencyDisplayState = { enabled: true, displayCurrency: 'USD', decimalPlaces: 2, rates: { INR: 1, USD: 0.012 } };
+const usd: CurrencyDisplayState = {
+  enabled: true,
+  displayCurrency: 'USD',
+  decimalPlaces: 2,
+  rates: { INR: 1, USD: 0.012 },
+};
 const eur: CurrencyDisplayState = { enabled: true, displayCurrency: 'EUR', decimalPlaces: 2, rates: { EUR: 0.011 } };
 // Conversion on, but only the rupee-only set is held.
 const usdWithoutRate: CurrencyDisplayState = { ...usd, rates: { INR: 1 } };
@@ -106,7 +111,10 @@ describe('the catalogue', () => {
     expect(supportedCurrencies[0]).toEqual({ code: 'INR', name: 'Indian Rupee', locale: 'en-IN' });
     expect(new Set(supportedCurrencies.map((info) => info.code)).size).toBe(55);
     for (const info of supportedCurrencies) {
-      expect(() => new Intl.NumberFormat(info.locale, { style: 'currency', currency: info.code }), info.code).not.toThrow();
+      expect(
+        () => new Intl.NumberFormat(info.locale, { style: 'currency', currency: info.code }),
+        info.code,
+      ).not.toThrow();
     }
     expect(getCurrencyInfo('XYZ').code).toBe('INR');
   });

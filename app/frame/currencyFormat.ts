@@ -39,7 +39,6 @@ function roundHalfUp(value: number, decimals: number): number {
   return Math.round(value * scale) / scale;
 }
 
-
 export function formatCurrencyWith(amount: number, state: CurrencyDisplayState, options: FormatOptions = {}): string {
   const info = displayTarget(state);
   if (info === undefined) return formatRupees(amount, options.legacyDecimals ?? 0);

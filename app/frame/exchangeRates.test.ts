@@ -1,13 +1,13 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import {
-  type ExchangeRates,
-  fetchRatesWithFallback,
-  rateCacheKey,
-  readCachedRates,
-} from './exchangeRates';
+import { type ExchangeRates, fetchRatesWithFallback, rateCacheKey, readCachedRates } from './exchangeRates';
 import { scriptedProvider } from './scriptedProvider';
 
-const fresh: ExchangeRates = { base: 'INR', rates: { INR: 1, USD: 0.012 }, fetchedAt: '2026-03-01T11:00:00.000Z', source: 'fake' };
+const fresh: ExchangeRates = {
+  base: 'INR',
+  rates: { INR: 1, USD: 0.012 },
+  fetchedAt: '2026-03-01T11:00:00.000Z',
+  source: 'fake',
+};
 const older: ExchangeRates = { ...fresh, rates: { INR: 1, USD: 0.011 }, fetchedAt: '2026-02-01T00:00:00.000Z' };
 
 beforeEach(() => {

@@ -18,9 +18,7 @@ describe('useCurrency', () => {
     expect(root.textContent).toBe('₹1,000.00 | 1 INR = 1 INR | Never');
     await act(() => CurrencyStore.setState({ enabled: true, displayCurrency: 'USD', rates: { INR: 1 } }));
     expect(root.textContent).toBe('₹1,000.00 | 1 INR = — USD | Never');
-    await act(() =>
-      CurrencyStore.setState({ rates: { INR: 1, USD: 0.012 }, lastUpdated: new Date().toISOString() }),
-    );
+    await act(() => CurrencyStore.setState({ rates: { INR: 1, USD: 0.012 }, lastUpdated: new Date().toISOString() }));
     expect(root.textContent).toBe('$12.00 | 1 INR = 0.0120 USD | Just now');
     await act(() => render(null, root));
   });

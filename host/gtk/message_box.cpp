@@ -8,21 +8,23 @@ void askYesNo(const MessageRequest& request, std::function<void(bool yes)> answe
   GList* windows = gtk_window_list_toplevels();  // the main window is the only one
   GtkWindow* parent = windows ? GTK_WINDOW(windows->data) : nullptr;
   g_list_free(windows);
-  GtkMessageType type = request.kind == "error" ? GTK_MESSAGE_ERROR
+  GtkMessageType type = request.kind == "error"  ? GTK_MESSAGE_ERROR
                         : request.kind == "info" ? GTK_MESSAGE_INFO
-                                                  : GTK_MESSAGE_WARNING;
-  GtkWidget* dialog = gtk_message_dialog_new(parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), type,
-                                             GTK_BUTTONS_NONE, "%s", request.message.c_str());
-  gtk_dialog_add_buttons(GTK_DIALOG(dialog), "_No", GTK_RESPONSE_NO, "_Yes", GTK_RESPONSE_YES, nullptr);
+                                                 : GTK_MESSAGE_WARNING;
+  GtkWidget* dialog = gtk_message_dialog_new(
+      parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), type,
+      GTK_BUTTONS_NONE, "%s", request.message.c_str());
+  gtk_dialog_add_buttons(GTK_DIALOG(dialog), "_No", GTK_RESPONSE_NO, "_Yes", GTK_RESPONSE_YES,
+                         nullptr);
   gtk_window_set_title(GTK_WINDOW(dialog), request.title.c_str());
   auto* callback = new std::function<void(bool)>(std::move(answer));
   g_signal_connect_data(
-      dialog, "response",
-      G_CALLBACK(+[](GtkDialog* self, gint response, gpointer data) {
+      dialog, "response", G_CALLBACK(+[](GtkDialog* self, gint response, gpointer data) {
         (*static_cast<std::function<void(bool)>*>(data))(response == GTK_RESPONSE_YES);
         gtk_widget_destroy(GTK_WIDGET(self));
       }),
-      callback, [](gpointer data, GClosure*) { delete static_cast<std::function<void(bool)>*>(data); },
+      callback,
+      [](gpointer data, GClosure*) { delete static_cast<std::function<void(bool)>*>(data); },
       GConnectFlags(0));
   gtk_widget_show(dialog);
 }

@@ -15,20 +15,23 @@
 namespace tw {
 namespace {
 
-const std::string appRoot = std::string(appOrigin) + "/";
+const std::string kAppRoot = std::string(kAppOrigin) + "/";
 
 std::string randomToken() {
   unsigned char bytes[16];
-  if (getrandom(bytes, sizeof bytes, 0) != sizeof bytes) throw std::runtime_error("no random bytes for the bridge");
+  if (getrandom(bytes, sizeof bytes, 0) != sizeof bytes)
+    throw std::runtime_error("no random bytes for the bridge");
   std::string hex;
-  for (unsigned char byte : bytes) hex += "0123456789abcdef"[byte >> 4], hex += "0123456789abcdef"[byte & 15];
+  for (unsigned char byte : bytes)
+    hex += "0123456789abcdef"[byte >> 4], hex += "0123456789abcdef"[byte & 15];
   return hex;
 }
 
 std::string originOf(const char* uri) {
   GUri* parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr;
   if (!parsed) return {};
-  std::string origin = std::string(g_uri_get_scheme(parsed)) + "://" + (g_uri_get_host(parsed) ? g_uri_get_host(parsed) : "");
+  std::string origin = std::string(g_uri_get_scheme(parsed)) + "://" +
+                       (g_uri_get_host(parsed) ? g_uri_get_host(parsed) : "");
   if (g_uri_get_port(parsed) != -1) origin += ":" + std::to_string(g_uri_get_port(parsed));
   g_uri_unref(parsed);
   return origin;
@@ -36,14 +39,15 @@ std::string originOf(const char* uri) {
 
 bool isAppUri(const char* uri) {
   std::string_view text(uri ? uri : "");
-  return text.starts_with(appRoot) || text == appOrigin || text.starts_with("about:") ||
-         text.starts_with("blob:" + appRoot);
+  return text.starts_with(kAppRoot) || text == kAppOrigin || text.starts_with("about:") ||
+         text.starts_with("blob:" + kAppRoot);
 }
 
 // Outside addresses the page opens go to the user's browser; nothing else leaves the app.
 void openInSystemBrowser(const char* uri) {
   std::string_view text(uri ? uri : "");
-  if (!(text.starts_with("https://") || text.starts_with("http://") || text.starts_with("mailto:"))) return;
+  if (!(text.starts_with("https://") || text.starts_with("http://") || text.starts_with("mailto:")))
+    return;
   GError* error = nullptr;
   if (!g_app_info_launch_default_for_uri(uri, nullptr, &error)) {
     std::cerr << "cannot open " << uri << ": " << error->message << std::endl;
@@ -53,9 +57,10 @@ void openInSystemBrowser(const char* uri) {
 
 // Answers one page call on the window's thread, once, whichever thread gives the answer.
 class ScriptReply final : public Responder, public std::enable_shared_from_this<ScriptReply> {
-public:
+ public:
   ScriptReply(WebKitScriptMessageReply* reply, JSCContext* context)
-      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+      : reply_(webkit_script_message_reply_ref(reply)),
+        context_(JSC_CONTEXT(g_object_ref(context))) {}
   ~ScriptReply() override {
     webkit_script_message_reply_unref(reply_);
     g_object_unref(context_);
@@ -64,7 +69,7 @@ public:
   void resolve(nlohmann::json value) override { settle(std::move(value), {}); }
   void reject(std::string error) override { settle(nullptr, std::move(error)); }
 
-private:
+ private:
   struct Answer {
     std::shared_ptr<ScriptReply> self;
     nlohmann::json value;
@@ -74,18 +79,21 @@ private:
   void settle(nlohmann::json value, std::string error) {
     if (answered_.exchange(true)) return;
     auto* answer = new Answer{shared_from_this(), std::move(value), std::move(error)};
-    g_idle_add_full(G_PRIORITY_DEFAULT, +[](gpointer data) -> gboolean {
-      std::unique_ptr<Answer> answer(static_cast<Answer*>(data));
-      ScriptReply& reply = *answer->self;
-      if (!answer->error.empty()) {
-        webkit_script_message_reply_return_error_message(reply.reply_, answer->error.c_str());
-      } else {
-        JSCValue* value = jsc_value_new_from_json(reply.context_, answer->value.dump().c_str());
-        webkit_script_message_reply_return_value(reply.reply_, value);
-        g_object_unref(value);
-      }
-      return G_SOURCE_REMOVE;
-    }, answer, nullptr);
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        +[](gpointer data) -> gboolean {
+          std::unique_ptr<Answer> answer(static_cast<Answer*>(data));
+          ScriptReply& reply = *answer->self;
+          if (!answer->error.empty()) {
+            webkit_script_message_reply_return_error_message(reply.reply_, answer->error.c_str());
+          } else {
+            JSCValue* value = jsc_value_new_from_json(reply.context_, answer->value.dump().c_str());
+            webkit_script_message_reply_return_value(reply.reply_, value);
+            g_object_unref(value);
+          }
+          return G_SOURCE_REMOVE;
+        },
+        answer, nullptr);
   }
 
   WebKitScriptMessageReply* reply_;
@@ -104,13 +112,15 @@ struct Window {
 void serveAsset(WebKitURISchemeRequest* request, gpointer data) {
   const auto& assets = static_cast<Window*>(data)->context.assets;
   const Asset& asset = assets.lookup(webkit_uri_scheme_request_get_path(request));
-  GInputStream* stream = g_memory_input_stream_new_from_data(asset.bytes.data(), asset.bytes.size(), nullptr);
+  GInputStream* stream =
+      g_memory_input_stream_new_from_data(asset.bytes.data(), asset.bytes.size(), nullptr);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, asset.bytes.size());
   webkit_uri_scheme_response_set_content_type(response, std::string(asset.mimeType).c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Cache-Control", "no-store");
   if (!asset.contentSecurityPolicy.empty()) {
-    soup_message_headers_append(headers, "Content-Security-Policy", std::string(asset.contentSecurityPolicy).c_str());
+    soup_message_headers_append(headers, "Content-Security-Policy",
+                                std::string(asset.contentSecurityPolicy).c_str());
   }
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response);
@@ -118,7 +128,8 @@ void serveAsset(WebKitURISchemeRequest* request, gpointer data) {
   g_object_unref(stream);
 }
 
-gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
+gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* message,
+                         WebKitScriptMessageReply* reply, gpointer data) {
   auto& self = *static_cast<Window*>(data);
   auto responder = std::make_shared<ScriptReply>(reply, jsc_value_get_context(message));
   nlohmann::json call;
@@ -133,11 +144,13 @@ gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* message, WebKitScr
   // Only the top frame runs the bridge script, so only it knows this run's token.
   CallOrigin caller{self.context.config.window.label, call.value("token", "") == self.token,
                     originOf(webkit_web_view_get_uri(self.view))};
-  self.bridge.call(caller, call["command"], call.value("args", nlohmann::json::object()), responder);
+  self.bridge.call(caller, call["command"], call.value("args", nlohmann::json::object()),
+                   responder);
   return TRUE;
 }
 
-gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                        WebKitPolicyDecisionType type, gpointer) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
     auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
     if (!webkit_response_policy_decision_is_mime_type_supported(response)) {
@@ -146,7 +159,8 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
     }
     return FALSE;
   }
-  auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  auto* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || !isAppUri(uri)) {
     openInSystemBrowser(uri);
@@ -173,10 +187,12 @@ gboolean onPermissionRequest(WebKitWebView*, WebKitPermissionRequest* request, g
 
 gboolean onDecideDestination(WebKitDownload* download, gchar* suggestedName, gpointer) {
   const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-  std::filesystem::path downloads = folder ? folder : std::filesystem::path(g_get_home_dir()) / "Downloads";
+  std::filesystem::path downloads =
+      folder ? folder : std::filesystem::path(g_get_home_dir()) / "Downloads";
   std::error_code ignored;
   std::filesystem::create_directories(downloads, ignored);
-  webkit_download_set_destination(download, freeDownloadPath(downloads, suggestedName ? suggestedName : "").c_str());
+  webkit_download_set_destination(
+      download, freeDownloadPath(downloads, suggestedName ? suggestedName : "").c_str());
   return TRUE;
 }
 
@@ -185,7 +201,7 @@ void onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
 }
 
 void onInitializeNotifications(WebKitWebContext* webContext, gpointer) {
-  WebKitSecurityOrigin* origin = webkit_security_origin_new_for_uri(appRoot.c_str());
+  WebKitSecurityOrigin* origin = webkit_security_origin_new_for_uri(kAppRoot.c_str());
   GList* allowed = g_list_append(nullptr, origin);
   webkit_web_context_initialize_notification_permissions(webContext, allowed, nullptr);
   g_list_free(allowed);
@@ -204,22 +220,29 @@ WebKitWebContext* makeWebContext(Window& self) {
   WebKitWebContext* webContext = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
 
-  webkit_web_context_register_uri_scheme(webContext, std::string(appScheme).c_str(), serveAsset, &self, nullptr);
+  webkit_web_context_register_uri_scheme(webContext, std::string(kAppScheme).c_str(), serveAsset,
+                                         &self, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(webContext);
-  webkit_security_manager_register_uri_scheme_as_secure(security, std::string(appScheme).c_str());
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, std::string(appScheme).c_str());
+  webkit_security_manager_register_uri_scheme_as_secure(security, std::string(kAppScheme).c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security,
+                                                              std::string(kAppScheme).c_str());
   g_signal_connect(webContext, "download-started", G_CALLBACK(onDownloadStarted), nullptr);
-  g_signal_connect(webContext, "initialize-notification-permissions", G_CALLBACK(onInitializeNotifications), nullptr);
+  g_signal_connect(webContext, "initialize-notification-permissions",
+                   G_CALLBACK(onInitializeNotifications), nullptr);
   return webContext;
 }
 
 WebKitUserContentManager* makeContentManager(Window& self) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  g_signal_connect(content, "script-message-with-reply-received::tillwick", G_CALLBACK(onScriptMessage), &self);
-  webkit_user_content_manager_register_script_message_handler_with_reply(content, "tillwick", nullptr);
-  const std::string source = std::string(self.context.bridgeScript) + "(" + nlohmann::json(self.token).dump() + ");";
-  WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  g_signal_connect(content, "script-message-with-reply-received::tillwick",
+                   G_CALLBACK(onScriptMessage), &self);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, "tillwick",
+                                                                         nullptr);
+  const std::string source =
+      std::string(self.context.bridgeScript) + "(" + nlohmann::json(self.token).dump() + ");";
+  WebKitUserScript* script =
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
   return content;
@@ -227,7 +250,8 @@ WebKitUserContentManager* makeContentManager(Window& self) {
 
 void setIcon(GtkWindow* window, std::span<const unsigned char> png) {
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
-  if (loader && gdk_pixbuf_loader_write(loader, png.data(), png.size(), nullptr) && gdk_pixbuf_loader_close(loader, nullptr)) {
+  if (loader && gdk_pixbuf_loader_write(loader, png.data(), png.size(), nullptr) &&
+      gdk_pixbuf_loader_close(loader, nullptr)) {
     gtk_window_set_icon(window, gdk_pixbuf_loader_get_pixbuf(loader));
   }
   if (loader) g_object_unref(loader);
@@ -243,8 +267,8 @@ std::optional<std::string> ShellBuilder::run(const AppContext& context) const {
 
   WebKitWebContext* webContext = makeWebContext(self);
   WebKitUserContentManager* content = makeContentManager(self);
-  self.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webContext, "user-content-manager",
-                                           content, nullptr));
+  self.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webContext,
+                                           "user-content-manager", content, nullptr));
   g_signal_connect(self.view, "decide-policy", G_CALLBACK(onDecidePolicy), nullptr);
   g_signal_connect(self.view, "create", G_CALLBACK(onCreateWindow), nullptr);
   g_signal_connect(self.view, "permission-request", G_CALLBACK(onPermissionRequest), nullptr);
@@ -269,7 +293,7 @@ std::optional<std::string> ShellBuilder::run(const AppContext& context) const {
   g_unix_signal_add(SIGTERM, close, window);
   g_unix_signal_add(SIGINT, close, window);
 
-  webkit_web_view_load_uri(self.view, (appRoot + config.url).c_str());
+  webkit_web_view_load_uri(self.view, (kAppRoot + config.url).c_str());
   gtk_widget_show_all(self.window);
   setup_();
   gtk_main();
