@@ -2,6 +2,7 @@
 // place, so nothing depends on the order of static initialisers or on the linker keeping an
 // otherwise unreferenced object.
 #include "app/core/command_registry.hpp"
+#include "app/customers/loyalty_commands.hpp"
 #include "app/database/commands.hpp"
 
 namespace tw {
@@ -12,6 +13,7 @@ const CommandRegistry& commands() {
     // The page checks its command maps against this list.
     r.add("core.commandNames", [] { return commands().names(); });
     registerDatabaseCommands(r);
+    registerLoyaltyCommands(r);
     return r;
   }();
   return registry;
