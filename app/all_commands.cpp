@@ -1,6 +1,7 @@
 // The composition root of the core: every subsystem contributes its commands here, in one
 // place, so nothing depends on the order of static initialisers or on the linker keeping an
 // otherwise unreferenced object.
+#include "app/billing/commands.hpp"
 #include "app/core/command_registry.hpp"
 #include "app/customers/loyalty_commands.hpp"
 #include "app/database/commands.hpp"
@@ -14,6 +15,7 @@ const CommandRegistry& commands() {
     r.add("core.commandNames", [] { return commands().names(); });
     registerDatabaseCommands(r);
     registerLoyaltyCommands(r);
+    registerBillingCommands(r);
     return r;
   }();
   return registry;

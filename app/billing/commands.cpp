@@ -1,0 +1,105 @@
+// The bills module's commands: saving and voiding bills, their amounts and the sales reads.
+#include "app/billing/commands.hpp"
+
+#include "app/billing/bills.hpp"
+#include "app/core/command_args.hpp"
+#include "app/database/lifecycle.hpp"
+
+namespace tw {
+
+// Found by argument lookup, so they live in the records' namespace.
+void from_json(const Json& json, CartLine& line) {
+  field(json, "product_id", line.productId);
+  field(json, "product_name", line.productName);
+  field(json, "quantity", line.quantity);
+  field(json, "mrp", line.mrp);
+  field(json, "selling_price", line.sellingPrice);
+  optionalField(json, "purchase_price", line.purchasePrice);
+  optionalField(json, "discount", line.discount);
+  optionalField(json, "gst_rate", line.gstRate);
+}
+
+void from_json(const Json& json, NewBill& bill) {
+  field(json, "lines", bill.lines);
+  optionalField(json, "salesmanId", bill.salesmanId);
+  optionalField(json, "salesmanName", bill.salesmanName);
+  optionalField(json, "commissionPct", bill.commissionPct);
+  field(json, "paymentMode", bill.paymentMode);
+  optionalField(json, "cashReceived", bill.cashReceived);
+  optionalField(json, "customerId", bill.customerId);
+  optionalField(json, "customerName", bill.customerName);
+  optionalField(json, "couponId", bill.couponId);
+  optionalField(json, "couponCode", bill.couponCode);
+  optionalField(json, "couponDiscount", bill.couponDiscount);
+  optionalField(json, "pointsRedeemed", bill.pointsRedeemed);
+  optionalField(json, "pointsDiscount", bill.pointsDiscount);
+  long long sendWhatsapp = 0;
+  optionalField(json, "sendWhatsapp", sendWhatsapp);
+  bill.sendWhatsapp = sendWhatsapp != 0;
+  optionalField(json, "userName", bill.userName);
+  optionalField(json, "receiptDate", bill.receiptDate);
+}
+
+namespace {
+
+struct AmountsArgs {
+  std::vector<CartLine> lines;
+  double couponDiscount = 0;
+  long long pointsRedeemed = 0;
+  double pointsDiscount = 0;
+  double cashReceived = 0;
+  std::optional<long long> customerId;
+};
+void from_json(const Json& json, AmountsArgs& args) {
+  field(json, "lines", args.lines);
+  optionalField(json, "couponDiscount", args.couponDiscount);
+  optionalField(json, "pointsRedeemed", args.pointsRedeemed);
+  optionalField(json, "pointsDiscount", args.pointsDiscount);
+  optionalField(json, "cashReceived", args.cashReceived);
+  optionalField(json, "customerId", args.customerId);
+}
+
+struct BillIdArgs {
+  long long billId = 0;
+};
+void from_json(const Json& json, BillIdArgs& args) { field(json, "billId", args.billId); }
+
+Json amountsJson(const BillAmounts& amounts) {
+  Json lines = Json::array();
+  for (const auto& line : amounts.lines)
+    lines.push_back({{"total", line.total}, {"gst", line.gst}});
+  return {{"lines", lines},
+          {"gross", amounts.gross},
+          {"net", amounts.net},
+          {"gst", amounts.gst},
+          {"pointsDiscount", amounts.pointsDiscount},
+          {"pointsDeducted", amounts.pointsDeducted},
+          {"payable", amounts.payable},
+          {"totalDiscount", amounts.totalDiscount},
+          {"change", amounts.change},
+          {"pointsEarned", amounts.pointsEarned}};
+}
+
+}  // namespace
+
+void registerBillingCommands(CommandRegistry& registry) {
+  registry.add<NewBill>("bills.create", [](const NewBill& bill) {
+    SavedBill saved = createBill(getDatabase(), bill);
+    return Json{{"bill", saved.bill},
+                {"whatsappLink", saved.whatsappLink ? Json(*saved.whatsappLink) : Json(nullptr)}};
+  });
+  registry.add<BillIdArgs>("bills.void",
+                           [](const BillIdArgs& args) { voidBill(getDatabase(), args.billId); });
+  registry.add<AmountsArgs>("bills.computeAmounts", [](const AmountsArgs& args) {
+    BillAmountsInput input{.lines = amountLines(args.lines),
+                           .couponDiscount = args.couponDiscount,
+                           .pointsRedeemed = args.pointsRedeemed,
+                           .pointsDiscount = args.pointsDiscount,
+                           .cashReceived = args.cashReceived,
+                           .hasCustomer = args.customerId.has_value()};
+    readPointRates(getDatabase(), input);
+    return amountsJson(computeBillAmounts(input));
+  });
+}
+
+}  // namespace tw
