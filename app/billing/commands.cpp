@@ -2,6 +2,7 @@
 #include "app/billing/commands.hpp"
 
 #include "app/billing/bills.hpp"
+#include "app/billing/sales.hpp"
 #include "app/core/command_args.hpp"
 #include "app/database/lifecycle.hpp"
 
@@ -64,6 +65,43 @@ struct BillIdArgs {
 };
 void from_json(const Json& json, BillIdArgs& args) { field(json, "billId", args.billId); }
 
+struct IdArgs {
+  long long id = 0;
+};
+void from_json(const Json& json, IdArgs& args) { field(json, "id", args.id); }
+
+struct DayArgs {
+  std::string date;  // empty: today
+};
+void from_json(const Json& json, DayArgs& args) { optionalField(json, "date", args.date); }
+
+struct RequiredDayArgs {
+  std::string date;
+};
+void from_json(const Json& json, RequiredDayArgs& args) { field(json, "date", args.date); }
+
+struct PeriodArgs {
+  std::string start, end;
+};
+void from_json(const Json& json, PeriodArgs& args) {
+  field(json, "start", args.start);
+  field(json, "end", args.end);
+}
+
+struct SearchArgs {
+  std::string search;
+};
+void from_json(const Json& json, SearchArgs& args) { optionalField(json, "search", args.search); }
+
+struct CustomerBillsArgs {
+  std::optional<long long> customerId;
+  std::string customerName;
+};
+void from_json(const Json& json, CustomerBillsArgs& args) {
+  optionalField(json, "customerId", args.customerId);
+  optionalField(json, "customerName", args.customerName);
+}
+
 Json amountsJson(const BillAmounts& amounts) {
   Json lines = Json::array();
   for (const auto& line : amounts.lines)
@@ -100,6 +138,56 @@ void registerBillingCommands(CommandRegistry& registry) {
     readPointRates(getDatabase(), input);
     return amountsJson(computeBillAmounts(input));
   });
+
+  registry.add<IdArgs>("bills.getBillById",
+                       [](const IdArgs& args) { return getBillById(getDatabase(), args.id); });
+  registry.add<BillIdArgs>("bills.getBillItems", [](const BillIdArgs& args) {
+    return getBillItems(getDatabase(), args.billId);
+  });
+  registry.add<RequiredDayArgs>("bills.getBillsByDate", [](const RequiredDayArgs& args) {
+    return getBillsByDate(getDatabase(), args.date);
+  });
+  registry.add<DayArgs>("bills.getTodayStats", [](const DayArgs& args) {
+    return getTodayStats(getDatabase(), args.date);
+  });
+  registry.add<DayArgs>("bills.getTopProducts", [](const DayArgs& args) {
+    return getTopProducts(getDatabase(), args.date);
+  });
+  registry.add<DayArgs>("bills.getHourlySales", [](const DayArgs& args) {
+    return getHourlySales(getDatabase(), args.date);
+  });
+  registry.add<DayArgs>("bills.getSalesmanPerformance", [](const DayArgs& args) {
+    return getSalesmanPerformance(getDatabase(), args.date);
+  });
+  registry.add("bills.getLast7DaysSales", [] { return getLast7DaysSales(getDatabase()); });
+  registry.add<SearchArgs>("bills.getAllBills", [](const SearchArgs& args) {
+    return getAllBills(getDatabase(), args.search);
+  });
+  registry.add<CustomerBillsArgs>("bills.getBillsByCustomerId", [](const CustomerBillsArgs& args) {
+    return getBillsByCustomerId(getDatabase(), args.customerId, args.customerName);
+  });
+  registry.add("bills.getAllSalesData", [] { return getAllSalesData(getDatabase()); });
+  registry.add<RequiredDayArgs>("bills.getCOGSForDate", [](const RequiredDayArgs& args) {
+    return getCOGSForDate(getDatabase(), args.date);
+  });
+  registry.add<PeriodArgs>("bills.getCOGSForPeriod", [](const PeriodArgs& args) {
+    return getCOGSForPeriod(getDatabase(), args.start, args.end);
+  });
+  registry.add<PeriodArgs>("bills.getDailySalesForPeriod", [](const PeriodArgs& args) {
+    return getDailySalesForPeriod(getDatabase(), args.start, args.end);
+  });
+  registry.add<PeriodArgs>("bills.getGSTSummaryForPeriod", [](const PeriodArgs& args) {
+    return getGSTSummaryForPeriod(getDatabase(), args.start, args.end);
+  });
+  registry.add<PeriodArgs>("bills.getProductProfitability", [](const PeriodArgs& args) {
+    return getProductProfitability(getDatabase(), args.start, args.end);
+  });
+  registry.add<PeriodArgs>("bills.getPnL", [](const PeriodArgs& args) {
+    return getPnL(getDatabase(), args.start, args.end);
+  });
+  registry.add("bills.getLoyaltyTopRedeemers",
+               [] { return getSalesLoyaltyTopRedeemers(getDatabase()); });
+  registry.add("bills.getRFMTagCounts", [] { return getRFMTagCounts(getDatabase()); });
 }
 
 }  // namespace tw
