@@ -5,6 +5,7 @@
 #include "app/core/command_registry.hpp"
 #include "app/customers/loyalty_commands.hpp"
 #include "app/database/commands.hpp"
+#include "app/reports/commands.hpp"
 
 namespace tw {
 
@@ -16,6 +17,7 @@ const CommandRegistry& commands() {
     registerDatabaseCommands(r);
     registerLoyaltyCommands(r);
     registerBillingCommands(r);
+    registerReportsCommands(r);
     return r;
   }();
   return registry;
