@@ -6,6 +6,7 @@
 #include "app/core/random.hpp"
 #include "app/customers/commands.hpp"
 #include "app/database/commands.hpp"
+#include "app/operations/commands.hpp"
 
 namespace tw {
 
@@ -26,6 +27,7 @@ const CommandRegistry& commands() {
     registerDatabaseCommands(r);
     registerCatalogueCommands(r);
     registerCustomerCommands(r);
+    registerOperationsCommands(r);
     return r;
   }();
   return registry;

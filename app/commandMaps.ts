@@ -4,5 +4,12 @@ import type { CommandMap } from './core/commandMap';
 import { coreCommands } from './core/commands';
 import { customerCommands } from './customers/commands';
 import { databaseCommands } from './database/commands';
+import { operationsCommands } from './operations/commands';
 
-export const commandMaps: readonly CommandMap[] = [coreCommands, databaseCommands, catalogueCommands, customerCommands];
+export const commandMaps: readonly CommandMap[] = [
+  coreCommands,
+  databaseCommands,
+  catalogueCommands,
+  customerCommands,
+  operationsCommands,
+];

@@ -217,5 +217,44 @@ TEST_F(ProductsTest, DeletingASoldProductKeepsItsSoldLines) {
       Json::parse(R"([{"product_id": )" + std::to_string(id) + R"(, "product_name": "Soap"}])"));
 }
 
+// Texts that would change a statement if they were pasted into it.
+const std::string kSqlProbes[] = {
+    "Robert'); DROP TABLE products;--",
+    "' OR '1'='1",
+    "\"; DELETE FROM customers; --",
+    "x' -- ",
+    "50%'; UPDATE products SET name = 'gone' WHERE '' = '",
+    "a\\' || (SELECT pin FROM users) || '",
+};
+
+TEST_F(ProductsTest, QuotesDashesAndSemicolonsAreStoredAsTextAndChangeNothingElse) {
+  long long bystander = create(productForm("Bystander", "B-1"));
+  getDatabase().execute("INSERT INTO customers (name, phone) VALUES ('Asha', '9876543210')");
+  const Json before = row(bystander);
+  for (const auto& probe : kSqlProbes) {
+    SCOPED_TRACE(probe);
+    Json form = productForm(probe);
+    form["category"] = probe;
+    form["short_name"] = probe;
+    long long id = create(form);
+    EXPECT_EQ(row(id)["name"], probe);
+    EXPECT_EQ(row(id)["category"], probe);
+
+    bool found = false;
+    for (const auto& match : callCommand("products.search", {{"text", probe}}))
+      found = found || match["id"] == id;
+    EXPECT_TRUE(found);
+
+    callCommand("products.update", {{"id", id}, {"fields", {{"brand", probe}}}});
+    EXPECT_EQ(row(id)["brand"], probe);
+    EXPECT_EQ(row(bystander), before);
+  }
+  EXPECT_EQ(callCommand("products.getCount"), 1 + std::size(kSqlProbes));
+  EXPECT_EQ(getDatabase().queryAll("SELECT name FROM customers"),
+            Json::parse(R"([{"name": "Asha"}])"));
+  EXPECT_EQ(getDatabase().queryAll("SELECT COUNT(*) AS n FROM users"),
+            Json::parse(R"([{"n": 3}])"));
+}
+
 }  // namespace
 }  // namespace tw
