@@ -1,7 +1,22 @@
-// The loyalty module: the programme's numbers, the points ledger and the overview's figures.
+// The loyalty module: the customer lookups and the register's registration, the programme's
+// numbers, the points ledger and the overview's figures.
+import { type Customer, runCustomerCommand } from './commands';
 import { type LoyaltyConfig, runLoyaltyCommand } from './loyaltyCommands';
 
 export type { LoyaltyConfig, LoyaltySummary, RewardLedgerRow, RewardType, TopRedeemer } from './loyaltyCommands';
+
+export async function getCustomerById(id: number): Promise<Customer | undefined> {
+  return runCustomerCommand('customers.getById', { id }) ?? undefined;
+}
+
+export async function getCustomerByPhone(phone: string): Promise<Customer | undefined> {
+  return runCustomerCommand('customers.getByPhone', { phone }) ?? undefined;
+}
+
+// The customer with that phone as stored, or a new one; a new one needs a name.
+export async function findOrCreateCustomer(phone: string, name: string, dob?: string): Promise<Customer> {
+  return runCustomerCommand('customers.findOrCreate', { phone, name, dob });
+}
 
 export const loyaltyConfigKeys = [
   'points_per_rupee',
@@ -31,3 +46,16 @@ export const getLoyaltyTopRedeemers = async () => runLoyaltyCommand('loyalty.get
 export const getActiveMemberCount = async () => runLoyaltyCommand('loyalty.getActiveMemberCount');
 export const getAllRewardTransactions = async (firstDate: string, lastDate: string) =>
   runLoyaltyCommand('loyalty.getAllRewardTransactions', { firstDate, lastDate });
+
+export const loyaltyService = {
+  getCustomerById,
+  getCustomerByPhone,
+  findOrCreateCustomer,
+  getLoyaltyConfig,
+  updateLoyaltyConfig,
+  getPointsBalance,
+  getLoyaltySummary,
+  getLoyaltyTopRedeemers,
+  getActiveMemberCount,
+  getAllRewardTransactions,
+};

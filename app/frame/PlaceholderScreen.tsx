@@ -57,7 +57,10 @@ export function PlaceholderScreen() {
         </button>{' '}
         <button class="btn btn-secondary" disabled={refreshing} onClick={() => void refreshNow()}>
           Refresh rates
-        </button>
+        </button>{' '}
+        <a class="btn btn-secondary" href="#/expenses">
+          Expenses
+        </a>
       </div>
       <KeyboardShortcutsHelp />
     </main>
