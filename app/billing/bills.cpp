@@ -7,6 +7,7 @@
 
 #include "app/core/errors.hpp"
 #include "app/core/platform.hpp"
+#include "app/customers/customers.hpp"
 #include "app/customers/loyalty.hpp"
 #include "app/database/audit.hpp"
 
@@ -156,8 +157,7 @@ SavedBill createBill(const Database& db, const NewBill& in) {
     runNonCritical([&] {
       std::string phone;
       if (in.customerId) {
-        auto customer =
-            db.queryOne("SELECT phone FROM customers WHERE id = ?", Json::array({*in.customerId}));
+        auto customer = getCustomerById(db, *in.customerId);
         if (customer && (*customer)["phone"].is_string()) phone = (*customer)["phone"];
       }
       saved.whatsappLink = whatsappReceiptLink(

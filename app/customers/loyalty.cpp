@@ -8,6 +8,7 @@
 #include "app/core/errors.hpp"
 #include "app/core/platform.hpp"
 #include "app/customers/coupons.hpp"
+#include "app/customers/customers.hpp"
 
 namespace tw {
 
@@ -129,8 +130,7 @@ std::string tierForSpend(const Database& db, double spend) {
 
 void upgradeTierIfNeeded(const Database& db, long long customerId, double spend) {
   std::string tier = tierForSpend(db, spend);
-  auto customer =
-      db.queryOne("SELECT loyalty_tier FROM customers WHERE id = ?", Json::array({customerId}));
+  auto customer = getCustomerById(db, customerId);
   if (!customer || (*customer)["loyalty_tier"] == tier) return;
   db.execute("UPDATE customers SET loyalty_tier = ? WHERE id = ?", Json::array({tier, customerId}));
 }
@@ -160,8 +160,7 @@ void checkMilestones(const Database& db, long long customerId, long long billCou
 }
 
 void processReferralReward(const Database& db, long long customerId, long long billId) {
-  auto customer = db.queryOne("SELECT name, phone, referrer_id FROM customers WHERE id = ?",
-                              Json::array({customerId}));
+  auto customer = getCustomerById(db, customerId);
   if (!customer || (*customer)["referrer_id"].is_null()) return;
   Json referrer = (*customer)["referrer_id"];
   double award = std::floor(
