@@ -15,8 +15,8 @@ serve: bootstrap page
 test: bootstrap page native
 	$(MAKE) --no-print-directory test-native test-page test-browser
 
-bench: bootstrap
-	@echo "No benchmarks yet."
+bench: bootstrap wasm native
+	@for file in bench/*.bench.mjs; do node "$$file" || exit 1; done
 
 bootstrap:
 	@scripts/bootstrap.sh
