@@ -1,7 +1,7 @@
 // The bills module: saving and voiding bills and every sales read. Each runs in the core at once
 // and completes with its result.
 import { runBillingCommand } from './commands';
-import type { Bill, BillAmounts, BillLine, NewBill, PaymentMode } from './records';
+import type { AmountsRequest, Bill, BillAmounts, BillLine, NewBill, PaymentMode } from './records';
 
 export type * from './records';
 
@@ -59,14 +59,7 @@ export async function voidBill(billId: number): Promise<void> {
 }
 
 // The amounts a cart shows, computed by the same core function that saves the bill.
-export function computeBillAmounts(args: {
-  lines: BillLine[];
-  couponDiscount?: number;
-  pointsRedeemed?: number;
-  pointsDiscount?: number;
-  cashReceived?: number;
-  customerId?: number | null;
-}): BillAmounts {
+export function computeBillAmounts(args: AmountsRequest): BillAmounts {
   return runBillingCommand('bills.computeAmounts', args);
 }
 

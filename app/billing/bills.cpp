@@ -122,23 +122,22 @@ std::string storeName(const Database& db) {
 
 }  // namespace
 
-std::vector<AmountLine> amountLines(const std::vector<CartLine>& lines) {
-  std::vector<AmountLine> out;
-  out.reserve(lines.size());
-  for (const auto& line : lines)
-    out.push_back({line.quantity, line.mrp, line.sellingPrice, line.discount, line.gstRate});
-  return out;
+BillAmounts saleAmounts(const Database& db, const NewBill& bill) {
+  BillAmountsInput input{.lines = {},
+                         .couponDiscount = bill.couponDiscount,
+                         .pointsRedeemed = bill.pointsRedeemed,
+                         .pointsDiscount = bill.pointsDiscount,
+                         .cashReceived = bill.cashReceived,
+                         .hasCustomer = bill.customerId.has_value()};
+  for (const auto& line : bill.lines)
+    input.lines.push_back(
+        {line.quantity, line.mrp, line.sellingPrice, line.discount, line.gstRate});
+  readPointRates(db, input);
+  return computeBillAmounts(input);
 }
 
 SavedBill createBill(const Database& db, const NewBill& in) {
-  BillAmountsInput input{.lines = amountLines(in.lines),
-                         .couponDiscount = in.couponDiscount,
-                         .pointsRedeemed = in.pointsRedeemed,
-                         .pointsDiscount = in.pointsDiscount,
-                         .cashReceived = in.cashReceived,
-                         .hasCustomer = in.customerId.has_value()};
-  readPointRates(db, input);
-  BillAmounts amounts = computeBillAmounts(input);
+  BillAmounts amounts = saleAmounts(db, in);
 
   Json couponId = optionalId(in.couponId);
   if (couponId.is_null() && !in.couponCode.empty()) {

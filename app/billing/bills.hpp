@@ -46,7 +46,8 @@ struct SavedBill {
   std::optional<std::string> whatsappLink;  // to open when the cashier asked for it
 };
 
-std::vector<AmountLine> amountLines(const std::vector<CartLine>& lines);
+// The sale's amounts at the configured point rates: what the cart shows and the bill stores.
+BillAmounts saleAmounts(const Database& db, const NewBill& bill);
 
 // Saves the bill and its effects in one transaction, then runs the best-effort follow-ups.
 SavedBill createBill(const Database& db, const NewBill& bill);

@@ -43,21 +43,18 @@ void from_json(const Json& json, NewBill& bill) {
 
 namespace {
 
+// The part of a sale its amounts depend on, as the cart sends it.
 struct AmountsArgs {
-  std::vector<CartLine> lines;
-  double couponDiscount = 0;
-  long long pointsRedeemed = 0;
-  double pointsDiscount = 0;
-  double cashReceived = 0;
-  std::optional<long long> customerId;
+  NewBill sale;
 };
 void from_json(const Json& json, AmountsArgs& args) {
-  field(json, "lines", args.lines);
-  optionalField(json, "couponDiscount", args.couponDiscount);
-  optionalField(json, "pointsRedeemed", args.pointsRedeemed);
-  optionalField(json, "pointsDiscount", args.pointsDiscount);
-  optionalField(json, "cashReceived", args.cashReceived);
-  optionalField(json, "customerId", args.customerId);
+  auto& sale = args.sale;
+  field(json, "lines", sale.lines);
+  optionalField(json, "couponDiscount", sale.couponDiscount);
+  optionalField(json, "pointsRedeemed", sale.pointsRedeemed);
+  optionalField(json, "pointsDiscount", sale.pointsDiscount);
+  optionalField(json, "cashReceived", sale.cashReceived);
+  optionalField(json, "customerId", sale.customerId);
 }
 
 struct BillIdArgs {
@@ -129,14 +126,7 @@ void registerBillingCommands(CommandRegistry& registry) {
   registry.add<BillIdArgs>("bills.void",
                            [](const BillIdArgs& args) { voidBill(getDatabase(), args.billId); });
   registry.add<AmountsArgs>("bills.computeAmounts", [](const AmountsArgs& args) {
-    BillAmountsInput input{.lines = amountLines(args.lines),
-                           .couponDiscount = args.couponDiscount,
-                           .pointsRedeemed = args.pointsRedeemed,
-                           .pointsDiscount = args.pointsDiscount,
-                           .cashReceived = args.cashReceived,
-                           .hasCustomer = args.customerId.has_value()};
-    readPointRates(getDatabase(), input);
-    return amountsJson(computeBillAmounts(input));
+    return amountsJson(saleAmounts(getDatabase(), args.sale));
   });
 
   registry.add<IdArgs>("bills.getBillById",

@@ -1,10 +1,10 @@
 // The bills module's core commands: saving and voiding bills, their amounts and the sales reads.
 import { command, commandRunner } from '../core/commandMap';
 import type {
+  AmountsRequest,
   Bill,
   BillAmounts,
   BillItem,
-  BillLine,
   BillWithItems,
   ChartSlice,
   DailySales,
@@ -25,17 +25,7 @@ type Period = { start: string; end: string };
 export const billingCommands = {
   'bills.create': command<NewBill, { bill: Bill; whatsappLink: string | null }>(),
   'bills.void': command<{ billId: number }, null>(),
-  'bills.computeAmounts': command<
-    {
-      lines: BillLine[];
-      couponDiscount?: number;
-      pointsRedeemed?: number;
-      pointsDiscount?: number;
-      cashReceived?: number;
-      customerId?: number | null;
-    },
-    BillAmounts
-  >(),
+  'bills.computeAmounts': command<AmountsRequest, BillAmounts>(),
   'bills.getBillById': command<{ id: number }, Bill | null>(),
   'bills.getBillItems': command<{ billId: number }, BillItem[]>(),
   'bills.getBillsByDate': command<{ date: string }, Bill[]>(),

@@ -78,6 +78,10 @@ export interface NewBill {
   receiptDate?: string;
 }
 
+// The part of a sale its amounts depend on.
+export type AmountsRequest = Pick<NewBill, 'lines'> &
+  Partial<Pick<NewBill, 'couponDiscount' | 'pointsRedeemed' | 'pointsDiscount' | 'cashReceived' | 'customerId'>>;
+
 // A sale's amounts, the same for the cart's totals and the saved bill.
 export interface BillAmounts {
   lines: { total: number; gst: number }[];

@@ -1,5 +1,6 @@
 #include "app/customers/loyalty.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -16,6 +17,7 @@ namespace {
 
 constexpr double kSpendMilestoneStep = 10000;
 constexpr double kMilestoneCouponDays = 30;
+constexpr double kMinimumRedemption = 100;
 
 void addMilestoneRow(const Database& db, long long customerId, long long billId,
                      const std::string& note) {
@@ -116,6 +118,24 @@ double getPointsBalance(const Database& db, long long customerId) {
           Json::array({customerId}))
       ->at("balance")
       .get<double>();
+}
+
+Redemption planRedemption(double loyaltyPoints, double ledgerBalance, double totalBeforeTax,
+                          double rupeesPerPoint) {
+  if (ledgerBalance < kMinimumRedemption) throw UserError("Minimum 100 points required to redeem");
+  double half = totalBeforeTax / 2;
+  double points = std::min({loyaltyPoints, ledgerBalance, std::floor(half)});
+  if (!(points > 0)) throw UserError("Invalid redemption amount or net total too low");
+  return {static_cast<long long>(points), std::min(points * rupeesPerPoint, half)};
+}
+
+Redemption planCustomerRedemption(const Database& db, long long customerId, double totalBeforeTax) {
+  auto customer = getCustomerById(db, customerId);
+  const Json& column = customer ? (*customer)["loyalty_points"] : Json(nullptr);
+  return planRedemption(
+      column.is_number() ? column.get<double>() : 0, getPointsBalance(db, customerId),
+      totalBeforeTax,
+      getLoyaltyNumber(db, "rupees_per_point", loyaltyFallback("rupees_per_point")));
 }
 
 std::string tierForSpend(const Database& db, double spend) {

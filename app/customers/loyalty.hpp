@@ -53,6 +53,17 @@ void updateLoyaltyConfig(const Database& db, const std::vector<LoyaltyConfigEntr
 // Sum of the customer's ledger points.
 double getPointsBalance(const Database& db, long long customerId);
 
+struct Redemption {
+  long long points = 0;  // the points asked
+  double discount = 0;   // their rupee value, at most half the total before tax
+};
+// The register's redemption for a customer's column and ledger balances and the cart's total
+// before tax and coupon; refuses below 100 ledger points or when nothing can be redeemed.
+Redemption planRedemption(double loyaltyPoints, double ledgerBalance, double totalBeforeTax,
+                          double rupeesPerPoint);
+// The same for a stored customer at the configured point value.
+Redemption planCustomerRedemption(const Database& db, long long customerId, double totalBeforeTax);
+
 // "Platinum", "Gold", "Silver" or "Bronze" for a lifetime spend.
 std::string tierForSpend(const Database& db, double spend);
 void upgradeTierIfNeeded(const Database& db, long long customerId, double spend);

@@ -77,6 +77,11 @@ export const loyaltyCommands = {
   'loyalty.getConfig': command<NoArgs, LoyaltyConfig>(),
   'loyalty.updateConfig': command<{ entries: { key: string; value: string | number }[] }, null>(),
   'loyalty.getPointsBalance': command<{ customerId: number }, number>(),
+  // The points a cart may redeem and their discount; refused with the register's message.
+  'loyalty.planRedemption': command<
+    { customerId: number; totalBeforeTax: number },
+    { points: number; discount: number }
+  >(),
   'loyalty.getSummary': command<DateRange, LoyaltySummary>(),
   'loyalty.getTopRedeemers': command<NoArgs, TopRedeemer[]>(),
   'loyalty.getActiveMemberCount': command<NoArgs, number>(),

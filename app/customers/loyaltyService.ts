@@ -40,6 +40,9 @@ export async function updateLoyaltyConfig(entries: Record<string, string | numbe
 
 export const getPointsBalance = async (customerId: number) =>
   runLoyaltyCommand('loyalty.getPointsBalance', { customerId });
+// The cart's total before tax and before the coupon.
+export const planRedemption = async (customerId: number, totalBeforeTax: number) =>
+  runLoyaltyCommand('loyalty.planRedemption', { customerId, totalBeforeTax });
 export const getLoyaltySummary = async (firstDate: string, lastDate: string) =>
   runLoyaltyCommand('loyalty.getSummary', { firstDate, lastDate });
 export const getLoyaltyTopRedeemers = async () => runLoyaltyCommand('loyalty.getTopRedeemers');
@@ -54,6 +57,7 @@ export const loyaltyService = {
   getLoyaltyConfig,
   updateLoyaltyConfig,
   getPointsBalance,
+  planRedemption,
   getLoyaltySummary,
   getLoyaltyTopRedeemers,
   getActiveMemberCount,

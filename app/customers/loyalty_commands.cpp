@@ -71,6 +71,15 @@ void from_json(const Json& json, UpdateCouponArgs& args) {
   optionalField(fields, "is_active", c.isActive);
 }
 
+struct RedemptionArgs {
+  long long customerId = 0;
+  double totalBeforeTax = 0;
+};
+void from_json(const Json& json, RedemptionArgs& args) {
+  field(json, "customerId", args.customerId);
+  field(json, "totalBeforeTax", args.totalBeforeTax);
+}
+
 struct IdArgs {
   long long id = 0;
 };
@@ -99,6 +108,10 @@ void registerLoyaltyCommands(CommandRegistry& registry) {
   });
   registry.add<CustomerIdArgs>("loyalty.getPointsBalance", [](const CustomerIdArgs& args) {
     return getPointsBalance(getDatabase(), args.customerId);
+  });
+  registry.add<RedemptionArgs>("loyalty.planRedemption", [](const RedemptionArgs& args) {
+    Redemption plan = planCustomerRedemption(getDatabase(), args.customerId, args.totalBeforeTax);
+    return Json{{"points", plan.points}, {"discount", plan.discount}};
   });
   registry.add<DateRangeArgs>("loyalty.getSummary", [](const DateRangeArgs& args) {
     return getLoyaltySummary(getDatabase(), args.firstDate, args.lastDate);

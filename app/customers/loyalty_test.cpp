@@ -89,6 +89,36 @@ TEST_F(LoyaltyTest, UpdatingTheConfigWritesOnlyLoyaltyKeysAndRefusesAFreePoint) 
   EXPECT_EQ(getLoyaltyConfig(db())["points_per_rupee"], 1.0);
 }
 
+TEST_F(LoyaltyTest, RedemptionAsksTheLeastPointsAndTakesAtMostHalfTheTotal) {
+  struct Case {
+    double column, ledger, total, rupeesPerPoint;
+    long long points;
+    double discount;
+  } cases[] = {
+      {150, 150, 200, 0.25, 100, 25},  {150, 150, 40, 0.25, 20, 5},   {150, 150, 200, 2, 100, 100},
+      {120, 500, 1000, 0.25, 120, 30}, {500, 130, 1001, 1, 130, 130},
+  };
+  for (const auto& c : cases) {
+    Redemption plan = planRedemption(c.column, c.ledger, c.total, c.rupeesPerPoint);
+    EXPECT_EQ(plan.points, c.points) << c.ledger << " " << c.total;
+    EXPECT_DOUBLE_EQ(plan.discount, c.discount) << c.ledger << " " << c.total;
+  }
+
+  long long asha = addCustomer("Asha", "1");
+  db().execute("UPDATE customers SET loyalty_points = 5000 WHERE id = ?", Json::array({asha}));
+  addLedgerRow(asha, "EARN", 99);
+  EXPECT_EQ(callError("loyalty.planRedemption", {{"customerId", asha}, {"totalBeforeTax", 900}}),
+            "Minimum 100 points required to redeem");
+  addLedgerRow(asha, "EARN", 51);
+  EXPECT_EQ(callCommand("loyalty.planRedemption", {{"customerId", asha}, {"totalBeforeTax", 200}}),
+            Json::parse(R"({"points": 100, "discount": 25.0})"));
+  EXPECT_EQ(callError("loyalty.planRedemption", {{"customerId", asha}, {"totalBeforeTax", 1.5}}),
+            "Invalid redemption amount or net total too low");
+  db().execute("UPDATE customers SET loyalty_points = 0 WHERE id = ?", Json::array({asha}));
+  EXPECT_EQ(callError("loyalty.planRedemption", {{"customerId", asha}, {"totalBeforeTax", 900}}),
+            "Invalid redemption amount or net total too low");
+}
+
 TEST_F(LoyaltyTest, TierFollowsSpendAndThresholdFallbacksActOnlyOnMissingRows) {
   long long c = addCustomer("Asha", "1");
   struct Case {
