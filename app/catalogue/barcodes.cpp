@@ -7,6 +7,7 @@
 #include "app/core/errors.hpp"
 #include "app/core/platform.hpp"
 #include "app/core/random.hpp"
+#include "app/core/text.hpp"
 
 namespace tw {
 
@@ -38,13 +39,6 @@ bool inCodeSet(char c) {
 bool isCodeSetText(std::string_view text, std::size_t minLength) {
   return text.size() >= minLength && text.size() <= 48 &&
          std::all_of(text.begin(), text.end(), inCodeSet);
-}
-
-std::string_view trimmed(std::string_view text) {
-  constexpr std::string_view kBlank = " \t\n\r\f\v";
-  auto first = text.find_first_not_of(kBlank);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlank) - first + 1);
 }
 
 std::string withCheckDigit(std::string body, int firstWeight) {
@@ -79,7 +73,7 @@ bool isValidCode128(std::string_view text) { return isCodeSetText(text, 2); }
 bool isValidCode39(std::string_view text) { return isCodeSetText(text, 1); }
 
 BarcodeCheck detectBarcodeFormat(std::string_view text) {
-  std::string value(trimmed(text));
+  std::string value = trimmed(text);
   auto found = [&](std::string_view format) {
     return BarcodeCheck{true, std::string(format), value};
   };

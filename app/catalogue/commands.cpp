@@ -14,46 +14,32 @@ void to_json(Json& json, const BarcodeCheck& check) {
 }
 
 void from_json(const Json& json, NewProduct& p) {
-  auto text = [&](std::string_view name, std::string& out) {
-    JsText value;
-    field(json, name, value);
-    out = value.text;
-  };
-  auto optionalText = [&](std::string_view name, std::optional<std::string>& out) {
-    std::optional<JsText> value;
-    optionalField(json, name, value);
-    if (value) out = value->text;
-  };
-  optionalText("barcode", p.barcode);
-  optionalText("barcode_format", p.barcode_format);
-  text("name", p.name);
-  text("short_name", p.short_name);
-  text("category", p.category);
-  text("sub_category", p.sub_category);
+  optionalTextField(json, "barcode", p.barcode);
+  optionalTextField(json, "barcode_format", p.barcode_format);
+  textField(json, "name", p.name);
+  textField(json, "short_name", p.short_name);
+  textField(json, "category", p.category);
+  textField(json, "sub_category", p.sub_category);
   field(json, "purchase_price", p.purchase_price);
   field(json, "mrp", p.mrp);
   field(json, "selling_price", p.selling_price);
   field(json, "stock_quantity", p.stock_quantity);
   field(json, "reorder_point", p.reorder_point);
-  text("uom", p.uom);
-  text("hsn_code", p.hsn_code);
+  textField(json, "uom", p.uom);
+  textField(json, "hsn_code", p.hsn_code);
   field(json, "gst_rate", p.gst_rate);
-  text("company", p.company);
-  text("brand", p.brand);
+  textField(json, "company", p.company);
+  textField(json, "brand", p.brand);
+  // The form's tick box may send true or false.
   if (auto flag = json.find("is_quick_add"); flag != json.end() && flag->is_boolean())
     p.is_quick_add = flag->get<bool>() ? 1 : 0;
   else
     field(json, "is_quick_add", p.is_quick_add);
   optionalField(json, "supplier_id", p.supplier_id);
-  optionalText("image_key", p.image_key);
+  optionalTextField(json, "image_key", p.image_key);
 }
 
 namespace {
-
-struct IdArgs {
-  long long id = 0;
-};
-void from_json(const Json& json, IdArgs& args) { field(json, "id", args.id); }
 
 struct TextArgs {
   JsText text;
@@ -72,15 +58,11 @@ void from_json(const Json& json, CreateProductArgs& args) { field(json, "product
 
 struct UpdateProductArgs {
   long long id = 0;
-  Json fields;
+  ColumnValues fields;
 };
 void from_json(const Json& json, UpdateProductArgs& args) {
   field(json, "id", args.id);
   field(json, "fields", args.fields);
-  if (!args.fields.is_object()) throw ArgumentError("fields must be an object");
-  for (const auto& [key, value] : args.fields.items())
-    if (value.is_object() || value.is_array())
-      throw ArgumentError("fields." + key + " must be text, a number, true or false or null");
 }
 
 }  // namespace
@@ -105,7 +87,7 @@ void registerCatalogueCommands(CommandRegistry& registry) {
     return createProduct(getDatabase(), args.product);
   });
   registry.add<UpdateProductArgs>("products.update", [](const UpdateProductArgs& args) {
-    updateProduct(getDatabase(), args.id, args.fields);
+    updateProduct(getDatabase(), args.id, args.fields.values);
   });
   registry.add<IdArgs>("products.delete",
                        [](const IdArgs& args) { deleteProduct(getDatabase(), args.id); });

@@ -4,6 +4,8 @@
 
 #include "app/catalogue/barcodes.hpp"
 #include "app/core/errors.hpp"
+#include "app/core/text.hpp"
+#include "app/database/row_update.hpp"
 
 namespace tw {
 
@@ -17,11 +19,7 @@ constexpr std::array<std::string_view, 19> kUpdateColumns = {
     "is_quick_add",  "supplier_id",    "image_key"};
 
 std::string trimmedText(const std::optional<std::string>& text) {
-  if (!text) return {};
-  constexpr std::string_view kBlank = " \t\n\r\f\v";
-  auto first = text->find_first_not_of(kBlank);
-  if (first == std::string::npos) return {};
-  return text->substr(first, text->find_last_not_of(kBlank) - first + 1);
+  return text ? trimmed(*text) : std::string();
 }
 
 Json orNull(const auto& optional) { return optional ? Json(*optional) : Json(nullptr); }
@@ -57,7 +55,7 @@ std::vector<std::string> getProductCategories(const Database& db) {
   for (const auto& row : db.queryAll(
            "SELECT DISTINCT category FROM products WHERE category IS NOT NULL ORDER BY category")) {
     const Json& category = row.at("category");
-    // A number typed into the free-text column comes back as a number.
+    // The column's text affinity keeps typed numbers as text; anything else is written out.
     out.push_back(category.is_string() ? category.get<std::string>() : category.dump());
   }
   return out;
@@ -97,19 +95,7 @@ long long createProduct(const Database& db, const NewProduct& p) {
 }
 
 void updateProduct(const Database& db, long long id, const Json& fields) {
-  // The SET list comes from the fixed column names only; the record supplies values.
-  std::string assignments;
-  Json params = Json::array();
-  for (std::string_view column : kUpdateColumns) {
-    auto value = fields.find(column);
-    if (value == fields.end()) continue;
-    assignments += std::string(column) + " = ?, ";
-    params.push_back(*value);
-  }
-  if (params.empty()) return;
-  params.push_back(id);
-  db.execute("UPDATE products SET " + assignments + "updated_at = CURRENT_TIMESTAMP WHERE id = ?",
-             params);
+  updateRowColumns(db, "products", kUpdateColumns, id, fields);
 }
 
 void deleteProduct(const Database& db, long long id) {

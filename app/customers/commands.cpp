@@ -8,29 +8,17 @@
 namespace tw {
 
 void from_json(const Json& json, NewCustomer& c) {
-  auto text = [&](std::string_view name, std::string& out) {
-    std::optional<JsText> value;
-    optionalField(json, name, value);
-    if (value) out = value->text;
-  };
-  JsText name;
-  field(json, "name", name);
-  c.name = name.text;
-  text("phone", c.phone);
-  text("email", c.email);
-  text("dob", c.dob);
-  text("anniversary", c.anniversary);
-  text("address", c.address);
-  text("city", c.city);
-  text("loyalty_tier", c.loyalty_tier);
+  textField(json, "name", c.name);
+  optionalTextField(json, "phone", c.phone);
+  optionalTextField(json, "email", c.email);
+  optionalTextField(json, "dob", c.dob);
+  optionalTextField(json, "anniversary", c.anniversary);
+  optionalTextField(json, "address", c.address);
+  optionalTextField(json, "city", c.city);
+  optionalTextField(json, "loyalty_tier", c.loyalty_tier);
 }
 
 namespace {
-
-struct IdArgs {
-  long long id = 0;
-};
-void from_json(const Json& json, IdArgs& args) { field(json, "id", args.id); }
 
 struct TextArgs {
   JsText text;
@@ -51,15 +39,11 @@ void from_json(const Json& json, CreateCustomerArgs& args) {
 
 struct UpdateCustomerArgs {
   long long id = 0;
-  Json fields;
+  ColumnValues fields;
 };
 void from_json(const Json& json, UpdateCustomerArgs& args) {
   field(json, "id", args.id);
   field(json, "fields", args.fields);
-  if (!args.fields.is_object()) throw ArgumentError("fields must be an object");
-  for (const auto& [key, value] : args.fields.items())
-    if (value.is_object() || value.is_array())
-      throw ArgumentError("fields." + key + " must be text, a number, true or false or null");
 }
 
 struct FindOrCreateArgs {
@@ -82,7 +66,7 @@ void registerCustomerCommands(CommandRegistry& registry) {
     return createCustomer(getDatabase(), args.customer);
   });
   registry.add<UpdateCustomerArgs>("customers.update", [](const UpdateCustomerArgs& args) {
-    updateCustomer(getDatabase(), args.id, args.fields);
+    updateCustomer(getDatabase(), args.id, args.fields.values);
   });
   registry.add<IdArgs>("customers.delete",
                        [](const IdArgs& args) { deleteCustomer(getDatabase(), args.id); });

@@ -9,7 +9,9 @@
 #include "app/core/command_args.hpp"
 #include "app/core/errors.hpp"
 #include "app/core/platform.hpp"
+#include "app/core/text.hpp"
 #include "app/core/time_text.hpp"
+#include "app/database/row_update.hpp"
 
 namespace tw {
 
@@ -18,17 +20,17 @@ namespace {
 constexpr std::array<std::string_view, 8> kUpdateColumns = {
     "name", "phone", "email", "dob", "anniversary", "address", "city", "loyalty_tier"};
 
-std::string trimmed(std::string_view text) {
-  constexpr std::string_view kBlank = " \t\n\r\f\v";
-  auto first = text.find_first_not_of(kBlank);
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(kBlank) - first + 1));
-}
-
 Json rowByPhone(const Database& db, const std::string& phone) {
   auto row = db.queryOne("SELECT * FROM customers WHERE phone = ?", Json::array({phone}));
   if (!row) throw UserError("Customer not found after saving");
   return *row;
+}
+
+// A value given for a text column, as JavaScript writes it into text (null as '').
+Json asText(const Json& value) {
+  JsText text;
+  from_json(value, text);
+  return text.text;
 }
 
 std::string textOf(const Json& value) {
@@ -58,21 +60,7 @@ Json createCustomer(const Database& db, const NewCustomer& c) {
 }
 
 void updateCustomer(const Database& db, long long id, const Json& fields) {
-  // The SET list comes from the fixed column names only; the record supplies values.
-  std::string assignments;
-  Json params = Json::array();
-  for (std::string_view column : kUpdateColumns) {
-    auto value = fields.find(column);
-    if (value == fields.end()) continue;
-    JsText text;
-    from_json(*value, text);
-    assignments += std::string(column) + " = ?, ";
-    params.push_back(text.text);
-  }
-  if (params.empty()) return;
-  params.push_back(id);
-  db.execute("UPDATE customers SET " + assignments + "updated_at = CURRENT_TIMESTAMP WHERE id = ?",
-             params);
+  updateRowColumns(db, "customers", kUpdateColumns, id, fields, asText);
 }
 
 void deleteCustomer(const Database& db, long long id) {

@@ -16,20 +16,13 @@ void from_json(const Json& json, ExpenseInput& input) {
   if (amount == json.end() || !amount->is_number() || !std::isfinite(amount->get<double>()))
     throw UserError(std::string(kAmountRefusal));
   input.amount = amount->get<double>();
-  auto text = [&](std::string_view name, std::optional<std::string>& out) {
-    std::optional<JsText> value;
-    optionalField(json, name, value);
-    if (value) out = value->text;
-  };
-  JsText category;
-  field(json, "category", category);
-  input.category = category.text;
-  text("title", input.title);
-  text("description", input.description);
-  text("notes", input.notes);
-  text("payment_mode", input.payment_mode);
-  text("date", input.date);
-  text("reference_number", input.reference_number);
+  textField(json, "category", input.category);
+  optionalTextField(json, "title", input.title);
+  optionalTextField(json, "description", input.description);
+  optionalTextField(json, "notes", input.notes);
+  optionalTextField(json, "payment_mode", input.payment_mode);
+  optionalTextField(json, "date", input.date);
+  optionalTextField(json, "reference_number", input.reference_number);
 }
 
 namespace {
