@@ -62,11 +62,6 @@ struct BillIdArgs {
 };
 void from_json(const Json& json, BillIdArgs& args) { field(json, "billId", args.billId); }
 
-struct IdArgs {
-  long long id = 0;
-};
-void from_json(const Json& json, IdArgs& args) { field(json, "id", args.id); }
-
 struct DayArgs {
   std::string date;  // empty: today
 };

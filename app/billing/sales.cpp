@@ -3,6 +3,7 @@
 #include <map>
 
 #include "app/core/platform.hpp"
+#include "app/core/text.hpp"
 #include "app/core/time_text.hpp"
 
 namespace tw {
@@ -12,10 +13,8 @@ namespace {
 constexpr double kDayMs = 86400000.0;
 
 std::string dayOrToday(std::string_view date) {
-  auto begin = date.find_first_not_of(" \t\r\n");
-  if (begin == std::string_view::npos) return todayLocalDate();
-  auto end = date.find_last_not_of(" \t\r\n");
-  return std::string(date.substr(begin, end - begin + 1));
+  std::string day = trimmed(date);
+  return day.empty() ? todayLocalDate() : day;
 }
 
 double numberOf(const Json& row, const char* key) {
@@ -96,8 +95,7 @@ Json getLast7DaysSales(const Database& db) {
 }
 
 Json getAllBills(const Database& db, std::string_view search) {
-  bool blank = search.find_first_not_of(" \t\r\n") == std::string_view::npos;
-  if (blank)
+  if (trimmed(search).empty())
     return db.queryAll(
         "SELECT * FROM bills WHERE status IS NOT 'VOID' ORDER BY created_at DESC, id DESC "
         "LIMIT 100");

@@ -8,6 +8,7 @@
 #include "app/core/errors.hpp"
 #include "app/core/numbers.hpp"
 #include "app/core/platform.hpp"
+#include "app/core/text.hpp"
 #include "app/core/time_text.hpp"
 
 namespace tw {
@@ -18,10 +19,7 @@ constexpr int kCodeAttempts = 10;
 constexpr double kDayMs = 86400000.0;
 
 std::string trimmedUpper(std::string_view text) {
-  auto begin = text.find_first_not_of(" \t\r\n\f\v");
-  if (begin == std::string_view::npos) return "";
-  auto end = text.find_last_not_of(" \t\r\n\f\v");
-  std::string out(text.substr(begin, end - begin + 1));
+  std::string out = trimmed(text);
   std::transform(out.begin(), out.end(), out.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return out;

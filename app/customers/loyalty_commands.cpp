@@ -80,11 +80,6 @@ void from_json(const Json& json, RedemptionArgs& args) {
   field(json, "totalBeforeTax", args.totalBeforeTax);
 }
 
-struct IdArgs {
-  long long id = 0;
-};
-void from_json(const Json& json, IdArgs& args) { field(json, "id", args.id); }
-
 }  // namespace
 
 // Found by argument lookup, so it lives beside the form's namespace.
