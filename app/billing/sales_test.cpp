@@ -30,13 +30,22 @@ class SalesTest : public test::CoreTest {
     ravi = insert("INSERT INTO salesmen (name) VALUES ('Ravi') RETURNING id");
     asha = insert("INSERT INTO customers (name, phone) VALUES ('Asha', '1') RETURNING id");
     namesake = insert("INSERT INTO customers (name, phone) VALUES ('Asha', '2') RETURNING id");
+    meena = insert(
+        "INSERT INTO customers (name, phone, loyalty_points) VALUES ('Meena', '3', 100) RETURNING "
+        "id");
 
     // 00:00 and 23:59 local on 5 March are 18:30 on the 4th and 18:29 on the 5th in UTC.
     firstOfDay =
         sell("2026-03-04 18:30:00", soap, 2, 100, 18,
              {{"salesmanId", ravi}, {"salesmanName", "Ravi"}, {"commissionPct", 10}});  // 236
     voided = sell("2026-03-05 06:30:00", soap, 5, 100, 18,
-                  {{"salesmanId", ravi}, {"salesmanName", "Ravi"}, {"commissionPct", 10}});  // 590
+                  {{"salesmanId", ravi},
+                   {"salesmanName", "Ravi"},
+                   {"commissionPct", 10},
+                   {"customerId", meena},
+                   {"customerName", "Meena"},
+                   {"pointsRedeemed", 40}});
+    // 590 less 40 points at 0.25
     lastOfDay =
         sell("2026-03-05 18:29:00", rice, 1, 500, 5,
              {{"customerId", asha}, {"customerName", "Asha"}, {"couponDiscount", 25}});    // 500
@@ -73,23 +82,23 @@ class SalesTest : public test::CoreTest {
     return out;
   }
   using Ids = std::vector<long long>;
-  long long soap = 0, rice = 0, unsold = 0, ravi = 0, asha = 0, namesake = 0;
+  long long soap = 0, rice = 0, unsold = 0, ravi = 0, asha = 0, namesake = 0, meena = 0;
   long long firstOfDay = 0, voided = 0, lastOfDay = 0, dayBefore = 0, dayAfter = 0;
 };
 
 TEST_F(SalesTest, DayFiguresCountVoidBillsOfTheLocalDay) {
   for (const char* date : {"", " 2026-03-05 "}) {
     EXPECT_EQ(callCommand("bills.getTodayStats", {{"date", date}}),
-              Json::parse(R"({"total_sales": 1326.0, "total_bills": 3, "total_items": 8,
-                  "avg_bill": 442.0, "total_discount": 25.0, "total_gst": 151.0,
-                  "total_commission": 82.6, "highest_bill": 590.0})"))
+              Json::parse(R"({"total_sales": 1316.0, "total_bills": 3, "total_items": 8,
+                  "avg_bill": 438.6666666666667, "total_discount": 35.0, "total_gst": 151.0,
+                  "total_commission": 81.6, "highest_bill": 580.0})"))
         << date;
   }
   EXPECT_EQ(callCommand("bills.getTopProducts"), Json::parse(R"([
       {"product_name": "Soap", "total_qty": 7, "total_revenue": 700.0},
       {"product_name": "Rice", "total_qty": 1, "total_revenue": 500.0}])"));
   EXPECT_EQ(callCommand("bills.getHourlySales", {{"date", "2026-03-05"}}), Json::parse(R"([
-      {"hour": 0, "sales": 236.0, "bills": 1}, {"hour": 12, "sales": 590.0, "bills": 1},
+      {"hour": 0, "sales": 236.0, "bills": 1}, {"hour": 12, "sales": 580.0, "bills": 1},
       {"hour": 23, "sales": 500.0, "bills": 1}])"));
   EXPECT_EQ(ids(callCommand("bills.getBillsByDate", {{"date", "2026-03-05"}})),
             (Ids{lastOfDay, voided, firstOfDay}));
@@ -165,6 +174,9 @@ TEST_F(SalesTest, BillListsAndTheirVoidBillContract) {
   EXPECT_EQ(ids(callCommand("bills.getBillsByCustomerId",
                             {{"customerId", asha}, {"customerName", "Asha"}})),
             (Ids{lastOfDay, dayBefore}));
+  EXPECT_EQ(ids(callCommand("bills.getBillsByCustomerId",
+                            {{"customerId", meena}, {"customerName", "Meena"}})),
+            (Ids{voided}));
   Json all = callCommand("bills.getAllSalesData");
   EXPECT_EQ(ids(all), (Ids{dayAfter, lastOfDay, voided, firstOfDay, dayBefore}));
   EXPECT_EQ(all[2]["total_items"], 5);
@@ -182,7 +194,7 @@ TEST_F(SalesTest, TheLastSevenDaysAreEightDaysWithOneRowPerDayWithBills) {
   platform.clockMs = utcMs("2026-03-05 08:30:00");
   EXPECT_EQ(callCommand("bills.getLast7DaysSales"), Json::parse(R"([
       {"date": "2026-02-26", "sales": 1000.0}, {"date": "2026-03-04", "sales": 525.0},
-      {"date": "2026-03-05", "sales": 1326.0}, {"date": "2026-03-06", "sales": 118.0}])"));
+      {"date": "2026-03-05", "sales": 1316.0}, {"date": "2026-03-06", "sales": 118.0}])"));
 }
 
 TEST_F(SalesTest, WestOfUtcTheLocalDayStartsLater) {
@@ -191,7 +203,7 @@ TEST_F(SalesTest, WestOfUtcTheLocalDayStartsLater) {
   EXPECT_EQ(ids(callCommand("bills.getBillsByDate", {{"date", "2026-03-04"}})),
             (Ids{firstOfDay, dayBefore}));
   EXPECT_EQ(callCommand("bills.getHourlySales", {{"date", "2026-03-05"}}), Json::parse(R"([
-      {"hour": 1, "sales": 590.0, "bills": 1}, {"hour": 13, "sales": 618.0, "bills": 2}])"));
+      {"hour": 1, "sales": 580.0, "bills": 1}, {"hour": 13, "sales": 618.0, "bills": 2}])"));
   platform.clockMs = utcMs("2026-03-05 04:59:59");  // still the 4th there
   EXPECT_EQ(callCommand("bills.getTodayStats")["total_bills"], 2);
 }
@@ -201,10 +213,12 @@ TEST_F(SalesTest, RedeemersAndCustomerTags) {
       "INSERT INTO reward_transactions (customer_id, type, points) VALUES "
       "(?1, 'REDEEM', -100), (?1, 'redeem', -50), (?2, 'REDEEM', -400), (?1, 'EARN', 999)",
       Json::array({asha, namesake}));
+  // Meena's redemption stays counted after its bill was voided.
   EXPECT_EQ(callCommand("bills.getLoyaltyTopRedeemers"), Json::parse(R"([
-      {"name": "Asha", "points": 400, "count": 1}, {"name": "Asha", "points": 150, "count": 2}])"));
+      {"name": "Asha", "points": 400, "count": 1}, {"name": "Asha", "points": 150, "count": 2},
+      {"name": "Meena", "points": 40, "count": 1}])"));
   // Asha's non-void bills (both customers and the walk-in named Asha) form one group: three
-  // bills, the newest within the day, so Regular.
+  // bills, the newest within the day, so Regular. Meena's only bill is void: no tag.
   EXPECT_EQ(callCommand("bills.getRFMTagCounts"), Json::parse(R"j([
       {"name": "Regular (Consistent)", "value": 1, "color": "var(--accent)"}])j"));
   platform.clockMs = utcMs("2026-05-10 00:00:00");
