@@ -39,3 +39,11 @@ export function watchConsole(page) {
   page.on('pageerror', (error) => lines.push(`pageerror: ${error.message}`));
   return lines;
 }
+
+// Signs in on the PIN screen by keyboard and waits for the screen that follows.
+export async function signIn(tab, pin, next = '.placeholder-screen') {
+  await tab.waitForSelector('.pin-login-screen', { timeout: 20_000 });
+  await tab.keyboard.type(pin);
+  await tab.keyboard.press('Enter');
+  await tab.waitForSelector(next, { timeout: 5_000 });
+}

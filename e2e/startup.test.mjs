@@ -57,12 +57,12 @@ async function storedImage(tab) {
   );
 }
 
-test('the page starts under the policy, creates the database and shows the placeholder', async () => {
+test('the page starts under the policy, creates the database and shows the PIN screen', async () => {
   const tab = await browser.context.newPage();
   const lines = watchConsole(tab);
   const answer = await tab.goto(page.url);
   assert.match(answer.headers()['content-security-policy'], /script-src 'self' 'wasm-unsafe-eval'/);
-  await tab.waitForSelector('.placeholder-screen', { timeout: 20_000 });
+  await tab.waitForSelector('.pin-login-screen', { timeout: 20_000 });
   await until(() => lines.includes('[DB] Sync: IndexedDB updated'));
   assert.ok(lines.includes('[DB] Sync: IndexedDB updated'), lines.join('\n'));
   assert.ok(!lines.some((line) => /Refused|pageerror|Content Security Policy/.test(line)), lines.join('\n'));

@@ -8,20 +8,28 @@ import { SessionStore } from './SessionStore';
 import './staff.css';
 
 export function PinLoginScreen() {
-  const [entry, setEntry] = useState('');
+  const [entry, showEntry] = useState('');
   const [busy, setBusy] = useState(false);
-  // Set at once, before the next render: two quick Enter presses send one sign-in.
+  // Read and written at once, before the next render: keys typed quickly all count, and two
+  // quick Enter presses send one sign-in.
+  const typed = useRef('');
   const checking = useRef(false);
 
-  const addDigit = (digit: string) => setEntry((current) => (current.length < 4 ? current + digit : current));
-  const removeDigit = () => setEntry((current) => current.slice(0, -1));
+  const setEntry = (next: string) => {
+    typed.current = next;
+    showEntry(next);
+  };
+  const addDigit = (digit: string) => {
+    if (typed.current.length < 4) setEntry(typed.current + digit);
+  };
+  const removeDigit = () => setEntry(typed.current.slice(0, -1));
 
   async function signIn() {
-    if (!entry || checking.current) return;
+    if (!typed.current || checking.current) return;
     checking.current = true;
     setBusy(true);
     try {
-      const result = await SessionStore.getState().login(entry);
+      const result = await SessionStore.getState().login(typed.current);
       console.info('[Login] Result:', result);
       if (result === 'TOTP_REQUIRED') {
         showToast('PIN accepted. Enter your 2FA code.', 'info');
@@ -51,7 +59,7 @@ export function PinLoginScreen() {
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);
-  });
+  }, []);
 
   return (
     <main class="auth-screen pin-login-screen">
