@@ -1,14 +1,12 @@
 // Sign-in in Chromium on the built page: PINs by keyboard and by pad, the owner's second factor
 // from enrolment to sign-in and back, and where PINs and secrets may never appear.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { createHmac } from 'node:crypto';
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { startPageServer } from '../scripts/serve-page.mjs';
-import { launchBrowser, signIn, watchConsole } from './browser.mjs';
+import { launchBrowser, signIn, sqliteRows, storedImage, watchConsole } from './browser.mjs';
 
 const screenshots = join(import.meta.dirname, '../build/screenshots');
 let page;
@@ -70,33 +68,6 @@ async function signOut(tab) {
 async function padEnter(tab, scope, digits, action) {
   for (const digit of digits) await tab.click(`${scope} .number-pad button:text-is("${digit}")`);
   await tab.click(`${scope} .number-pad button:text-is("${action}")`);
-}
-
-async function storedImage(tab) {
-  return tab.evaluate(
-    () =>
-      new Promise((resolve, reject) => {
-        const open = indexedDB.open('Tillwick_V2', 1);
-        open.onerror = () => reject(open.error);
-        open.onsuccess = () => {
-          const get = open.result.transaction('persistence').objectStore('persistence').get('sqlite_binary');
-          get.onsuccess = () => resolve(Array.from(get.result ?? []));
-          get.onerror = () => reject(get.error);
-        };
-      }),
-  );
-}
-
-// Runs `use` on the image as a file for the sqlite3 tool.
-function withImageFile(bytes, use) {
-  const dir = mkdtempSync(join(tmpdir(), 'tillwick-image-'));
-  try {
-    const file = join(dir, 'image.sqlite');
-    writeFileSync(file, Buffer.from(bytes));
-    return use((...args) => execFileSync('sqlite3', [file, ...args], { encoding: 'utf8' }));
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
 }
 
 test('the owner signs in by keyboard and the cashier by pad; a wrong PIN is refused; a reload keeps the user', async () => {
@@ -185,17 +156,14 @@ test('the owner enrols a second factor, needs a code to sign in, and after disab
   // Saved: PINs, hashes and the secret live in `users` alone, and never in the console or the session.
   const image = await storedImage(tab);
   const session = await tab.evaluate(() => JSON.stringify({ ...sessionStorage }));
-  withImageFile(image, (sqlite) => {
-    const hash = sqlite("SELECT pin FROM users WHERE username = 'Cashier'").trim();
-    assert.match(hash, /^pbkdf2-sha256\$\d+\$[0-9a-f]{32}\$[0-9a-f]{64}$/);
-    const tables = sqlite("SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'users'").trim().split('\n');
-    assert.ok(tables.length >= 20);
-    for (const table of tables) {
-      const rows = sqlite('-json', `SELECT * FROM "${table}"`);
-      for (const secretText of [secret, hash, '8642'])
-        assert.ok(!rows.includes(secretText), `${secretText} in ${table}`);
-    }
-  });
+  const [hash] = sqliteRows(image, "SELECT pin FROM users WHERE username = 'Cashier'");
+  assert.match(hash, /^pbkdf2-sha256\$\d+\$[0-9a-f]{32}\$[0-9a-f]{64}$/);
+  const tables = sqliteRows(image, "SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'users'");
+  assert.ok(tables.length >= 20, tables.join(' '));
+  for (const table of tables) {
+    const rows = sqliteRows(image, `SELECT * FROM "${table}"`).join('\n');
+    for (const secretText of [secret, hash, '8642']) assert.ok(!rows.includes(secretText), `${secretText} in ${table}`);
+  }
   for (const secretText of [secret, '8642', '1111']) {
     assert.ok(!session.includes(secretText), `${secretText} in the session`);
     assert.ok(!lines.some((line) => line.includes(secretText)), `${secretText} in the console`);

@@ -6,9 +6,8 @@ import { NumberPad } from './NumberPad';
 import { PinDots } from './PinDots';
 import { SessionStore, requireAdminAuthEvent, resolveAdminPrompt } from './SessionStore';
 import { findUserByPin, isAdministrator } from './users';
+import { errorMessage } from './errorMessage';
 import './staff.css';
-
-const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
 export function AdminAuthModal() {
   const [open, setOpen] = useState(false);
@@ -50,7 +49,7 @@ export function AdminAuthModal() {
       }
     } catch (failure) {
       // The request stays open: another try, or closing the dialog, still answers it.
-      setError(`Verification failed: ${messageOf(failure)}`);
+      setError(`Verification failed: ${errorMessage(failure)}`);
     } finally {
       setBusy(false);
     }

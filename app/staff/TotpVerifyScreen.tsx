@@ -7,9 +7,8 @@ import { NumberPad } from './NumberPad';
 import { SessionStore } from './SessionStore';
 import { verifyTotp } from './totp';
 import { getTotpSecret, isTotpEnrolled } from './users';
+import { errorMessage } from './errorMessage';
 import './staff.css';
-
-const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
 export function TotpVerifyScreen() {
   const pending = useStore(SessionStore, (state) => state.pendingTotpUser);
@@ -47,7 +46,7 @@ export function TotpVerifyScreen() {
         setEntry('');
       }
     } catch (failure) {
-      setError(`Verification failed: ${messageOf(failure)}`);
+      setError(`Verification failed: ${errorMessage(failure)}`);
     } finally {
       setBusy(false);
     }

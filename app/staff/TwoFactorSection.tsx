@@ -7,9 +7,8 @@ import { useStore } from '../frame/useStore';
 import { SessionStore } from './SessionStore';
 import { buildOtpauthUri, generateTotpSecret, qrCodeDataUrl, verifyTotp } from './totp';
 import { isTotpEnrolled, markTotpEnrolled, saveTotpSecret } from './users';
+import { errorMessage } from './errorMessage';
 import './staff.css';
-
-const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
 export function TwoFactorSection() {
   const user = useStore(SessionStore, (state) => state.user);
@@ -68,7 +67,7 @@ export function TwoFactorSection() {
         setCode('');
       }
     } catch (error) {
-      showToast(`Verification failed: ${messageOf(error)}`, 'error');
+      showToast(`Verification failed: ${errorMessage(error)}`, 'error');
     } finally {
       setVerifying(false);
     }
