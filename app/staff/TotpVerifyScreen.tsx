@@ -16,6 +16,7 @@ export function TotpVerifyScreen() {
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState('');
   if (!pending) return null;
+  const owner = pending;
 
   function addDigit(digit: string) {
     setEntry((current) => (current.length < 6 ? current + digit : current));
@@ -31,11 +32,11 @@ export function TotpVerifyScreen() {
     setBusy(true);
     try {
       // Disabled meanwhile: the PIN was enough.
-      if (!(await isTotpEnrolled(pending!.id))) {
+      if (!(await isTotpEnrolled(owner.id))) {
         completeTotpLogin();
         return;
       }
-      const secret = await getTotpSecret(pending!.id);
+      const secret = await getTotpSecret(owner.id);
       if (!secret) {
         setError('2FA not configured. Contact administrator.');
       } else if (await verifyTotp(secret, entry)) {
@@ -59,7 +60,7 @@ export function TotpVerifyScreen() {
       </div>
       <h1 class="auth-title">Two-Factor Authentication</h1>
       <p class="auth-subtitle">Enter the 6-digit code from your authenticator app</p>
-      <p class="auth-subtitle">User: {pending.username}</p>
+      <p class="auth-subtitle">User: {owner.username}</p>
       <div class="card auth-card">
         <div class="totp-boxes">
           {[0, 1, 2, 3, 4, 5].map((index) => (
