@@ -8,7 +8,8 @@ namespace tw {
 inline constexpr std::string_view kPinFormError = "PIN must be exactly 4 digits";
 
 // Each check of a PIN against a hashed user costs this many rounds; a sign-in may check every
-// user, so the count is set by what a sign-in over the shop's users may take in the page.
+// user, so the count is set by what a sign-in over the shop's users may take in the page
+// (bench/login.bench.mjs: eight hashed users within 150 ms, also on a busy machine).
 inline constexpr int kPinHashIterations = 12000;
 static_assert(kPinHashIterations >= 10000, "fewer rounds make a stolen image's PINs cheap to find");
 
