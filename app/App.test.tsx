@@ -9,7 +9,7 @@ vi.mock('./database/SettingsStore', () => ({
 }));
 vi.mock('./operations/expensesService', () => ({ seedExpenseCategories: vi.fn() }));
 vi.mock('./customers/customerService', () => ({ recomputeCustomerSegments: vi.fn() }));
-vi.mock('./frame/PlaceholderScreen', () => ({ PlaceholderScreen: () => <p class="placeholder-screen" /> }));
+vi.mock('./staff/PinLoginScreen', () => ({ PinLoginScreen: () => <p class="pin-login-screen" /> }));
 
 const { App } = await import('./App');
 const { seedExpenseCategories } = await import('./operations/expensesService');
@@ -38,11 +38,11 @@ it('seeds the expense categories before the splash ends, then recomputes the seg
   vi.mocked(recomputeCustomerSegments).mockImplementation(async () => void calls.push('segments'));
   act(() => render(<App />, root));
   await settle();
-  expect(root.querySelector('.placeholder-screen')).toBeNull();
+  expect(root.querySelector('.pin-login-screen')).toBeNull();
   expect(calls).toEqual(['initDatabase', 'settings']);
   finishSeeding();
   await settle();
-  expect(root.querySelector('.placeholder-screen')).not.toBeNull();
+  expect(root.querySelector('.pin-login-screen')).not.toBeNull();
   expect(calls).toEqual(['initDatabase', 'settings', 'seeded', 'segments']);
 });
 
@@ -54,6 +54,6 @@ it('logs a failed seeding and ignores a failed recomputation', async () => {
   act(() => render(<App />, root));
   await settle();
   expect(warn).toHaveBeenCalledWith('[App] seedExpenseCategories failed:', failure);
-  expect(root.querySelector('.placeholder-screen')).not.toBeNull();
+  expect(root.querySelector('.pin-login-screen')).not.toBeNull();
   expect(recomputeCustomerSegments).toHaveBeenCalledTimes(1);
 });

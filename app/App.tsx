@@ -1,4 +1,6 @@
-// The root: the splash while the database opens, then the application; a toast host in every state.
+// The root: the splash while the database opens, then the screen the sign-in state asks for; a
+// toast host in every state.
+import type { ComponentChildren } from 'preact';
 import { useEffect, useState } from 'preact/hooks';
 import { recomputeCustomerSegments } from './customers/customerService';
 import { initDatabase } from './database/persistence';
@@ -7,8 +9,15 @@ import { PlaceholderScreen } from './frame/PlaceholderScreen';
 import { SplashScreen } from './frame/SplashScreen';
 import { followTheme } from './frame/ThemeStore';
 import { ToastContainer } from './frame/ToastContainer';
+import { useStore } from './frame/useStore';
 import { ExpensesPage } from './operations/ExpensesPage';
 import { seedExpenseCategories } from './operations/expensesService';
+import { AdminAuthModal } from './staff/AdminAuthModal';
+import { PinLoginScreen } from './staff/PinLoginScreen';
+import { SessionStore } from './staff/SessionStore';
+import { TotpVerifyScreen } from './staff/TotpVerifyScreen';
+import { TwoFactorSection } from './staff/TwoFactorSection';
+import { UserRoleManagementSection } from './staff/UserRoleManagementSection';
 
 // The screen path in the address fragment (#/expenses), until the routes exist.
 function useHashPath(): string {
@@ -23,6 +32,7 @@ function useHashPath(): string {
 
 export function App() {
   const [ready, setReady] = useState(false);
+  const { user, pendingTotpUser } = useStore(SessionStore, ({ user, pendingTotpUser }) => ({ user, pendingTotpUser }));
   const path = useHashPath();
   useEffect(followTheme, []);
   useEffect(() => {
@@ -39,9 +49,31 @@ export function App() {
   useEffect(() => {
     if (ready) recomputeCustomerSegments().catch(() => undefined);
   }, [ready]);
+
+  const isAdministrator = user?.role === 'SUPERADMIN' || user?.role === 'ADMIN';
+  let screen: ComponentChildren;
+  if (!ready) screen = <SplashScreen />;
+  else if (pendingTotpUser) screen = <TotpVerifyScreen />;
+  else if (!user) screen = <PinLoginScreen />;
+  else if (path === '/expenses' && isAdministrator) screen = <ExpensesPage />;
+  else
+    screen = (
+      <>
+        {/* The owner's sections stand here until the settings screen that holds them exists. */}
+        <PlaceholderScreen>
+          {user.role === 'SUPERADMIN' && (
+            <>
+              <UserRoleManagementSection />
+              <TwoFactorSection />
+            </>
+          )}
+        </PlaceholderScreen>
+        <AdminAuthModal />
+      </>
+    );
   return (
     <>
-      {!ready ? <SplashScreen /> : path === '/expenses' ? <ExpensesPage /> : <PlaceholderScreen />}
+      {screen}
       <ToastContainer />
     </>
   );

@@ -10,6 +10,7 @@
 #include "app/database/commands.hpp"
 #include "app/operations/commands.hpp"
 #include "app/reports/commands.hpp"
+#include "app/staff/commands.hpp"
 
 namespace tw {
 
@@ -28,6 +29,7 @@ const CommandRegistry& commands() {
     // Makes the ordinary random source repeatable, for tests and demonstration data.
     r.add<SeedArgs>("core.seedRandom", [](const SeedArgs& args) { seedOrdinaryRandom(args.seed); });
     registerDatabaseCommands(r);
+    registerStaffCommands(r);
     registerCatalogueCommands(r);
     registerCustomerCommands(r);
     registerOperationsCommands(r);

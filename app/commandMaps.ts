@@ -8,10 +8,12 @@ import { databaseCommands } from './database/commands';
 import { loyaltyCommands } from './customers/loyaltyCommands';
 import { operationsCommands } from './operations/commands';
 import { reportsCommands } from './reports/commands';
+import { staffCommands } from './staff/commands';
 
 export const commandMaps: readonly CommandMap[] = [
   coreCommands,
   databaseCommands,
+  staffCommands,
   catalogueCommands,
   customerCommands,
   operationsCommands,

@@ -4,7 +4,7 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { startPageServer } from '../scripts/serve-page.mjs';
-import { launchBrowser, watchConsole } from './browser.mjs';
+import { launchBrowser, signIn, watchConsole } from './browser.mjs';
 
 const screenshots = join(import.meta.dirname, '../build/screenshots');
 let page;
@@ -48,7 +48,7 @@ test('an expense recorded on the expenses screen is listed, warns over budget an
   const tab = await browser.context.newPage();
   const lines = watchConsole(tab);
   await tab.goto(page.url);
-  await tab.waitForSelector('.placeholder-screen', { timeout: 20_000 });
+  await signIn(tab, '1111');
   await tab.getByRole('link', { name: 'Expenses' }).click();
   await tab.waitForSelector('.expenses-page');
   await tab.getByText('No expenses recorded this month.').waitFor();
