@@ -30,8 +30,8 @@ struct AutoCouponRequest {
   double minBillAmount = 0;
   double maxDiscount = 0;
   long long usageLimit = 1;
-  std::optional<long long> customerId;
-  std::optional<double> expiresInDays;
+  std::optional<long long> customerId = std::nullopt;
+  std::optional<double> expiresInDays = std::nullopt;
 };
 // A coupon under a fresh generated code; the row as stored.
 Json createAutoCoupon(const Database& db, const AutoCouponRequest& request);
