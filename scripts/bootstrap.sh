@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 debian_packages=(
-  cmake g++ make pkg-config
+  cmake ninja-build g++ make pkg-config
   libgtest-dev            # core and host unit tests
   nlohmann-json3-dev      # JSON at the core's boundary
   libssl-dev              # PBKDF2, HMAC-SHA-1 and random bytes for native tests
