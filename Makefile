@@ -9,16 +9,16 @@ MAKEFLAGS += --output-sync=target
 endif
 .DELETE_ON_ERROR:
 
-.PHONY: run serve test bench bootstrap native wasm page host test-native test-page test-browser clean FORCE
+.PHONY: run serve test bench debian-packages native wasm page host test-native test-page test-browser clean FORCE
 
 WASM_CORE := build/wasm/tillwick_core.mjs build/wasm/tillwick_core.wasm
 PAGE := build/page/index.html
 HARNESS := build/e2e-harness/index.html
+NODE_MODULES := node_modules/.package-lock.json
 # The page's own files; the C++ reaches it through the wasm core.
 PAGE_SOURCES := $(shell find app assets manifest -type f -not -name '*.[ch]pp' -not -name '*.in' -not -name '*.test.*') \
-  vite.config.ts package-lock.json
-TS_SOURCES := $(shell find app e2e -name '*.ts' -o -name '*.tsx') manifest/config.json tsconfig.json vite.config.ts \
-  package-lock.json
+  vite.config.ts
+TS_SOURCES := $(shell find app e2e -name '*.ts' -o -name '*.tsx') manifest/config.json tsconfig.json vite.config.ts
 
 run: host
 	build/native/host/tillwick
@@ -28,14 +28,18 @@ serve: $(PAGE)
 
 test: test-native test-page test-browser
 
-bench: | bootstrap
+bench: $(NODE_MODULES)
 	@echo "No benchmarks yet."
 
-bootstrap:
-	@scripts/bootstrap.sh
+# The C++ builds need only the Debian packages, so they start while npm installs.
+debian-packages:
+	@scripts/bootstrap.sh debian
+
+$(NODE_MODULES): package-lock.json | debian-packages
+	@scripts/bootstrap.sh npm
 
 # Configured once; afterwards the build itself reconfigures when a CMakeLists.txt changes.
-build/%/CMakeCache.txt: CMakePresets.json | bootstrap
+build/%/CMakeCache.txt: CMakePresets.json | debian-packages
 	cmake --preset $* --fresh >/dev/null
 
 # The core and its tests, and all of the host but what embeds the page: no page or emcc needed.
@@ -48,12 +52,12 @@ $(WASM_CORE) &: build/wasm/CMakeCache.txt FORCE
 	cmake --build --preset wasm
 
 page: $(PAGE)
-$(PAGE): $(PAGE_SOURCES) $(WASM_CORE) | build/typecheck.stamp
+$(PAGE): $(PAGE_SOURCES) $(WASM_CORE) $(NODE_MODULES) | build/typecheck.stamp
 	npx vite build --logLevel warn
 
-build/typecheck.stamp: $(TS_SOURCES) | bootstrap
+build/typecheck.stamp: $(TS_SOURCES) $(NODE_MODULES)
 	npx tsc --noEmit -p .
-	touch $@
+	@mkdir -p $(@D) && touch $@
 
 # The host embeds the page; it waits for native so that one build runs in a folder at a time.
 host: native $(PAGE)
@@ -62,10 +66,10 @@ host: native $(PAGE)
 test-native: host
 	ctest --preset native
 
-test-page: $(WASM_CORE)
+test-page: $(WASM_CORE) $(NODE_MODULES)
 	npx vitest run
 
-$(HARNESS): $(wildcard e2e/harness/*) $(PAGE_SOURCES) $(WASM_CORE)
+$(HARNESS): $(wildcard e2e/harness/*) $(PAGE_SOURCES) $(WASM_CORE) $(NODE_MODULES)
 	npx vite build --config e2e/harness/vite.config.ts
 
 test-browser: host $(HARNESS)
