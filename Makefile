@@ -15,6 +15,7 @@ WASM_CORE := build/wasm/tillwick_core.mjs build/wasm/tillwick_core.wasm
 PAGE := build/page/index.html
 HARNESS := build/e2e-harness/index.html
 NODE_MODULES := node_modules/.package-lock.json
+NATIVE_TARGETS := tillwick_core_tests tillwick_host_core tillwick_objects tillwick_host_tests_objects
 # The page's own files; the C++ reaches it through the wasm core.
 PAGE_SOURCES := $(shell find app assets manifest -type f -not -name '*.[ch]pp' -not -name '*.in' -not -name '*.test.*') \
   vite.config.ts
@@ -43,8 +44,9 @@ build/%/CMakeCache.txt: CMakePresets.json | debian-packages
 	cmake --preset $* --fresh >/dev/null
 
 # The core and its tests, and all of the host but what embeds the page: no page or emcc needed.
+# Niced: the page waits on the wasm core's SQLite, the longest compile, and not on this.
 native: build/native/CMakeCache.txt
-	cmake --build --preset native --target tillwick_core_tests tillwick_objects tillwick_host_tests_objects
+	nice cmake --build --preset native --target $(NATIVE_TARGETS)
 
 # Always asked, but the page rebuilds only when ninja has actually relinked the core.
 wasm: $(WASM_CORE)
