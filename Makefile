@@ -75,7 +75,7 @@ $(HARNESS): $(wildcard e2e/harness/*) $(PAGE_SOURCES) $(WASM_CORE) $(NODE_MODULE
 	npx vite build --config e2e/harness/vite.config.ts
 
 test-browser: host $(HARNESS)
-	node --test --test-concurrency=1 --test-reporter=spec e2e/
+	node --test --test-concurrency=1 e2e/
 
 clean:
 	rm -rf build
