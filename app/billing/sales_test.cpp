@@ -1,7 +1,7 @@
 #include "app/billing/sales.hpp"
 
-#include "app/core/test_support.hpp"
 #include "app/core/time_text.hpp"
+#include "app/test_support.hpp"
 
 namespace tw {
 namespace {

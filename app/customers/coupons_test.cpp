@@ -3,8 +3,8 @@
 #include <regex>
 
 #include "app/core/errors.hpp"
-#include "app/core/test_support.hpp"
 #include "app/core/time_text.hpp"
+#include "app/test_support.hpp"
 
 namespace tw {
 namespace {

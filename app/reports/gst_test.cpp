@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "app/core/json_text.hpp"
-#include "app/core/test_support.hpp"
 #include "app/core/time_text.hpp"
+#include "app/test_support.hpp"
 
 namespace tw {
 namespace {
