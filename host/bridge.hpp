@@ -25,11 +25,13 @@ struct MessageSource {
 };
 
 // A call that carries bytes is a POST to this path of the app's own scheme: the bytes are the
-// body, the message's fields the headers below (the args as URI-encoded JSON text).
+// body, the message's fields the headers below (the args as URI-encoded JSON text), with the
+// body's length.
 inline constexpr std::string_view kHostCallPath = "/__host_call__";
 inline constexpr const char* kTokenHeader = "Tillwick-Token";
 inline constexpr const char* kCommandHeader = "Tillwick-Command";
 inline constexpr const char* kArgsHeader = "Tillwick-Args";
+inline constexpr const char* kLengthHeader = "Tillwick-Length";
 
 // The message of a call sent as a request to the app's own scheme, from its headers (each may be
 // null when absent; the args are URI-encoded JSON text).

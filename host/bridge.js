@@ -15,6 +15,7 @@
         'Tillwick-Token': token,
         'Tillwick-Command': command,
         'Tillwick-Args': encodeURIComponent(JSON.stringify(args)),
+        'Tillwick-Length': String(contents.byteLength),
       },
     });
     const text = await answer.text();

@@ -152,22 +152,20 @@ struct Window {
   }
 };
 
-// The whole body of a request, read once into the buffer that the file is written from.
-std::vector<uint8_t> requestBody(WebKitURISchemeRequest* request) {
+// The whole body of a request, read once into the buffer that the file is written from. The
+// engine passes no Content-Length, so the page announces the length (as a hint only: a buffer
+// regrown while reading would copy the image again and again).
+std::vector<uint8_t> requestBody(WebKitURISchemeRequest* request, const char* announcedLength) {
   std::vector<uint8_t> body;
   GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
   if (!stream) return body;
-  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
-  if (goffset length = headers ? soup_message_headers_get_content_length(headers) : 0; length > 0)
-    body.reserve(static_cast<size_t>(length));
+  constexpr guint64 kLargestReserve = guint64(1) << 30;
+  if (announcedLength)
+    body.reserve(std::min(g_ascii_strtoull(announcedLength, nullptr, 10), kLargestReserve));
   constexpr size_t kChunk = 1 << 20;
-  for (;;) {
-    size_t filled = body.size();
-    body.resize(filled + kChunk);
-    gssize n = g_input_stream_read(stream, body.data() + filled, kChunk, nullptr, nullptr);
-    body.resize(filled + static_cast<size_t>(std::max<gssize>(n, 0)));
-    if (n <= 0) break;
-  }
+  std::unique_ptr<uint8_t[]> chunk(new uint8_t[kChunk]);
+  for (gssize n; (n = g_input_stream_read(stream, chunk.get(), kChunk, nullptr, nullptr)) > 0;)
+    body.insert(body.end(), chunk.get(), chunk.get() + n);
   g_object_unref(stream);
   return body;
 }
@@ -184,7 +182,7 @@ void answerHostCall(Window& self, WebKitURISchemeRequest* request) {
     self.bridge.receive(
         self.source(),
         messageFromHeaders(header(kTokenHeader), header(kCommandHeader), header(kArgsHeader)),
-        responder, requestBody(request));
+        responder, requestBody(request, header(kLengthHeader)));
   } catch (const std::exception& error) {
     responder->reject(error.what());
   }
