@@ -137,13 +137,14 @@ TEST_F(BridgeTest, RefusesEveryOtherPathOrBaseDirectory) {
 
 TEST_F(BridgeTest, TakesTheImageOnlyAsBytesAndKeepsTheOldFileOtherwise) {
   call("plugin:fs|write_file", write("tillwick.sqlite", "old"));
-  for (const json& contents : {json("bmV3"), json::array({110, 101, 119}), json(nullptr)}) {
+  for (const json& contents : {json("bmV3"), json::array({110, 101, 119}), json(nullptr), json(5),
+                               json::object(), json(std::string(4 << 20, 'A'))}) {
     json args = file("tillwick.sqlite");
     args["contents"] = contents;
     EXPECT_EQ(call("plugin:fs|write_file", args)->error,
               "invalid args `contents` for command `write_file`: expected the bytes as the "
               "request body")
-        << contents;
+        << contents.dump().substr(0, 40);
   }
   EXPECT_EQ(call("plugin:fs|read_file", file("tillwick.sqlite"))->value, json(base64("old")));
 }

@@ -4,25 +4,13 @@ namespace tw {
 namespace {
 
 bool hasType(const nlohmann::json& value, ArgType type) {
-  switch (type) {
-    case ArgType::kText:
-      return value.is_string();
-    case ArgType::kNumber:
-      return value.is_number();
-    case ArgType::kObject:
-      return value.is_object();
-    case ArgType::kBytes:
-      return value.is_binary();
-  }
-  return false;
+  return type == ArgType::kText ? value.is_string() : value.is_binary();
 }
 
 [[noreturn]] void refuse(std::string_view name, ArgType type, std::string_view command) {
-  static constexpr std::string_view kExpected[] = {"a text", "a number", "an object",
-                                                   "the bytes as the request body"};
   throw CallArgsError("invalid args `" + std::string(name) + "` for command `" +
                       std::string(command) + "`: expected " +
-                      std::string(kExpected[static_cast<int>(type)]));
+                      (type == ArgType::kText ? "a text" : "the bytes as the request body"));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ struct CallArgsError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class ArgType { kText, kNumber, kObject, kBytes };
+enum class ArgType { kText, kBytes };
 
 // The field's value; throws CallArgsError when it is missing or not of the type.
 const nlohmann::json& requiredArg(const nlohmann::json& args, std::string_view name, ArgType type,
