@@ -1,6 +1,10 @@
 // A page for browser tests that reach the database layer directly, built from the real modules.
 import { initDatabase, saveDatabase } from '../../app/database/persistence';
 import { execute, queryAll } from '../../app/database/query';
+import { SessionStore } from '../../app/staff/SessionStore';
+import { createUser, updateUserPin } from '../../app/staff/users';
+
+const login = (pin: string) => SessionStore.getState().login(pin);
 
 declare global {
   interface Window {
@@ -9,8 +13,11 @@ declare global {
       execute: typeof execute;
       queryAll: typeof queryAll;
       saveDatabase: typeof saveDatabase;
+      createUser: typeof createUser;
+      updateUserPin: typeof updateUserPin;
+      login: typeof login;
     };
   }
 }
 
-window.harness = { ready: initDatabase(), execute, queryAll, saveDatabase };
+window.harness = { ready: initDatabase(), execute, queryAll, saveDatabase, createUser, updateUserPin, login };
