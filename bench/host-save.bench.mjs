@@ -22,6 +22,7 @@ function plainWrites(folder, runs) {
   const file = join(folder, 'plain.sqlite');
   const times = [];
   for (let run = 0; run < runs; run++) {
+    rmSync(file, { force: true }); // a new file each time, as the host's temporary file is
     const start = performance.now();
     const fd = openSync(file, 'w', 0o600);
     writeSync(fd, bytes);
