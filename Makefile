@@ -9,7 +9,7 @@ MAKEFLAGS += --output-sync=target
 endif
 .DELETE_ON_ERROR:
 
-.PHONY: run serve test bench debian-packages native wasm page host test-native test-page test-browser clean FORCE
+.PHONY: check-format run serve test bench debian-packages native wasm page host test-native test-page test-browser clean FORCE
 
 WASM_CORE := build/wasm/tillwick_core.mjs build/wasm/tillwick_core.wasm
 PAGE := build/page/index.html
@@ -27,7 +27,7 @@ run: host
 serve: $(PAGE)
 	node scripts/serve-page.mjs
 
-test: test-native test-page test-browser
+test: check-format test-native test-page test-browser
 
 bench: $(NODE_MODULES)
 	@echo "No benchmarks yet."
@@ -76,6 +76,10 @@ $(HARNESS): $(wildcard e2e/harness/*) $(PAGE_SOURCES) $(WASM_CORE) $(NODE_MODULE
 
 test-browser: host $(HARNESS)
 	node --test --test-concurrency=1 e2e/
+
+# C++ as .clang-format says, page code as Prettier does; scripts/check-format.sh --fix formats.
+check-format: $(NODE_MODULES)
+	scripts/check-format.sh
 
 clean:
 	rm -rf build

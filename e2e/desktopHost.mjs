@@ -36,6 +36,16 @@ export function exited(child, timeoutMs) {
   });
 }
 
+// Ends whatever of the host's process group is still running (the engine's helper processes
+// can outlive the host for a moment and keep writing their caches).
+function endGroup(child) {
+  try {
+    process.kill(-child.pid, 'SIGKILL');
+  } catch {
+    // the group has already ended
+  }
+}
+
 // An Xvfb display for the whole test file; `stop()` ends it.
 export async function startDisplay() {
   const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1400x1000x24', '-nolisten', 'tcp'], {
@@ -83,10 +93,11 @@ export function makeHome({ uid } = {}) {
 // Starts the host on `display` with the home's folders; `lines` gathers the page's log lines,
 // which the host's browser engine writes to standard error.
 export function startHost(display, home, { uid, executable = hostExecutable } = {}) {
-  if (!existsSync(executable)) throw new Error(`${executable} is built by make native`);
+  if (!existsSync(executable)) throw new Error(`${executable} is built by make host`);
   const env = { ...withoutDisplay(process.env), ...home.env, DISPLAY: display };
   const ids = uid === undefined ? {} : { uid, gid: uid };
-  const child = spawn(executable, [], { env, stdio: ['ignore', 'pipe', 'pipe'], ...ids });
+  // Its own process group, so the engine's helper processes can be ended with it.
+  const child = spawn(executable, [], { env, stdio: ['ignore', 'pipe', 'pipe'], detached: true, ...ids });
   const lines = [];
   let partial = '';
   child.stderr.on('data', (chunk) => {
@@ -96,7 +107,7 @@ export function startHost(display, home, { uid, executable = hostExecutable } = 
     // WebKit writes "<address>: CONSOLE <LEVEL> <text>"; the text is what the page logged.
     for (const line of complete) lines.push({ at: performance.now(), text: line.replace(/^.*? CONSOLE \w+ /, '') });
   });
-  const ended = exited(child, 120_000);
+  const ended = exited(child, 120_000).finally(() => endGroup(child));
   return {
     lines,
     ended,

@@ -8,6 +8,7 @@ part=${1:-both}
 
 debian_packages=(
   cmake ninja-build g++ make pkg-config
+  clang-format            # the C++ format check
   libgtest-dev            # core and host unit tests
   nlohmann-json3-dev      # JSON at the core's boundary
   libssl-dev              # PBKDF2, HMAC-SHA-1 and random bytes for native tests
