@@ -1,6 +1,7 @@
 // A page for browser tests that reach the database layer directly, built from the real modules.
 import { imageDbName, imageStoreName } from '../../app/catalogue/productImageService';
 import { uploadProductImage } from '../../app/catalogue/productImageUpload';
+import { generateInvoicePdf } from '../../app/billing/invoicePdf';
 import { initDatabase, saveDatabase } from '../../app/database/persistence';
 import { execute, queryAll } from '../../app/database/query';
 import { subscribeToToasts } from '../../app/frame/toast';
@@ -41,6 +42,7 @@ declare global {
       uploadProductImage: typeof uploadProductImage;
       storedPicture: typeof storedPicture;
       printReceipt: typeof printReceipt;
+      generateInvoicePdf: typeof generateInvoicePdf;
     };
   }
 }
@@ -57,4 +59,5 @@ window.harness = {
   uploadProductImage,
   storedPicture,
   printReceipt,
+  generateInvoicePdf,
 };
