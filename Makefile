@@ -15,8 +15,12 @@ serve: bootstrap page
 test: bootstrap page native
 	$(MAKE) --no-print-directory test-native test-page test-browser
 
-bench: bootstrap
-	@echo "No benchmarks yet."
+# Every bench/*.bench.mjs in one run, each printing its medians and ratios.
+bench: bootstrap page
+	npx vite build --config e2e/harness/vite.config.ts --logLevel warn
+	cmake --preset native >/dev/null
+	cmake --build --preset native -j $(JOBS) --target tillwick_bench_open
+	@for benchmark in bench/*.bench.mjs; do node $$benchmark || exit 1; done
 
 bootstrap:
 	@scripts/bootstrap.sh

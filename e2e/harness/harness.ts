@@ -1,6 +1,8 @@
 // A page for browser tests that reach the database layer directly, built from the real modules.
+import { exportImage, openImage } from '../../app/core/core';
 import { initDatabase, saveDatabase } from '../../app/database/persistence';
 import { execute, queryAll } from '../../app/database/query';
+import { indexedDbCopy, localStorageCopy } from '../../app/database/storedCopies';
 
 declare global {
   interface Window {
@@ -9,8 +11,19 @@ declare global {
       execute: typeof execute;
       queryAll: typeof queryAll;
       saveDatabase: typeof saveDatabase;
+      openImage: typeof openImage;
+      exportImage: typeof exportImage;
+      copies: { indexedDb: typeof indexedDbCopy; localStorage: typeof localStorageCopy };
     };
   }
 }
 
-window.harness = { ready: initDatabase(), execute, queryAll, saveDatabase };
+window.harness = {
+  ready: initDatabase(),
+  execute,
+  queryAll,
+  saveDatabase,
+  openImage,
+  exportImage,
+  copies: { indexedDb: indexedDbCopy, localStorage: localStorageCopy },
+};
