@@ -76,7 +76,8 @@ export async function initDatabase(): Promise<void> {
   }
   databaseOpen = true;
   onDataChanged(() => void saveDatabase());
-  void saveDatabase();
+  // The start's save runs once the first screen can show: a year's image takes a while to write.
+  setTimeout(() => void saveDatabase(), 0);
 }
 
 // Saves never overlap. A request during a save is answered by exactly one further save, which
