@@ -16,15 +16,20 @@ const readyProbe = () => {
   document.addEventListener('DOMContentLoaded', () => probe.observe(document.body, { childList: true, subtree: true }));
 };
 
-// Opens `url` in a new tab and gives the page-ready time in ms.
-export async function pageReadyMs(context, url) {
+// Opens `url` in a new tab; the times in ms from navigation start to the page's scripts having
+// run (DOMContentLoaded), the core's module having arrived, and the page being ready.
+export async function pageReadyTimes(context, url) {
   const tab = await context.newPage();
   await tab.addInitScript(readyProbe);
   await tab.goto(url);
   await tab.waitForFunction(() => window.__readyAt !== undefined, null, { timeout: 60_000 });
-  const readyAt = await tab.evaluate(() => window.__readyAt);
+  const times = await tab.evaluate(() => ({
+    scripts: performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd,
+    wasm: performance.getEntriesByType('resource').find((entry) => entry.name.endsWith('.wasm'))?.responseEnd ?? NaN,
+    ready: window.__readyAt,
+  }));
   await tab.close();
-  return readyAt;
+  return times;
 }
 
 // Puts `bytes` into the page origin's IndexedDB copy of the database, as a save would leave it.
