@@ -3,7 +3,7 @@
 // the same bytes.
 import { join } from 'node:path';
 import { launchBrowser, startPageServer } from './browser.mjs';
-import { ms, ratio, root } from './pageModules.mjs';
+import { median, ms, ratio, root } from './pageModules.mjs';
 import { yearImage } from './yearImage.mjs';
 
 const image = await yearImage();
@@ -13,19 +13,18 @@ try {
   const tab = await browser.context.newPage();
   await tab.route('**/__bench/image', (route) => route.fulfill({ body: Buffer.from(image) }));
   await tab.goto(harness.url);
-  const figures = await tab.evaluate(async (runs) => {
+  // Each step's times in the page (the first run of each warms up and is dropped there).
+  const times = await tab.evaluate(async (runs) => {
     await window.harness.ready;
     window.harness.openImage(new Uint8Array(await (await fetch('/__bench/image')).arrayBuffer()));
-    const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
-    const timed = async (work) => {
-      await work();
+    const timesOf = async (work) => {
       const times = [];
-      for (let i = 0; i < runs; i++) {
+      for (let i = 0; i <= runs; i++) {
         const start = performance.now();
         await work();
         times.push(performance.now() - start);
       }
-      return median(times);
+      return times.slice(1);
     };
     const bytes = window.harness.exportImage();
     const plainPut = (value) =>
@@ -41,15 +40,15 @@ try {
         };
       });
     return {
-      export: await timed(() => window.harness.exportImage()),
-      indexedDb: await timed(() => window.harness.copies.indexedDb.write(bytes)),
-      localStorage: await timed(() => window.harness.copies.localStorage.write(bytes)),
-      save: await timed(() => window.harness.saveDatabase()),
-      plainPut: await timed(() => plainPut(bytes)),
-      size: bytes.length,
+      export: await timesOf(() => window.harness.exportImage()),
+      indexedDb: await timesOf(() => window.harness.copies.indexedDb.write(bytes)),
+      localStorage: await timesOf(() => window.harness.copies.localStorage.write(bytes)),
+      save: await timesOf(() => window.harness.saveDatabase()),
+      plainPut: await timesOf(() => plainPut(bytes)),
     };
   }, 7);
-  const size = `${(figures.size / 1048576).toFixed(1)} MiB`;
+  const figures = Object.fromEntries(Object.entries(times).map(([step, values]) => [step, median(values)]));
+  const size = `${(image.length / 1048576).toFixed(1)} MiB`;
   console.log(
     `save of ${size} (Chromium): export ${ms(figures.export)}, IndexedDB copy ${ms(figures.indexedDb)},` +
       ` localStorage copy ${ms(figures.localStorage)} (skipped from 2 MiB), whole save ${ms(figures.save)};` +

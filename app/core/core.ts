@@ -20,9 +20,12 @@ export interface LoadCoreOptions {
 // Loads and starts the core; later calls share the first load.
 export function loadCore(options: LoadCoreOptions = {}): Promise<void> {
   loading ??= (async () => {
-    const { default: factory } = await import('tillwick-core-wasm/tillwick_core.mjs');
+    // The module's glue and its bytes are fetched side by side.
+    const [{ default: factory }, wasmBinary] = await Promise.all([
+      import('tillwick-core-wasm/tillwick_core.mjs'),
+      options.wasmBinary ?? fetchWasm(),
+    ]);
     const createTillwickCore = factory as (options: CoreModuleOptions) => Promise<CoreModule>;
-    const wasmBinary = options.wasmBinary ?? (await fetchWasm());
     module = await createTillwickCore({
       wasmBinary,
       platform,
