@@ -3,6 +3,7 @@
 // otherwise unreferenced object.
 #include "app/core/command_registry.hpp"
 #include "app/database/commands.hpp"
+#include "app/staff/commands.hpp"
 
 namespace tw {
 
@@ -12,6 +13,7 @@ const CommandRegistry& commands() {
     // The page checks its command maps against this list.
     r.add("core.commandNames", [] { return commands().names(); });
     registerDatabaseCommands(r);
+    registerStaffCommands(r);
     return r;
   }();
   return registry;

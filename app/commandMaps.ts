@@ -2,5 +2,6 @@
 import type { CommandMap } from './core/commandMap';
 import { coreCommands } from './core/commands';
 import { databaseCommands } from './database/commands';
+import { staffCommands } from './staff/commands';
 
-export const commandMaps: readonly CommandMap[] = [coreCommands, databaseCommands];
+export const commandMaps: readonly CommandMap[] = [coreCommands, databaseCommands, staffCommands];

@@ -1,5 +1,6 @@
 // Debian's Chromium, driven by Playwright; never a downloaded browser.
-import { mkdtempSync, rmSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
@@ -38,4 +39,40 @@ export function watchConsole(page) {
   page.on('console', (message) => lines.push(message.text()));
   page.on('pageerror', (error) => lines.push(`pageerror: ${error.message}`));
   return lines;
+}
+
+// Signs in on the PIN screen by keyboard and waits for the screen that follows.
+export async function signIn(tab, pin, next = '.placeholder-screen') {
+  await tab.waitForSelector('.pin-login-screen', { timeout: 20_000 });
+  await tab.keyboard.type(pin);
+  await tab.keyboard.press('Enter');
+  await tab.waitForSelector(next, { timeout: 5_000 });
+}
+
+// Rows of an image, read by the sqlite3 tool.
+export function sqliteRows(bytes, sql) {
+  const dir = mkdtempSync(join(tmpdir(), 'tillwick-image-'));
+  try {
+    const file = join(dir, 'image.sqlite');
+    writeFileSync(file, Buffer.from(bytes));
+    return execFileSync('sqlite3', [file, sql], { encoding: 'utf8' }).trim().split('\n');
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The image of the IndexedDB copy, as bytes.
+export async function storedImage(tab) {
+  return tab.evaluate(
+    () =>
+      new Promise((resolve, reject) => {
+        const open = indexedDB.open('Tillwick_V2', 1);
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const get = open.result.transaction('persistence').objectStore('persistence').get('sqlite_binary');
+          get.onsuccess = () => resolve(Array.from(get.result ?? []));
+          get.onerror = () => reject(get.error);
+        };
+      }),
+  );
 }

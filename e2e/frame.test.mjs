@@ -5,7 +5,7 @@ import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { startPageServer } from '../scripts/serve-page.mjs';
-import { launchBrowser, watchConsole } from './browser.mjs';
+import { launchBrowser, signIn, watchConsole } from './browser.mjs';
 
 const screenshots = join(import.meta.dirname, '../build/screenshots');
 const { exchangeRateService } = JSON.parse(readFileSync(join(import.meta.dirname, '../manifest/config.json'), 'utf8'));
@@ -49,7 +49,7 @@ async function openPage({ colorScheme = 'light', init } = {}) {
   await tab.emulateMedia({ colorScheme });
   if (init) await tab.addInitScript(init);
   await tab.goto(page.url);
-  await tab.waitForSelector('.placeholder-screen', { timeout: 20_000 });
+  await signIn(tab, '3333');
   return { tab, lines };
 }
 

@@ -1,12 +1,9 @@
 // The built page in Chromium under the application's security policy.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { startPageServer } from '../scripts/serve-page.mjs';
-import { launchBrowser, watchConsole } from './browser.mjs';
+import { launchBrowser, sqliteRows, storedImage, watchConsole } from './browser.mjs';
 
 let page;
 let harness;
@@ -30,39 +27,12 @@ async function until(condition, timeoutMs = 10_000) {
   }
 }
 
-// Rows of an image, read by the sqlite3 tool.
-function sqliteRows(bytes, sql) {
-  const dir = mkdtempSync(join(tmpdir(), 'tillwick-image-'));
-  try {
-    const file = join(dir, 'image.sqlite');
-    writeFileSync(file, Buffer.from(bytes));
-    return execFileSync('sqlite3', [file, sql], { encoding: 'utf8' }).trim().split('\n');
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
-}
-
-async function storedImage(tab) {
-  return tab.evaluate(
-    () =>
-      new Promise((resolve, reject) => {
-        const open = indexedDB.open('Tillwick_V2', 1);
-        open.onerror = () => reject(open.error);
-        open.onsuccess = () => {
-          const get = open.result.transaction('persistence').objectStore('persistence').get('sqlite_binary');
-          get.onsuccess = () => resolve(Array.from(get.result ?? []));
-          get.onerror = () => reject(get.error);
-        };
-      }),
-  );
-}
-
-test('the page starts under the policy, creates the database and shows the placeholder', async () => {
+test('the page starts under the policy, creates the database and shows the PIN screen', async () => {
   const tab = await browser.context.newPage();
   const lines = watchConsole(tab);
   const answer = await tab.goto(page.url);
   assert.match(answer.headers()['content-security-policy'], /script-src 'self' 'wasm-unsafe-eval'/);
-  await tab.waitForSelector('.placeholder-screen', { timeout: 20_000 });
+  await tab.waitForSelector('.pin-login-screen', { timeout: 20_000 });
   await until(() => lines.includes('[DB] Sync: IndexedDB updated'));
   assert.ok(lines.includes('[DB] Sync: IndexedDB updated'), lines.join('\n'));
   assert.ok(!lines.some((line) => /Refused|pageerror|Content Security Policy/.test(line)), lines.join('\n'));

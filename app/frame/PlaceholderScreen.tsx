@@ -1,5 +1,6 @@
 // Stands where the signed-in application will be, until its screens exist; it shows the shared
-// services those screens will use.
+// services those screens will use, and below them whatever sections the root gives it.
+import type { ComponentChildren } from 'preact';
 import { SettingsStore } from '../database/SettingsStore';
 import { confirmDialog } from './confirmDialog';
 import { KeyboardShortcutsHelp } from './KeyboardShortcutsHelp';
@@ -9,7 +10,7 @@ import { showToast } from './toast';
 import { useCurrency } from './useCurrency';
 import { useStore } from './useStore';
 
-export function PlaceholderScreen() {
+export function PlaceholderScreen({ children }: { children?: ComponentChildren }) {
   const { format, status, lastUpdatedLabel, refreshing, refreshNow } = useCurrency();
   const logoPath = useStore(SettingsStore, (state) => state.get('store_logo_path') ?? '');
 
@@ -59,6 +60,7 @@ export function PlaceholderScreen() {
           Refresh rates
         </button>
       </div>
+      {children}
       <KeyboardShortcutsHelp />
     </main>
   );

@@ -3,6 +3,10 @@ import { exportImage, openImage } from '../../app/core/core';
 import { initDatabase, saveDatabase } from '../../app/database/persistence';
 import { execute, queryAll } from '../../app/database/query';
 import { indexedDbCopy, localStorageCopy } from '../../app/database/storedCopies';
+import { SessionStore } from '../../app/staff/SessionStore';
+import { createUser, updateUserPin } from '../../app/staff/users';
+
+const login = (pin: string) => SessionStore.getState().login(pin);
 
 declare global {
   interface Window {
@@ -11,6 +15,9 @@ declare global {
       execute: typeof execute;
       queryAll: typeof queryAll;
       saveDatabase: typeof saveDatabase;
+      createUser: typeof createUser;
+      updateUserPin: typeof updateUserPin;
+      login: typeof login;
       openImage: typeof openImage;
       exportImage: typeof exportImage;
       copies: { indexedDb: typeof indexedDbCopy; localStorage: typeof localStorageCopy };
@@ -23,6 +30,9 @@ window.harness = {
   execute,
   queryAll,
   saveDatabase,
+  createUser,
+  updateUserPin,
+  login,
   openImage,
   exportImage,
   copies: { indexedDb: indexedDbCopy, localStorage: localStorageCopy },

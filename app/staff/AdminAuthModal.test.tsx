@@ -1,0 +1,91 @@
+import { render } from 'preact';
+import { act } from 'preact/test-utils';
+import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { runDatabaseCommand } from '../database/commands';
+import { loadCoreForTests } from '../core/testCore';
+import { AdminAuthModal } from './AdminAuthModal';
+import { SessionStore, promptAdmin } from './SessionStore';
+
+let root: HTMLElement;
+const dialog = () => root.querySelector('.modal-content');
+const button = (label: string) =>
+  [...root.querySelectorAll('button')].find((candidate) => candidate.textContent === label)!;
+// Lets the dialog's awaited lookup finish and its state reach the screen.
+const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)));
+
+async function press(...labels: string[]) {
+  for (const label of labels) act(() => button(label).click());
+  await settle();
+}
+
+beforeAll(loadCoreForTests);
+beforeEach(() => {
+  runDatabaseCommand('db.createNew');
+  root = document.createElement('div');
+  document.body.append(root);
+  act(() => render(<AdminAuthModal />, root));
+});
+afterEach(() => {
+  act(() => render(null, root));
+  root.remove();
+});
+
+const signInAs = (id: number, username: string, role: string) =>
+  SessionStore.setState({ user: { id, username, role, totp_enrolled: 0 }, pendingTotpUser: null });
+
+describe('AdminAuthModal', () => {
+  it.each([
+    ['ADMIN', 2, 'Admin'],
+    ['SUPERADMIN', 1, 'Owner'],
+  ])('answers true at once for %s without showing itself', async (role, id, username) => {
+    signInAs(id, username, role);
+    const answer = promptAdmin();
+    await settle();
+    expect(dialog()).toBeNull();
+    await expect(answer).resolves.toBe(true);
+  });
+
+  it("refuses the cashier's own PIN and accepts an administrator's", async () => {
+    signInAs(3, 'Cashier', 'CASHIER');
+    let answer: boolean | undefined;
+    void promptAdmin().then((result) => (answer = result));
+    await settle();
+    expect(dialog()?.textContent).toContain('Authorization Required');
+    expect(dialog()?.textContent).toContain('Supervisor PIN Required');
+
+    await press('3', '3', '3', '3', '3');
+    expect(root.querySelectorAll('.pin-dot.filled')).toHaveLength(4);
+    await press('VERIFY');
+    expect(root.querySelector('.auth-error')?.textContent).toBe('Invalid Admin PIN');
+    expect(root.querySelectorAll('.pin-dot.filled')).toHaveLength(0);
+    expect(answer).toBeUndefined();
+
+    await press('2', '2');
+    expect(root.querySelector('.auth-error')).toBeNull();
+    await press('2', '3', 'DEL', '2', 'VERIFY');
+    expect(dialog()).toBeNull();
+    expect(answer).toBe(true);
+  });
+
+  it('answers false when closed by its button or by the overlay, not by a click inside', async () => {
+    signInAs(3, 'Cashier', 'CASHIER');
+    const byButton = promptAdmin();
+    await settle();
+    act(() => (root.querySelector('button[aria-label="Close"]') as HTMLButtonElement).click());
+    await expect(byButton).resolves.toBe(false);
+    expect(dialog()).toBeNull();
+
+    const byOverlay = promptAdmin();
+    await settle();
+    await press('2');
+    act(() => (dialog() as HTMLElement).click());
+    expect(dialog()).not.toBeNull();
+    act(() => (root.querySelector('.modal-overlay') as HTMLElement).click());
+    await expect(byOverlay).resolves.toBe(false);
+
+    // A new request starts empty.
+    void promptAdmin();
+    await settle();
+    expect(root.querySelectorAll('.pin-dot.filled')).toHaveLength(0);
+  });
+});

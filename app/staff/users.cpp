@@ -1,0 +1,94 @@
+#include "app/staff/users.hpp"
+
+#include "app/core/errors.hpp"
+#include "app/staff/pin.hpp"
+
+namespace tw {
+
+namespace {
+
+std::string textOf(const Json& value) { return value.is_string() ? value.get<std::string>() : ""; }
+
+// Whether a user other than `exceptId` signs in with `pin`: two users sharing a PIN would let
+// the lower id sign in as both.
+bool pinInUse(const Database& db, std::string_view pin, std::optional<std::int64_t> exceptId) {
+  for (const auto& row : db.queryAll("SELECT id, pin FROM users ORDER BY id")) {
+    if (exceptId && row.at("id").get<std::int64_t>() == *exceptId) continue;
+    if (storedPinMatches(textOf(row.at("pin")), pin)) return true;
+  }
+  return false;
+}
+
+// A new PIN of the right form that nobody else has, in its stored form.
+std::string storedFormOfNewPin(const Database& db, std::string_view pin,
+                               std::optional<std::int64_t> userId) {
+  requireValidPin(pin);
+  if (pinInUse(db, pin, userId)) throw UserError(std::string(kPinInUseError));
+  return hashPin(pin);
+}
+
+}  // namespace
+
+std::optional<Json> findUserByPin(const Database& db, std::string_view pin) {
+  Json rows = db.queryAll("SELECT id, username, role, totp_enrolled, pin FROM users ORDER BY id");
+  for (const auto& row : rows) {
+    if (!storedPinMatches(textOf(row.at("pin")), pin)) continue;
+    const Json& enrolled = row.at("totp_enrolled");
+    return Json{{"id", row.at("id")},
+                {"username", row.at("username")},
+                {"role", row.at("role")},
+                {"totp_enrolled", enrolled.is_number() && enrolled.get<double>() == 1 ? 1 : 0}};
+  }
+  return std::nullopt;
+}
+
+Json listUsers(const Database& db) {
+  return db.queryAll("SELECT id, username, role, totp_enrolled FROM users ORDER BY role DESC");
+}
+
+void createUser(const Database& db, std::string_view username, std::string_view pin,
+                std::string_view role) {
+  std::string stored = storedFormOfNewPin(db, pin, std::nullopt);
+  db.execute("INSERT INTO users (username, pin, role) VALUES (?, ?, ?)",
+             Json::array({username, stored, role}));
+}
+
+void updateUserPin(const Database& db, std::int64_t id, std::string_view pin) {
+  std::string stored = storedFormOfNewPin(db, pin, id);
+  db.execute("UPDATE users SET pin = ?, needs_pin_reset = 0 WHERE id = ?",
+             Json::array({stored, id}));
+}
+
+void updateUserRole(const Database& db, std::int64_t id, std::string_view role) {
+  db.execute("UPDATE users SET role = ? WHERE id = ? AND role != 'SUPERADMIN'",
+             Json::array({role, id}));
+}
+
+void deleteUser(const Database& db, std::int64_t id) {
+  db.execute("DELETE FROM users WHERE id = ? AND role != 'SUPERADMIN'", Json::array({id}));
+}
+
+bool isTotpEnrolled(const Database& db, std::int64_t id) {
+  auto row = db.queryOne("SELECT totp_enrolled = 1 AS enrolled FROM users WHERE id = ?",
+                         Json::array({id}));
+  return row && row->at("enrolled") == 1;
+}
+
+void saveTotpSecret(const Database& db, std::int64_t id, std::string_view secret) {
+  db.execute("UPDATE users SET totp_secret = ? WHERE id = ?", Json::array({secret, id}));
+}
+
+void markTotpEnrolled(const Database& db, std::int64_t id, bool enrolled) {
+  db.execute("UPDATE users SET totp_enrolled = ? WHERE id = ?",
+             Json::array({enrolled ? 1 : 0, id}));
+}
+
+std::optional<std::string> getTotpSecret(const Database& db, std::int64_t id) {
+  auto row = db.queryOne("SELECT totp_secret FROM users WHERE id = ?", Json::array({id}));
+  if (!row) return std::nullopt;
+  std::string secret = textOf(row->at("totp_secret"));
+  if (secret.empty()) return std::nullopt;
+  return secret;
+}
+
+}  // namespace tw

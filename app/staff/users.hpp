@@ -1,0 +1,38 @@
+#pragma once
+// The shop's staff: the rows of `users`, their PINs and second-factor state. A stored PIN or
+// hash never leaves this unit; the second-factor secret leaves it only through getTotpSecret.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/core/json.hpp"
+#include "app/database/database.hpp"
+
+namespace tw {
+
+inline constexpr std::string_view kPinInUseError = "PIN already in use";
+
+// {id, username, role, totp_enrolled (0 or 1)} of the first user, lowest id first, whose stored
+// PIN matches; nothing when none does.
+std::optional<Json> findUserByPin(const Database& db, std::string_view pin);
+
+// {id, username, role, totp_enrolled} rows, roles in descending text order.
+Json listUsers(const Database& db);
+
+// Refuses a PIN not of four digits, and one another user already has.
+void createUser(const Database& db, std::string_view username, std::string_view pin,
+                std::string_view role);
+void updateUserPin(const Database& db, std::int64_t id, std::string_view pin);
+
+// The owner's row is left as it is.
+void updateUserRole(const Database& db, std::int64_t id, std::string_view role);
+void deleteUser(const Database& db, std::int64_t id);
+
+bool isTotpEnrolled(const Database& db, std::int64_t id);
+void saveTotpSecret(const Database& db, std::int64_t id, std::string_view secret);
+void markTotpEnrolled(const Database& db, std::int64_t id, bool enrolled);
+// Nothing when the secret is '' or no user has the id.
+std::optional<std::string> getTotpSecret(const Database& db, std::int64_t id);
+
+}  // namespace tw
