@@ -8,7 +8,7 @@ export { launchBrowser, startPageServer };
 // Recorded by the page itself: the time from navigation start to the first screen.
 const readyProbe = () => {
   const probe = new MutationObserver(() => {
-    if (document.querySelector('.placeholder-screen')) {
+    if (document.querySelector('.pin-login-screen, .placeholder-screen')) {
       window.__readyAt = performance.now();
       probe.disconnect();
     }
