@@ -30,6 +30,16 @@ function exited(child, timeoutMs) {
   });
 }
 
+// Ends whatever of the host's process group is still running (the engine's helper processes
+// can outlive the host for a moment and keep writing their caches).
+function endGroup(child) {
+  try {
+    process.kill(-child.pid, 'SIGKILL');
+  } catch {
+    // the group has already ended
+  }
+}
+
 function withoutDisplay(env) {
   const { DISPLAY, WAYLAND_DISPLAY, ...rest } = env;
   return rest;
@@ -40,7 +50,7 @@ let display;
 let home;
 
 before(async () => {
-  assert.ok(existsSync(executable), `${executable} is built by make native`);
+  assert.ok(existsSync(executable), `${executable} is built by make host`);
   xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1400x1000x24', '-nolisten', 'tcp'], {
     stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
   });
@@ -67,8 +77,9 @@ test('the page starts in the host and writes tillwick.sqlite through the fs plug
     env[name] = join(home, folder);
     mkdirSync(env[name], { mode: 0o700 });
   }
-  const host = spawn(executable, [], { env, stdio: ['ignore', 'ignore', 'pipe'] });
-  const ended = exited(host, 90_000);
+  // Its own process group, so the engine's helper processes can be ended with it.
+  const host = spawn(executable, [], { env, stdio: ['ignore', 'ignore', 'pipe'], detached: true });
+  const ended = exited(host, 90_000).finally(() => endGroup(host));
   const database = join(env.XDG_CONFIG_HOME, 'com.tillwick.pos', 'tillwick.sqlite');
   try {
     await until(() => existsSync(database), 60_000, 'the database file');

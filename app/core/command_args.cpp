@@ -17,4 +17,31 @@ void from_json(const Json& json, JsText& value) {
     throw ArgumentError("a value must be text, a number or true or false");
 }
 
+void textField(const Json& json, std::string_view name, std::string& out) {
+  JsText value;
+  field(json, name, value);
+  out = std::move(value.text);
+}
+
+void optionalTextField(const Json& json, std::string_view name, std::string& out) {
+  std::optional<JsText> value;
+  optionalField(json, name, value);
+  if (value) out = std::move(value->text);
+}
+
+void optionalTextField(const Json& json, std::string_view name, std::optional<std::string>& out) {
+  std::optional<JsText> value;
+  optionalField(json, name, value);
+  if (value) out = std::move(value->text);
+}
+
+void from_json(const Json& json, ColumnValues& record) {
+  for (const auto& [key, value] : json.items())
+    if (value.is_object() || value.is_array())
+      throw ArgumentError(key + " must be text, a number, true or false or null");
+  record.values = json;
+}
+
+void from_json(const Json& json, IdArgs& args) { field(json, "id", args.id); }
+
 }  // namespace tw

@@ -126,4 +126,22 @@ void optionalField(const Json& json, std::string_view name, T& out) {
   }
 }
 
+// Text as JavaScript writes the value (see JsText): required, or optional (missing or null
+// leaves `out` as it is).
+void textField(const Json& json, std::string_view name, std::string& out);
+void optionalTextField(const Json& json, std::string_view name, std::string& out);
+void optionalTextField(const Json& json, std::string_view name, std::optional<std::string>& out);
+
+// A record of column values: an object whose values are text, numbers, true or false or null.
+struct ColumnValues {
+  Json values = Json::object();
+};
+void from_json(const Json& json, ColumnValues& record);
+
+// The arguments of the many commands that take one row id.
+struct IdArgs {
+  long long id = 0;
+};
+void from_json(const Json& json, IdArgs& args);
+
 }  // namespace tw

@@ -58,7 +58,10 @@ export function PlaceholderScreen({ children }: { children?: ComponentChildren }
         </button>{' '}
         <button class="btn btn-secondary" disabled={refreshing} onClick={() => void refreshNow()}>
           Refresh rates
-        </button>
+        </button>{' '}
+        <a class="btn btn-secondary" href="#/expenses">
+          Expenses
+        </a>
       </div>
       {children}
       <KeyboardShortcutsHelp />

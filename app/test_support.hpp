@@ -1,5 +1,5 @@
 #pragma once
-// Shared fixture of the core's tests: a fixed clock, a seeded random source, a readable log,
+// Shared fixture of the core's tests: a fixed clock, seeded random sources, a readable log,
 // no database left open between tests, and commands called through the registry as the page
 // calls them.
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 
 #include "app/core/command_registry.hpp"
 #include "app/core/native_platform.hpp"
+#include "app/core/random.hpp"
 #include "app/database/lifecycle.hpp"
 
 namespace tw::test {
@@ -20,7 +21,10 @@ inline constexpr double kFixedNowMs = 1772654400000.0;
 
 class CoreTest : public ::testing::Test {
  protected:
-  void SetUp() override { setPlatform(&platform); }
+  void SetUp() override {
+    setPlatform(&platform);
+    seedOrdinaryRandom(1);
+  }
   void TearDown() override {
     closeDatabase();
     setPlatform(nullptr);

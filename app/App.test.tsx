@@ -1,0 +1,59 @@
+import { render } from 'preact';
+import { act } from 'preact/test-utils';
+import { afterEach, beforeEach, expect, it, vi } from 'vitest';
+
+const calls: string[] = [];
+vi.mock('./database/persistence', () => ({ initDatabase: vi.fn(async () => void calls.push('initDatabase')) }));
+vi.mock('./database/SettingsStore', () => ({
+  SettingsStore: { getState: () => ({ load: async () => void calls.push('settings'), get: () => undefined }) },
+}));
+vi.mock('./operations/expensesService', () => ({ seedExpenseCategories: vi.fn() }));
+vi.mock('./customers/customerService', () => ({ recomputeCustomerSegments: vi.fn() }));
+vi.mock('./staff/PinLoginScreen', () => ({ PinLoginScreen: () => <p class="pin-login-screen" /> }));
+
+const { App } = await import('./App');
+const { seedExpenseCategories } = await import('./operations/expensesService');
+const { recomputeCustomerSegments } = await import('./customers/customerService');
+
+let root: HTMLElement;
+const settle = () => act(async () => void (await new Promise((resolve) => setTimeout(resolve, 0))));
+
+beforeEach(() => {
+  vi.clearAllMocks();
+  calls.length = 0;
+  root = document.createElement('div');
+  document.body.append(root);
+});
+afterEach(() => {
+  act(() => render(null, root));
+  root.remove();
+  vi.restoreAllMocks();
+});
+
+it('seeds the expense categories before the splash ends, then recomputes the segments once', async () => {
+  let finishSeeding = () => {};
+  vi.mocked(seedExpenseCategories).mockImplementation(
+    () => new Promise<void>((resolve) => (finishSeeding = () => (calls.push('seeded'), resolve()))),
+  );
+  vi.mocked(recomputeCustomerSegments).mockImplementation(async () => void calls.push('segments'));
+  act(() => render(<App />, root));
+  await settle();
+  expect(root.querySelector('.pin-login-screen')).toBeNull();
+  expect(calls).toEqual(['initDatabase', 'settings']);
+  finishSeeding();
+  await settle();
+  expect(root.querySelector('.pin-login-screen')).not.toBeNull();
+  expect(calls).toEqual(['initDatabase', 'settings', 'seeded', 'segments']);
+});
+
+it('logs a failed seeding and ignores a failed recomputation', async () => {
+  const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+  const failure = new Error('no such table: expense_categories');
+  vi.mocked(seedExpenseCategories).mockRejectedValue(failure);
+  vi.mocked(recomputeCustomerSegments).mockRejectedValue(new Error('no such table: bills'));
+  act(() => render(<App />, root));
+  await settle();
+  expect(warn).toHaveBeenCalledWith('[App] seedExpenseCategories failed:', failure);
+  expect(root.querySelector('.pin-login-screen')).not.toBeNull();
+  expect(recomputeCustomerSegments).toHaveBeenCalledTimes(1);
+});

@@ -1,0 +1,11 @@
+#pragma once
+// Small text helpers shared by the modules.
+#include <string>
+#include <string_view>
+
+namespace tw {
+
+// The text without leading and trailing white space (blanks, tabs, line breaks).
+std::string trimmed(std::string_view text);
+
+}  // namespace tw

@@ -1,0 +1,90 @@
+// The customer records' commands: the customer module and the loyalty module's lookups.
+#include "app/customers/commands.hpp"
+
+#include "app/core/command_args.hpp"
+#include "app/customers/customers.hpp"
+#include "app/database/lifecycle.hpp"
+
+namespace tw {
+
+void from_json(const Json& json, NewCustomer& c) {
+  textField(json, "name", c.name);
+  optionalTextField(json, "phone", c.phone);
+  optionalTextField(json, "email", c.email);
+  optionalTextField(json, "dob", c.dob);
+  optionalTextField(json, "anniversary", c.anniversary);
+  optionalTextField(json, "address", c.address);
+  optionalTextField(json, "city", c.city);
+  optionalTextField(json, "loyalty_tier", c.loyalty_tier);
+}
+
+namespace {
+
+struct TextArgs {
+  JsText text;
+};
+void from_json(const Json& json, TextArgs& args) { optionalField(json, "text", args.text); }
+
+struct PhoneArgs {
+  JsText phone;
+};
+void from_json(const Json& json, PhoneArgs& args) { field(json, "phone", args.phone); }
+
+struct CreateCustomerArgs {
+  NewCustomer customer;
+};
+void from_json(const Json& json, CreateCustomerArgs& args) {
+  field(json, "customer", args.customer);
+}
+
+struct UpdateCustomerArgs {
+  long long id = 0;
+  ColumnValues fields;
+};
+void from_json(const Json& json, UpdateCustomerArgs& args) {
+  field(json, "id", args.id);
+  field(json, "fields", args.fields);
+}
+
+struct FindOrCreateArgs {
+  JsText phone;
+  JsText name;
+  JsText dob;
+};
+void from_json(const Json& json, FindOrCreateArgs& args) {
+  field(json, "phone", args.phone);
+  optionalField(json, "name", args.name);
+  optionalField(json, "dob", args.dob);
+}
+
+Json orNull(const std::optional<Json>& row) { return row ? *row : Json(nullptr); }
+
+}  // namespace
+
+void registerCustomerCommands(CommandRegistry& registry) {
+  registry.add<CreateCustomerArgs>("customers.create", [](const CreateCustomerArgs& args) {
+    return createCustomer(getDatabase(), args.customer);
+  });
+  registry.add<UpdateCustomerArgs>("customers.update", [](const UpdateCustomerArgs& args) {
+    updateCustomer(getDatabase(), args.id, args.fields.values);
+  });
+  registry.add<IdArgs>("customers.delete",
+                       [](const IdArgs& args) { deleteCustomer(getDatabase(), args.id); });
+  registry.add<TextArgs>("customers.search", [](const TextArgs& args) {
+    return searchCustomers(getDatabase(), args.text.text);
+  });
+  registry.add("customers.getAll", [] { return getAllCustomers(getDatabase()); });
+  registry.add("customers.getVip", [] { return getVipCustomers(getDatabase()); });
+  registry.add("customers.recomputeSegments", [] { recomputeCustomerSegments(getDatabase()); });
+  registry.add<IdArgs>("customers.getById", [](const IdArgs& args) {
+    return orNull(getCustomerById(getDatabase(), args.id));
+  });
+  registry.add<PhoneArgs>("customers.getByPhone", [](const PhoneArgs& args) {
+    return orNull(getCustomerByPhone(getDatabase(), args.phone.text));
+  });
+  registry.add<FindOrCreateArgs>("customers.findOrCreate", [](const FindOrCreateArgs& args) {
+    return findOrCreateCustomer(getDatabase(), args.phone.text, args.name.text, args.dob.text);
+  });
+}
+
+}  // namespace tw
