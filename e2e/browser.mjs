@@ -42,7 +42,7 @@ export function watchConsole(page) {
 }
 
 // Signs in on the PIN screen by keyboard and waits for the screen that follows.
-export async function signIn(tab, pin, next = '.placeholder-screen') {
+export async function signIn(tab, pin, next = '.app-layout') {
   await tab.waitForSelector('.pin-login-screen', { timeout: 20_000 });
   await tab.keyboard.type(pin);
   await tab.keyboard.press('Enter');

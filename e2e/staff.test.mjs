@@ -40,7 +40,7 @@ async function openPage(colorScheme = 'light') {
   const lines = watchConsole(tab);
   await tab.emulateMedia({ colorScheme });
   await tab.goto(page.url);
-  await tab.waitForSelector('.pin-login-screen, .placeholder-screen', { timeout: 20_000 });
+  await tab.waitForSelector('.pin-login-screen, .app-layout', { timeout: 20_000 });
   return { tab, lines };
 }
 
@@ -56,9 +56,15 @@ function nextSave(lines) {
   };
 }
 
+// The owner's sections stand on the settings screen.
+async function openSettings(tab) {
+  await tab.keyboard.press('Control+x');
+  await tab.waitForSelector('.user-role-section');
+}
+
 const toast = (tab, text) => tab.locator('.toast', { hasText: text }).waitFor({ timeout: 5_000 });
 
-// The layout's sign-out is not there yet: ending the session and reloading stands for it.
+// Ends the session by a reload without it; the top bar's sign-out has its own test.
 async function signOut(tab) {
   await tab.evaluate(() => sessionStorage.clear());
   await tab.reload();
@@ -74,6 +80,7 @@ test('the owner signs in by keyboard and the cashier by pad; a wrong PIN is refu
   const { tab, lines } = await openPage();
   await tab.screenshot({ path: join(screenshots, 'pin-login-light.png') });
   await signIn(tab, '1111');
+  await openSettings(tab);
   assert.ok(await tab.isVisible('.user-role-section'));
   assert.ok(await tab.isVisible('.two-factor-section'));
   await tab.locator('.user-role-section').screenshot({ path: join(screenshots, 'user-management-light.png') });
@@ -84,7 +91,9 @@ test('the owner signs in by keyboard and the cashier by pad; a wrong PIN is refu
   await toast(tab, 'Invalid PIN');
   assert.equal(await tab.locator('.pin-dot.filled').count(), 0);
   await padEnter(tab, '.pin-login-screen', '33335', 'SIGN IN');
-  await tab.waitForSelector('.placeholder-screen');
+  await tab.waitForSelector('.app-layout');
+  await tab.evaluate(() => (location.hash = '#/settings'));
+  await tab.locator('.page-title', { hasText: 'Billing' }).waitFor();
   assert.equal(await tab.locator('.user-role-section').count(), 0, 'a cashier sees no owner sections');
   assert.deepEqual(JSON.parse(await tab.evaluate(() => sessionStorage.getItem('tillwick_session'))), {
     state: { user: { id: 3, username: 'Cashier', role: 'CASHIER', totp_enrolled: 0 } },
@@ -92,7 +101,7 @@ test('the owner signs in by keyboard and the cashier by pad; a wrong PIN is refu
   });
 
   await tab.reload();
-  await tab.waitForSelector('.placeholder-screen', { timeout: 20_000 });
+  await tab.waitForSelector('.app-layout', { timeout: 20_000 });
   // The supervisor dialog, as a cashier's guarded action would open it.
   await tab.evaluate(() => window.dispatchEvent(new Event('requireAdminAuth')));
   await tab.waitForSelector('.admin-auth');
@@ -109,6 +118,7 @@ test('the owner enrols a second factor, needs a code to sign in, and after disab
     await dialog.accept();
   });
   await signIn(tab, '1111');
+  await openSettings(tab);
 
   // A cashier's PIN changed through the masked dialog, to look for afterwards.
   await tab.click('.user-row:has-text("Cashier") button[title="Change PIN"]');
@@ -142,7 +152,8 @@ test('the owner enrols a second factor, needs a code to sign in, and after disab
   await signIn(tab, '1111', '.totp-verify-screen');
   await padEnter(tab, '.totp-verify-screen', totp(secret), 'VERIFY');
   await toast(tab, '2FA verification successful');
-  await tab.waitForSelector('.placeholder-screen');
+  await tab.waitForSelector('.app-layout');
+  await openSettings(tab);
 
   await tab.locator('text=2FA is Active').waitFor();
   await tab.locator('.two-factor-section').screenshot({ path: join(screenshots, 'two-factor-active-dark.png') });
