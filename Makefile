@@ -1,47 +1,85 @@
 # Tillwick: make run · make test · make serve · make bench
 SHELL := /bin/bash
 export NODE_PATH := /usr/share/nodejs
-JOBS ?= $(shell nproc)
+# Steps that do not wait for each other run side by side. Each step's output is shown whole
+# when it ends, so logs do not interleave; not for run and serve, whose program keeps running.
+MAKEFLAGS += --jobs=$(shell nproc)
+ifeq ($(filter run serve,$(MAKECMDGOALS)),)
+MAKEFLAGS += --output-sync=target
+endif
+.DELETE_ON_ERROR:
 
-.PHONY: run serve test bench bootstrap native wasm page test-native test-page test-browser clean
+.PHONY: check-format run serve test bench debian-packages native wasm page host test-native test-page test-browser clean FORCE
 
-# The page is embedded in the host, so it is built first.
-run: bootstrap page native
+WASM_CORE := build/wasm/tillwick_core.mjs build/wasm/tillwick_core.wasm
+PAGE := build/page/index.html
+HARNESS := build/e2e-harness/index.html
+NODE_MODULES := node_modules/.package-lock.json
+NATIVE_TARGETS := tillwick_core_tests tillwick_host_core tillwick_objects tillwick_host_tests_objects
+# The page's own files; the C++ reaches it through the wasm core.
+PAGE_SOURCES := $(shell find app assets manifest -type f -not -name '*.[ch]pp' -not -name '*.in' -not -name '*.test.*') \
+  vite.config.ts
+TS_SOURCES := $(shell find app e2e -name '*.ts' -o -name '*.tsx') manifest/config.json tsconfig.json vite.config.ts
+
+run: host
 	build/native/host/tillwick
 
-serve: bootstrap page
+serve: $(PAGE)
 	node scripts/serve-page.mjs
 
-test: bootstrap page native
-	$(MAKE) --no-print-directory test-native test-page test-browser
+test: check-format test-native test-page test-browser
 
-bench: bootstrap
+bench: $(NODE_MODULES)
 	@echo "No benchmarks yet."
 
-bootstrap:
-	@scripts/bootstrap.sh
+# The C++ builds need only the Debian packages, so they start while npm installs.
+debian-packages:
+	@scripts/bootstrap.sh debian
 
-native:
-	cmake --preset native >/dev/null
-	cmake --build --preset native -j $(JOBS)
+$(NODE_MODULES): package-lock.json | debian-packages
+	@scripts/bootstrap.sh npm
 
-wasm:
-	cmake --preset wasm >/dev/null
-	cmake --build --preset wasm -j $(JOBS)
+# Configured once; afterwards the build itself reconfigures when a CMakeLists.txt changes.
+build/%/CMakeCache.txt: CMakePresets.json | debian-packages
+	cmake --preset $* --fresh >/dev/null
 
-page: wasm
-	npx tsc --noEmit -p .
+# The core and its tests, and all of the host but what embeds the page: no page or emcc needed.
+# Niced: the page waits on the wasm core's SQLite, the longest compile, and not on this.
+native: build/native/CMakeCache.txt
+	nice cmake --build --preset native --target $(NATIVE_TARGETS)
+
+# Always asked, but the page rebuilds only when ninja has actually relinked the core.
+wasm: $(WASM_CORE)
+$(WASM_CORE) &: build/wasm/CMakeCache.txt FORCE
+	cmake --build --preset wasm
+
+page: $(PAGE)
+$(PAGE): $(PAGE_SOURCES) $(WASM_CORE) $(NODE_MODULES) | build/typecheck.stamp
 	npx vite build --logLevel warn
 
-test-native:
+build/typecheck.stamp: $(TS_SOURCES) $(NODE_MODULES)
+	npx tsc --noEmit -p .
+	@mkdir -p $(@D) && touch $@
+
+# The host embeds the page; it waits for native so that one build runs in a folder at a time.
+host: native $(PAGE)
+	cmake --build --preset native
+
+test-native: host
 	ctest --preset native
 
-test-page:
+test-page: $(WASM_CORE) $(NODE_MODULES)
 	npx vitest run
 
-test-browser:
+$(HARNESS): $(wildcard e2e/harness/*) $(PAGE_SOURCES) $(WASM_CORE) $(NODE_MODULES)
 	npx vite build --config e2e/harness/vite.config.ts
+
+test-browser: host $(HARNESS)
 	node --test --test-concurrency=1 e2e/
+
+# C++ as .clang-format says, page code as Prettier does; scripts/check-format.sh --fix formats.
+check-format: $(NODE_MODULES)
+	scripts/check-format.sh
 
 clean:
 	rm -rf build

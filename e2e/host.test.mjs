@@ -1,96 +1,152 @@
 // The desktop host's executable under Xvfb: the page starts inside it and saves its database
-// through the fs plug-in; without a display the host ends at once with status 101.
+// through the fs plug-in as raw bytes; what it finds at the database's path that it cannot read
+// is left as it is; a start that fails ends with status 101 and one line on stderr.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, rmSync, statSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { lstatSync, readdirSync, readFileSync, readlinkSync, statSync, symlinkSync, writeFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
+import { exited, hostExecutable, makeHome, startDisplay, startHost, withoutDisplay } from './desktopHost.mjs';
 
-const executable = join(import.meta.dirname, '../build/native/host/tillwick');
+const saved = '[DB] Sync: IndexedDB updated'; // the last line of a save
+const unreadable = '[DB] Disk not found or inaccessible, trying localStorage fallbacks';
+const nobody = 65534;
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-async function until(condition, timeoutMs, what) {
-  for (const start = Date.now(); !condition(); await sleep(100)) {
-    if (Date.now() - start > timeoutMs) throw new Error(`timed out waiting for ${what}`);
-  }
-}
-
-// Resolves with {code, signal, stderr} when the process ends, or fails after the limit.
-function exited(child, timeoutMs) {
-  let stderr = '';
-  child.stderr?.on('data', (chunk) => (stderr += chunk));
-  return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error('the process did not end in time')), timeoutMs);
-    child.on('exit', (code, signal) => {
-      clearTimeout(timer);
-      resolve({ code, signal, stderr });
-    });
-  });
-}
-
-function withoutDisplay(env) {
-  const { DISPLAY, WAYLAND_DISPLAY, ...rest } = env;
-  return rest;
-}
-
-let xvfb;
 let display;
-let home;
+const homes = [];
 
 before(async () => {
-  assert.ok(existsSync(executable), `${executable} is built by make native`);
-  xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1400x1000x24', '-nolisten', 'tcp'], {
-    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
-  });
-  display = await new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error('Xvfb did not start')), 10_000);
-    xvfb.stdio[3].on('data', (chunk) => {
-      clearTimeout(timer);
-      resolve(`:${String(chunk).trim()}`);
-    });
-  });
-  home = mkdtempSync(join(tmpdir(), 'tillwick-host-'));
+  display = await startDisplay();
 });
 
 after(() => {
-  xvfb?.kill();
-  // The engine's helper processes can still be writing their caches as the host ends.
-  if (home) rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  display?.stop();
+  for (const home of homes) home.remove();
 });
+
+function newHome(options) {
+  const home = makeHome(options);
+  homes.push(home);
+  return home;
+}
+
+const sql = (file, query) => execFileSync('sqlite3', [file, query], { encoding: 'utf8' }).trim().split('\n');
+
+// One start of the host that lasts until its first save has ended, then a polite close.
+async function startAndSave(home, options) {
+  const host = startHost(display.display, home, options);
+  await host.line(saved);
+  const { code, signal, stderr } = await host.stop();
+  assert.deepEqual({ code, signal }, { code: 0, signal: null }, stderr);
+  return host.lines.map((line) => line.text);
+}
 
 test('the page starts in the host and writes tillwick.sqlite through the fs plug-in', async () => {
-  const folders = { XDG_CONFIG_HOME: 'config', XDG_DATA_HOME: 'data', XDG_CACHE_HOME: 'cache', XDG_RUNTIME_DIR: 'run' };
-  const env = { ...withoutDisplay(process.env), DISPLAY: display };
-  for (const [name, folder] of Object.entries(folders)) {
-    env[name] = join(home, folder);
-    mkdirSync(env[name], { mode: 0o700 });
-  }
-  const host = spawn(executable, [], { env, stdio: ['ignore', 'ignore', 'pipe'] });
-  const ended = exited(host, 90_000);
-  const database = join(env.XDG_CONFIG_HOME, 'com.tillwick.pos', 'tillwick.sqlite');
-  try {
-    await until(() => existsSync(database), 60_000, 'the database file');
-  } catch (error) {
-    host.kill('SIGKILL');
-    throw error;
-  }
+  const home = newHome();
+  const lines = await startAndSave(home);
+  assert.ok(lines.includes('[DB] Saved to disk'), lines.join('\n'));
   // The write is a rename of a complete file: whatever appears is a whole image.
-  const sql = (query) => execFileSync('sqlite3', [database, query], { encoding: 'utf8' }).trim().split('\n');
-  assert.equal(sql("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence'")[0], '21');
-  assert.deepEqual(sql('SELECT username FROM users ORDER BY id'), ['Owner', 'Admin', 'Cashier']);
-  assert.equal(statSync(database).mode & 0o777, 0o600);
-  assert.equal(statSync(join(env.XDG_CONFIG_HOME, 'com.tillwick.pos')).mode & 0o777, 0o700);
-
-  host.kill('SIGTERM'); // closes the window like its close button
-  const { code, signal, stderr } = await ended;
-  assert.deepEqual({ code, signal }, { code: 0, signal: null }, stderr);
+  assert.equal(
+    sql(home.database, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence'")[0],
+    '21',
+  );
+  assert.deepEqual(sql(home.database, 'SELECT username FROM users ORDER BY id'), ['Owner', 'Admin', 'Cashier']);
+  assert.equal(sql(home.database, 'PRAGMA integrity_check')[0], 'ok');
+  assert.equal(statSync(home.database).mode & 0o777, 0o600);
+  assert.equal(statSync(home.config).mode & 0o777, 0o700);
 });
 
-test('without a display the host ends with status 101 and one line on stderr', async () => {
-  const host = spawn(executable, [], { env: withoutDisplay(process.env), stdio: ['ignore', 'ignore', 'pipe'] });
-  const { code, stderr } = await exited(host, 15_000);
-  assert.equal(code, 101);
-  assert.match(stderr, /^[^\n]+\n$/);
+test('a 20 MB image survives a save and a reload byte for byte', async () => {
+  const home = newHome();
+  await startAndSave(home); // a database of this system, then grown to 20 MB
+  sql(
+    home.database,
+    `WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000)
+     INSERT INTO audit_log (user_id, action, details) SELECT 'test', 'note', hex(randomblob(1000)) FROM n`,
+  );
+  assert.ok(statSync(home.database).size > 20e6);
+
+  const first = await startAndSave(home);
+  assert.ok(first.includes('[DB] Loaded from disk') && first.includes('[DB] Saved to disk'), first.join('\n'));
+  const once = readFileSync(home.database);
+  const second = await startAndSave(home);
+  assert.ok(second.includes('[DB] Loaded from disk') && second.includes('[DB] Saved to disk'), second.join('\n'));
+  assert.ok(once.equals(readFileSync(home.database)), 'the reloaded image was saved back unchanged');
+  assert.equal(sql(home.database, "SELECT count(*) FROM audit_log WHERE action = 'note'")[0], '10000');
+});
+
+test('a file at the path that cannot be read stays as it is through a start and a save', async () => {
+  const image = Buffer.from('the shop data, restored by root');
+  const cases = [
+    {
+      what: 'owned by another user',
+      uid: nobody,
+      place: (home) => writeFileSync(home.database, image, { mode: 0o600 }), // root's, 0600
+      reason: 'Permission denied',
+      unchanged: (home) => {
+        assert.ok(readFileSync(home.database).equals(image));
+        assert.deepEqual([statSync(home.database).uid, statSync(home.database).mode & 0o777], [0, 0o600]);
+      },
+    },
+    {
+      what: 'a symbolic link',
+      place: (home) => {
+        writeFileSync(`${home.env.HOME}/elsewhere.sqlite`, image);
+        symlinkSync(`${home.env.HOME}/elsewhere.sqlite`, home.database);
+      },
+      reason: 'not a regular file',
+      unchanged: (home) => {
+        assert.ok(lstatSync(home.database).isSymbolicLink());
+        assert.equal(readlinkSync(home.database), `${home.env.HOME}/elsewhere.sqlite`);
+        assert.ok(readFileSync(`${home.env.HOME}/elsewhere.sqlite`).equals(image));
+      },
+    },
+    {
+      what: 'a FIFO', // a blocking read would hang every later save
+      place: (home) => execFileSync('mkfifo', [home.database]),
+      reason: 'not a regular file',
+      unchanged: (home) => assert.ok(lstatSync(home.database).isFIFO()),
+    },
+  ];
+  for (const { what, uid, place, reason, unchanged } of cases) {
+    const home = newHome({ uid });
+    place(home);
+    const lines = await startAndSave(home, { uid });
+    const line = lines.find((text) => text.startsWith(unreadable));
+    assert.match(line ?? '', new RegExp(reason), `${what}:\n${lines.join('\n')}`);
+    assert.ok(!lines.includes('[DB] Saved to disk'), what);
+    unchanged(home);
+    assert.deepEqual(readdirSync(home.config), ['tillwick.sqlite'], `${what}: nothing left beside it`);
+  }
+});
+
+test('stale temporary files of interrupted saves are gone after a start', async () => {
+  const home = newHome();
+  const stale = ['tillwick.sqlite.a1B2c3', 'tillwick.sqlite.Zz09Qx'];
+  for (const name of stale) writeFileSync(`${home.config}/${name}`, Buffer.alloc(1 << 20, 7));
+  writeFileSync(`${home.config}/notes.txt`, 'not ours');
+  await startAndSave(home);
+  assert.deepEqual(readdirSync(home.config).sort(), ['notes.txt', 'tillwick.sqlite']);
+});
+
+test('a start that fails ends with status 101 and one line on stderr', async () => {
+  const home = newHome();
+  writeFileSync(`${home.env.HOME}/plain-file`, '');
+  const cases = [
+    { what: 'no display', env: withoutDisplay(process.env) },
+    {
+      what: 'the data folder is a plain file',
+      env: {
+        ...withoutDisplay(process.env),
+        ...home.env,
+        DISPLAY: display.display,
+        XDG_DATA_HOME: `${home.env.HOME}/plain-file`,
+      },
+    },
+  ];
+  for (const { what, env } of cases) {
+    const host = spawn(hostExecutable, [], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+    const { code, signal, stderr } = await exited(host, 15_000);
+    assert.deepEqual({ code, signal }, { code: 101, signal: null }, `${what}: ${stderr}`);
+    assert.match(stderr, /^[^\n]+\n$/, what);
+  }
 });

@@ -1,10 +1,12 @@
 #pragma once
-// The page's calls to the host: the caller and permission checks, then the plug-in or the
-// application command that the call names.
+// The page's calls to the host: the shape of the message, the caller and permission checks, then
+// the plug-in or the application command that the call names.
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "host/commands.hpp"
 #include "host/permissions.hpp"
@@ -14,24 +16,52 @@ namespace tw {
 
 // One plug-in: answers its commands (the part after "plugin:<name>|").
 using PluginHandler =
-    std::function<void(const std::string& command, const nlohmann::json& args, ResponderPtr)>;
+    std::function<void(const std::string& command, nlohmann::json args, ResponderPtr)>;
+
+// Where a message came from: the window and the address of the page it shows.
+struct MessageSource {
+  std::string window;
+  std::string origin;
+};
+
+// A call that carries bytes is a POST to this path of the app's own scheme: the bytes are the
+// body, the message's fields the headers below (the args as URI-encoded JSON text), with the
+// body's length.
+inline constexpr std::string_view kHostCallPath = "/__host_call__";
+inline constexpr const char* kTokenHeader = "Tillwick-Token";
+inline constexpr const char* kCommandHeader = "Tillwick-Command";
+inline constexpr const char* kArgsHeader = "Tillwick-Args";
+inline constexpr const char* kLengthHeader = "Tillwick-Length";
+
+// The message of a call sent as a request to the app's own scheme, from its headers (each may be
+// null when absent; the args are URI-encoded JSON text).
+nlohmann::json messageFromHeaders(const char* token, const char* command, const char* args);
 
 class Bridge {
  public:
-  Bridge(PermissionSet permissions, CommandTable commands)
-      : permissions_(std::move(permissions)), commands_(std::move(commands)) {}
+  Bridge(PermissionSet permissions, CommandTable commands, std::string token = {})
+      : permissions_(std::move(permissions)),
+        commands_(std::move(commands)),
+        token_(std::move(token)) {}
 
   void registerPlugin(const std::string& name, PluginHandler handler) {
     plugins_[name] = std::move(handler);
   }
 
+  // A message {token, command, args} from a page: every field is checked for its type, and
+  // only a message with this run's token counts as the top frame's. Bytes sent beside the
+  // message (a request's body) become the argument `contents`.
+  void receive(const MessageSource& source, nlohmann::json message, const ResponderPtr& responder,
+               std::optional<std::vector<uint8_t>> body = std::nullopt) const;
+
   // Answers every call through the responder, exactly once.
-  void call(const CallOrigin& caller, const std::string& command, const nlohmann::json& args,
+  void call(const CallOrigin& caller, const std::string& command, nlohmann::json args,
             const ResponderPtr& responder) const;
 
  private:
   PermissionSet permissions_;
   CommandTable commands_;
+  std::string token_;  // known only to the bridge script of the top frame
   std::map<std::string, PluginHandler> plugins_;
 };
 

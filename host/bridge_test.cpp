@@ -2,10 +2,13 @@
 // manifest, the fs plug-in's scope and the dialog plug-in.
 #include "host/bridge.hpp"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <fstream>
+#include <set>
+#include <tuple>
 
 #include "host/context.hpp"
 #include "host/dialog_plugin.hpp"
@@ -19,6 +22,8 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 const CallOrigin kMainWindow{"main", true, std::string(kAppOrigin)};
+const MessageSource kMainPage{"main", std::string(kAppOrigin)};
+const std::string kToken = "run-token";
 
 class BridgeTest : public testing::Test {
  protected:
@@ -41,6 +46,14 @@ class BridgeTest : public testing::Test {
     fs::remove_all(folder);
   }
 
+  std::shared_ptr<TestResponder> receive(const json& message,
+                                         std::optional<std::vector<uint8_t>> body = std::nullopt) {
+    auto responder = std::make_shared<TestResponder>();
+    bridge.receive(kMainPage, message, responder, std::move(body));
+    EXPECT_TRUE(responder->wait()) << message.dump().substr(0, 200);
+    return responder;
+  }
+
   std::shared_ptr<TestResponder> call(const std::string& command, const json& args,
                                       const CallOrigin& caller = kMainWindow) {
     auto responder = std::make_shared<TestResponder>();
@@ -52,10 +65,16 @@ class BridgeTest : public testing::Test {
   static json file(const json& path, json baseDir = kAppConfigBaseDir) {
     return {{"path", path}, {"options", {{"baseDir", baseDir}}}};
   }
-  static json write(const json& path, const std::string& base64, json baseDir = kAppConfigBaseDir) {
+  static json write(const json& path, const std::string& bytes, json baseDir = kAppConfigBaseDir) {
     json args = file(path, baseDir);
-    args["contents"] = base64;
+    args["contents"] = json::binary(std::vector<uint8_t>(bytes.begin(), bytes.end()));
     return args;
+  }
+  static std::string base64(const std::string& bytes) {
+    gchar* text = g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
+    std::string encoded(text);
+    g_free(text);
+    return encoded;
   }
 
   PermissionSet permissions =
@@ -64,19 +83,21 @@ class BridgeTest : public testing::Test {
   Bridge bridge{permissions, CommandTable([this](std::string html, ResponderPtr r) {
                   printed.push_back(html);
                   r->resolve(nullptr);
-                })};
+                }),
+                kToken};
   fs::path folder;
   std::shared_ptr<FsPlugin> fsPlugin;
   std::vector<MessageRequest> asked;
 };
 
 TEST_F(BridgeTest, WritesAndReadsTheDatabaseFileAtomicallyAndPrivately) {
-  EXPECT_FALSE(
-      call("plugin:fs|read_file", file("tillwick.sqlite"))->error->empty());  // no file yet
+  auto missing = call("plugin:fs|read_file", file("tillwick.sqlite"));
+  EXPECT_EQ(missing->value, json(nullptr)) << missing->error.value_or("");  // no file yet
 
-  auto written = call("plugin:fs|write_file", write("tillwick.sqlite", "U1FMaXRlAAE="));
+  const std::string image("SQLite\0\1\xff", 9);
+  auto written = call("plugin:fs|write_file", write("tillwick.sqlite", image));
   EXPECT_EQ(written->value, json(nullptr)) << written->error.value_or("");
-  EXPECT_EQ(call("plugin:fs|read_file", file("tillwick.sqlite"))->value, json("U1FMaXRlAAE="));
+  EXPECT_EQ(call("plugin:fs|read_file", file("tillwick.sqlite"))->value, json(base64(image)));
 
   call("plugin:fs|write_file", write("tillwick.sqlite", ""));  // replaced whole
   EXPECT_EQ(call("plugin:fs|read_file", file("tillwick.sqlite"))->value, json(""));
@@ -114,11 +135,18 @@ TEST_F(BridgeTest, RefusesEveryOtherPathOrBaseDirectory) {
   EXPECT_EQ(outside, "outside");
 }
 
-TEST_F(BridgeTest, RefusesBytesThatAreNotBase64AndKeepsTheOldFile) {
-  call("plugin:fs|write_file", write("tillwick.sqlite", "b2xk"));
-  EXPECT_TRUE(
-      call("plugin:fs|write_file", write("tillwick.sqlite", "not base64!"))->error.has_value());
-  EXPECT_EQ(call("plugin:fs|read_file", file("tillwick.sqlite"))->value, json("b2xk"));
+TEST_F(BridgeTest, TakesTheImageOnlyAsBytesAndKeepsTheOldFileOtherwise) {
+  call("plugin:fs|write_file", write("tillwick.sqlite", "old"));
+  for (const json& contents : {json("bmV3"), json::array({110, 101, 119}), json(nullptr), json(5),
+                               json::object(), json(std::string(4 << 20, 'A'))}) {
+    json args = file("tillwick.sqlite");
+    args["contents"] = contents;
+    EXPECT_EQ(call("plugin:fs|write_file", args)->error,
+              "invalid args `contents` for command `write_file`: expected the bytes as the "
+              "request body")
+        << contents.dump().substr(0, 40);
+  }
+  EXPECT_EQ(call("plugin:fs|read_file", file("tillwick.sqlite"))->value, json(base64("old")));
 }
 
 TEST_F(BridgeTest, AdmitsOnlyTheCommandsThePageUses) {
@@ -172,6 +200,97 @@ TEST_F(BridgeTest, AnswersOnlyTheMainFrameOfTheMainWindowAtTheAppsOrigin) {
     }
   }
   EXPECT_TRUE(printed.empty());
+}
+
+// Replaces the field at `path` ("args/options/baseDir") with `shape`; a discarded shape removes it.
+json reshaped(json message, const json::json_pointer& path, const json& shape) {
+  if (shape.is_discarded()) {
+    message[path.parent_pointer()].erase(path.back());
+  } else {
+    message[path] = shape;
+  }
+  return message;
+}
+
+TEST_F(BridgeTest, AnswersAMessageOfAnyShapeWithAnErrorAndDoesNothing) {
+  const json kMissing(json::value_t::discarded);
+  const std::string huge(4 << 20, 'x');
+  const json shapes[] = {kMissing, nullptr, 5, json::array({1, 2}), json::object(), huge};
+  const json read{
+      {"token", kToken}, {"command", "plugin:fs|read_file"}, {"args", file("tillwick.sqlite")}};
+  json question{{"token", kToken},
+                {"command", "plugin:dialog|message"},
+                {"args",
+                 {{"message", "Void this bill?"},
+                  {"title", "Void Bill"},
+                  {"kind", "warning"},
+                  {"buttons", "YesNo"}}}};
+  const json print{{"token", kToken}, {"command", "open_print_html"}, {"args", {{"html", "<p>"}}}};
+  std::ofstream(folder / "config/tillwick.sqlite") << "image";
+  // Fields where a text of any length, or nothing, is a valid call.
+  const std::set<std::pair<std::string, std::string>> valid = {
+      {"/args/html", "text"}, {"/args/message", "text"},  {"/args/title", "text"},
+      {"/args/kind", "text"}, {"/args/title", "missing"}, {"/args/kind", "missing"},
+  };
+  const std::pair<json, std::vector<std::string>> messages[] = {
+      {read,
+       {"/token", "/command", "/args", "/args/path", "/args/options", "/args/options/baseDir"}},
+      {question, {"/args/message", "/args/title", "/args/kind", "/args/buttons"}},
+      {print, {"/args/html"}},
+  };
+  for (const auto& [message, fields] : messages) {
+    ASSERT_FALSE(receive(message)->error) << message;  // the unaltered message is answered
+    for (const auto& field : fields) {
+      for (const auto& shape : shapes) {
+        const std::string kind = shape.is_discarded() ? "missing"
+                                 : shape.is_string()  ? "text"
+                                                      : shape.type_name();
+        const size_t answeredBefore = asked.size() + printed.size();
+        auto answer = receive(reshaped(message, json::json_pointer(field), shape));
+        if (valid.contains({field, kind})) {
+          EXPECT_FALSE(answer->error) << field << " " << kind;
+        } else {
+          EXPECT_TRUE(answer->error && !answer->error->empty()) << field << " " << kind;
+          EXPECT_EQ(asked.size() + printed.size(), answeredBefore) << field << " " << kind;
+        }
+      }
+    }
+  }
+  for (const json& message : {json(nullptr), json(5), json("text"), json::array({read})}) {
+    EXPECT_EQ(receive(message)->error, "a host call is an object") << message;
+  }
+  std::string kept;
+  std::getline(std::ifstream(folder / "config/tillwick.sqlite"), kept);
+  EXPECT_EQ(kept, "image");
+}
+
+TEST_F(BridgeTest, WritesOnlyTheBytesOfARequestWithThisRunsToken) {
+  const auto image = std::string(3 << 20, '\x5a') + std::string("\0end", 4);
+  const std::vector<uint8_t> body(image.begin(), image.end());
+  auto message = messageFromHeaders(kToken.c_str(), "plugin:fs|write_file",
+                                    "%7B%22path%22%3A%22tillwick.sqlite%22%2C%22options%22%3A%7B%"
+                                    "22baseDir%22%3A13%7D%7D");
+  auto stranger = message;
+  stranger["token"] = "guessed";
+  EXPECT_EQ(receive(stranger, body)->error,
+            "the desktop host answers only the main frame of its own window");
+  EXPECT_FALSE(fs::exists(folder / "config/tillwick.sqlite"));
+
+  auto written = receive(message, body);
+  EXPECT_EQ(written->value, json(nullptr)) << written->error.value_or("");
+  EXPECT_EQ(call("plugin:fs|read_file", file("tillwick.sqlite"))->value, json(base64(image)));
+
+  // Headers that are missing or do not decode make a message of the wrong shape.
+  const std::tuple<const char*, const char*, const char*, std::string> refused[] = {
+      {nullptr, "plugin:fs|write_file", "%7B%7D", "a host call needs its token text"},
+      {kToken.c_str(), nullptr, "%7B%7D", "a host call needs a command name"},
+      {kToken.c_str(), "plugin:fs|write_file", "%zz", "the args of a host call are an object"},
+      {kToken.c_str(), "plugin:fs|write_file", "%7Bpath", "the args of a host call are an object"},
+      {kToken.c_str(), "plugin:fs|write_file", "%5B%5D", "the args of a host call are an object"},
+  };
+  for (const auto& [token, command, args, error] : refused) {
+    EXPECT_EQ(receive(messageFromHeaders(token, command, args), body)->error, error) << args;
+  }
 }
 
 }  // namespace

@@ -1,16 +1,20 @@
 #include "host/commands.hpp"
 
+#include "host/call_args.hpp"
+
 namespace tw {
 
 bool CommandTable::invokeHandler(const std::string& command, const nlohmann::json& args,
                                  const ResponderPtr& responder) const {
   if (command != "open_print_html") return false;
-  auto html = args.is_object() ? args.find("html") : args.end();
-  if (html == args.end() || !html->is_string()) {
-    responder->reject("invalid args `html` for command `open_print_html`: expected a text");
+  std::string html;
+  try {
+    html = requiredArg(args, "html", ArgType::kText, command);
+  } catch (const CallArgsError& error) {
+    responder->reject(error.what());
     return true;
   }
-  print_(html->get<std::string>(), responder);
+  print_(std::move(html), responder);
   return true;
 }
 

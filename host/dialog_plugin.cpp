@@ -1,5 +1,7 @@
 #include "host/dialog_plugin.hpp"
 
+#include "host/call_args.hpp"
+
 namespace tw {
 
 PluginHandler dialogPlugin(AskYesNo ask) {
@@ -8,16 +10,14 @@ PluginHandler dialogPlugin(AskYesNo ask) {
     if (command != "message")
       return responder->reject("command plugin:dialog|" + command + " not found");
     auto text = [&](const char* key) {
-      auto value = args.is_object() ? args.find(key) : args.end();
-      return value != args.end() && value->is_string() ? value->get<std::string>() : std::string();
+      const auto* value = optionalArg(args, key, ArgType::kText, command);
+      return value ? value->get<std::string>() : std::string();
     };
-    if (!args.is_object() || !args.contains("message") || !args["message"].is_string()) {
-      return responder->reject("invalid args `message` for command `message`: expected a text");
-    }
+    MessageRequest request{requiredArg(args, "message", ArgType::kText, command), text("title"),
+                           text("kind")};
     if (text("buttons") != "YesNo")
       return responder->reject("the message box offers only the buttons YesNo");
-    ask(MessageRequest{text("message"), text("title"), text("kind")},
-        [responder](bool yes) { responder->resolve(yes ? "Yes" : "No"); });
+    ask(request, [responder](bool yes) { responder->resolve(yes ? "Yes" : "No"); });
   };
 }
 

@@ -57,8 +57,9 @@ PluginHandler fsPluginFor(const AppContext& context) {
   if (auto error = ensurePrivateFolder(context.folders.config))
     std::cerr << error->c_str() << std::endl;
   auto plugin = std::make_shared<FsPlugin>(context.folders.config, context.permissions.fsScope);
-  return [plugin](const std::string& command, const nlohmann::json& args, ResponderPtr responder) {
-    plugin->handle(command, args, std::move(responder));
+  plugin->removeStaleTemporaryFiles();
+  return [plugin](const std::string& command, nlohmann::json args, ResponderPtr responder) {
+    plugin->handle(command, std::move(args), std::move(responder));
   };
 }
 
@@ -83,7 +84,13 @@ int run() {
   builder.invokeHandler(printCommandsFor).setup([] {});
 
   const AppContext context = buildContextOnThread();
-  if (auto error = builder.run(context)) panic("running the application failed: " + *error);
+  std::optional<std::string> error;
+  try {
+    error = builder.run(context);
+  } catch (const std::exception& failure) {  // a folder or the token, after the display opened
+    error = failure.what();
+  }
+  if (error) panic("running the application failed: " + *error);
   return 0;
 }
 

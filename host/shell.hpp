@@ -31,7 +31,8 @@ class ShellBuilder {
     return *this;
   }
 
-  std::unique_ptr<Bridge> bridge(const AppContext& context) const;
+  // The bridge of one run, answering the page that knows `token`.
+  std::unique_ptr<Bridge> bridge(const AppContext& context, std::string token) const;
 
   // Opens the window and runs the event loop until it closes; the error text when it cannot.
   std::optional<std::string> run(const AppContext& context) const;

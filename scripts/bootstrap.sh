@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on a fresh Debian machine; does nothing when it is all present.
+#   scripts/bootstrap.sh [debian | npm]    (both when neither is named)
+# make installs the two apart: the C++ builds need only the Debian packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+part=${1:-both}
 
 debian_packages=(
-  cmake g++ make pkg-config
+  cmake ninja-build g++ make pkg-config
+  clang-format            # the C++ format check
   libgtest-dev            # core and host unit tests
   nlohmann-json3-dev      # JSON at the core's boundary
   libssl-dev              # PBKDF2, HMAC-SHA-1 and random bytes for native tests
@@ -16,19 +20,21 @@ debian_packages=(
   sqlite3                 # inspecting saved images in tests
 )
 
-missing=()
-for pkg in "${debian_packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
-done
-if ((${#missing[@]})); then
-  echo "bootstrap: installing ${missing[*]}"
-  if [ "$(id -u)" -ne 0 ]; then sudo=sudo; else sudo=; fi
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ "$part" != npm ]; then
+  missing=()
+  for pkg in "${debian_packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+  done
+  if ((${#missing[@]})); then
+    echo "bootstrap: installing ${missing[*]}"
+    if [ "$(id -u)" -ne 0 ]; then sudo=sudo; else sudo=; fi
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
 fi
 
 # npm packages, exactly as locked; skipped while node_modules matches the lock file.
 stamp=node_modules/.package-lock.json
-if [ ! -f "$stamp" ] || [ package-lock.json -nt "$stamp" ]; then
+if [ "$part" != debian ] && { [ ! -f "$stamp" ] || [ package-lock.json -nt "$stamp" ]; }; then
   npm ci --no-audit --no-fund
 fi

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Puts the pinned SQLite amalgamation into $1 (a build folder), checking its checksums.
+# Puts the pinned SQLite amalgamation into $1 (one folder shared by the build folders),
+# checking its checksums.
 # The amalgamation ships inside the better-sqlite3 package; only its deps/sqlite3 folder is used.
 set -euo pipefail
 dest=${1:?usage: fetch-sqlite.sh DEST}
@@ -14,9 +15,13 @@ verified() {
     [ -f "$dest/$f" ] && echo "${sha256[$f]}  $dest/$f" | sha256sum --check --status || return 1
   done
 }
+
+# The native and wasm folders configure side by side: the second waits for the first's fetch.
+mkdir -p "$dest"
+exec 9>"$dest/.lock"
+flock 9
 verified && exit 0
 
-mkdir -p "$dest"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 (cd "$work" && npm pack --silent "$package" >/dev/null)

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/core/random.hpp"
-#include "app/core/test_support.hpp"
+#include "app/test_support.hpp"
 
 namespace tw {
 namespace {

@@ -2,7 +2,7 @@
 #include "app/catalogue/products.hpp"
 
 #include "app/catalogue/barcodes.hpp"
-#include "app/core/test_support.hpp"
+#include "app/test_support.hpp"
 
 namespace tw {
 namespace {

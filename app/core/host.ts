@@ -2,7 +2,8 @@
 // present on the window before the page's scripts run; in a plain browser it is absent.
 //
 // Protocol: `invoke(command, args)` resolves with the command's JSON answer or rejects with
-// its error text. Bytes travel as standard Base64 text (file contents both ways).
+// its error text. A file read answers its bytes as standard Base64 text; a write whose `contents`
+// is a Uint8Array hands the host those bytes as they are, with no text in between.
 
 export interface HostBridge {
   invoke(command: string, args: Record<string, unknown>): Promise<unknown>;

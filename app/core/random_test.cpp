@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "app/core/test_support.hpp"
+#include "app/test_support.hpp"
 
 namespace tw {
 namespace {

@@ -1,6 +1,6 @@
 #include "app/core/time_text.hpp"
 
-#include "app/core/test_support.hpp"
+#include "app/test_support.hpp"
 
 namespace tw {
 namespace {

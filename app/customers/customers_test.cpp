@@ -2,8 +2,8 @@
 // the page calls.
 #include "app/customers/customers.hpp"
 
-#include "app/core/test_support.hpp"
 #include "app/core/time_text.hpp"
+#include "app/test_support.hpp"
 
 namespace tw {
 namespace {

@@ -2,7 +2,7 @@
 // start a save.
 #include "app/database/commands.hpp"
 
-#include "app/core/test_support.hpp"
+#include "app/test_support.hpp"
 
 namespace tw {
 namespace {

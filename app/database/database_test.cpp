@@ -2,7 +2,7 @@
 #include "app/database/database.hpp"
 
 #include "app/core/errors.hpp"
-#include "app/core/test_support.hpp"
+#include "app/test_support.hpp"
 
 namespace tw {
 namespace {

@@ -1,12 +1,19 @@
 import 'fake-indexeddb/auto';
-import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { bytesToBase64 } from '../core/base64';
 import { exportImage, openImage } from '../core/core';
 import { loadCoreForTests } from '../core/testCore';
 import { runDatabaseCommand } from './commands';
 import { loadFromIndexedDb, PERSISTENCE_DB, PERSISTENCE_STORE } from './indexedDb';
-import { createSaveQueue, keepAside, openFirstUsableCopy, saveImageToCopies } from './persistence';
+import { createSaveQueue, keepAside, openFirstUsableCopy, saveImageToCopies, writableCopies } from './persistence';
 import { execute, queryAll } from './query';
-import { LOCAL_STORAGE_KEY, LOCAL_STORAGE_LIMIT, localStorageCopy, type StoredCopy } from './storedCopies';
+import {
+  hostFileCopy,
+  LOCAL_STORAGE_KEY,
+  LOCAL_STORAGE_LIMIT,
+  localStorageCopy,
+  type StoredCopy,
+} from './storedCopies';
 
 beforeAll(loadCoreForTests);
 beforeEach(() => {
@@ -196,5 +203,63 @@ describe('the localStorage copy', () => {
   it('ignores text that is not Base64', async () => {
     localStorage.setItem(LOCAL_STORAGE_KEY, '***');
     expect(await localStorageCopy.read()).toBeUndefined();
+  });
+});
+
+describe('the host file copy', () => {
+  const hostAnswers = (answer: (command: string, args: Record<string, unknown>) => unknown) => {
+    const invoke = vi.fn(async (command: string, args: Record<string, unknown>) => answer(command, args));
+    window.__TILLWICK_HOST__ = { invoke };
+    return invoke;
+  };
+  afterEach(() => {
+    delete window.__TILLWICK_HOST__;
+  });
+
+  it('reads a missing file as none, and a refused one as a copy that must not be written', async () => {
+    const cases: { answer: () => unknown; read: 'none' | 'bytes' | 'unreadable'; reason?: string }[] = [
+      { answer: () => null, read: 'none' },
+      { answer: () => bytesToBase64(newImage()), read: 'bytes' },
+      {
+        answer: () => Promise.reject(new Error('failed to read file: Permission denied')),
+        read: 'unreadable',
+        reason: 'Permission denied',
+      },
+      {
+        answer: () => Promise.reject(new Error('failed to read file: not a regular file')),
+        read: 'unreadable',
+        reason: 'not a regular file',
+      },
+      { answer: () => '***', read: 'unreadable', reason: 'InvalidCharacterError' },
+    ];
+    for (const { answer, read, reason } of cases) {
+      hostAnswers(answer);
+      const info = vi.mocked(console.info);
+      info.mockClear();
+      const file: StoredCopy = { ...hostFileCopy };
+      const next = fakeCopy('indexedDB', newImage());
+      const opened = await openFirstUsableCopy([file, next], openImage);
+
+      expect(opened.copy).toBe(read === 'bytes' ? file : next);
+      expect(writableCopies([file, next])).toEqual(read === 'unreadable' ? [next] : [file, next]);
+      const line = info.mock.calls.find(([text]) => String(text).startsWith('[DB] Disk'));
+      if (read === 'bytes') expect(info).toHaveBeenCalledWith('[DB] Loaded from disk');
+      else expect(line?.[0]).toBe('[DB] Disk not found or inaccessible, trying localStorage fallbacks');
+      if (reason) expect(String(line?.[1])).toContain(reason);
+      else expect(line?.[1]).toBeUndefined();
+    }
+  });
+
+  it('hands the host the image bytes themselves, not text', async () => {
+    const invoke = hostAnswers(() => null);
+    const image = newImage();
+    await hostFileCopy.write(image);
+    expect(invoke).toHaveBeenCalledWith('plugin:fs|write_file', {
+      path: 'tillwick.sqlite',
+      contents: image,
+      options: { baseDir: 13 },
+    });
+    expect(invoke.mock.calls[0][1].contents).toBe(image); // the export's own array, not a copy
+    expect(console.info).toHaveBeenCalledWith('[DB] Saved to disk');
   });
 });

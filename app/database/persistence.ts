@@ -19,7 +19,8 @@ interface FailedCopy {
 }
 
 let databaseOpen = false;
-// Copies whose unusable image could not be kept aside; saves leave them as they are.
+// Copies that could not be read, or whose unusable image could not be kept aside; saves leave
+// them as they are.
 const untouchable = new Set<StoredCopy>();
 
 export interface OpenedImage {
@@ -35,7 +36,13 @@ export async function openFirstUsableCopy(
 ): Promise<OpenedImage> {
   const failed: FailedCopy[] = [];
   for (const copy of candidates) {
-    const bytes = await copy.read();
+    let bytes: Uint8Array | undefined;
+    try {
+      bytes = await copy.read();
+    } catch {
+      untouchable.add(copy);
+      continue;
+    }
     if (!bytes) continue;
     try {
       open(bytes);
@@ -110,10 +117,12 @@ export async function saveImageToCopies(export_: () => Uint8Array, targets: read
   for (const copy of targets) await copy.write(image);
 }
 
+// The copies a save may write over.
+export function writableCopies(candidates: readonly StoredCopy[]): StoredCopy[] {
+  return candidates.filter((copy) => !untouchable.has(copy));
+}
+
 export const saveDatabase: () => Promise<void> = createSaveQueue(async () => {
   if (!databaseOpen) return;
-  await saveImageToCopies(
-    exportImage,
-    copies.filter((copy) => !untouchable.has(copy)),
-  );
+  await saveImageToCopies(exportImage, writableCopies(copies));
 });

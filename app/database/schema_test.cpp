@@ -1,8 +1,8 @@
 #include "app/database/schema.hpp"
 
 #include "app/core/errors.hpp"
-#include "app/core/test_support.hpp"
 #include "app/database/lifecycle.hpp"
+#include "app/test_support.hpp"
 
 namespace tw {
 namespace {

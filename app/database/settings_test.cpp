@@ -1,9 +1,9 @@
 #include "app/database/settings.hpp"
 
 #include "app/core/errors.hpp"
-#include "app/core/test_support.hpp"
 #include "app/database/audit.hpp"
 #include "app/database/lifecycle.hpp"
+#include "app/test_support.hpp"
 
 namespace tw {
 namespace {

@@ -10,7 +10,8 @@ export const LOCAL_STORAGE_LIMIT = 2 * 1024 * 1024; // images of this size or mo
 
 export interface StoredCopy {
   readonly name: 'file' | 'indexedDB' | 'localStorage';
-  // The stored bytes, or nothing when this copy has none (failures are logged here).
+  // The stored bytes, or nothing when this copy has none. Rejects when the copy exists but
+  // cannot be read: then nothing may write over it (failures are logged here).
   read(): Promise<Uint8Array | undefined>;
   // Called once the bytes read from this copy have been opened as the database.
   loaded?(bytes: Uint8Array): Promise<void>;
@@ -22,24 +23,29 @@ const fileOptions = { baseDir: APP_CONFIG_BASE_DIR };
 
 export const hostFileCopy: StoredCopy = {
   name: 'file',
+  // The host answers null only when there is no such file; any other failure (refused, not a
+  // regular file, no permission) means a file this run must leave as it is.
   async read() {
+    let bytes: Uint8Array | undefined;
     try {
-      const contents = await invoke<string>('plugin:fs|read_file', { path: DATABASE_FILE, options: fileOptions });
-      const bytes = base64ToBytes(contents);
-      console.info('[DB] Loaded from disk');
-      return bytes;
-    } catch {
-      console.info('[DB] Disk not found or inaccessible, trying localStorage fallbacks');
-      return undefined;
-    }
-  },
-  async write(bytes) {
-    try {
-      await invoke('plugin:fs|write_file', {
+      const contents = await invoke<string | null>('plugin:fs|read_file', {
         path: DATABASE_FILE,
-        contents: bytesToBase64(bytes),
         options: fileOptions,
       });
+      bytes = contents === null ? undefined : base64ToBytes(contents);
+    } catch (error) {
+      console.info('[DB] Disk not found or inaccessible, trying localStorage fallbacks', error);
+      throw error;
+    }
+    console.info(
+      bytes ? '[DB] Loaded from disk' : '[DB] Disk not found or inaccessible, trying localStorage fallbacks',
+    );
+    return bytes;
+  },
+  // The bytes themselves travel to the host, which writes them as they are.
+  async write(bytes) {
+    try {
+      await invoke('plugin:fs|write_file', { path: DATABASE_FILE, contents: bytes, options: fileOptions });
       console.info('[DB] Saved to disk');
     } catch (error) {
       console.error('[DB] Disk save failed:', error);

@@ -1,7 +1,7 @@
 // Expenses, categories and the budget warning through the commands the page calls.
 #include "app/operations/expenses.hpp"
 
-#include "app/core/test_support.hpp"
+#include "app/test_support.hpp"
 
 namespace tw {
 namespace {

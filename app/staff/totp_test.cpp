@@ -1,7 +1,7 @@
 // The second factor: Base32, the key URI and RFC 6238 codes with their accepted window.
 #include "app/staff/totp.hpp"
 
-#include "app/core/test_support.hpp"
+#include "app/test_support.hpp"
 
 namespace tw {
 namespace {

@@ -2,8 +2,8 @@
 // the owner's protections.
 #include "app/staff/users.hpp"
 
-#include "app/core/test_support.hpp"
 #include "app/database/lifecycle.hpp"
+#include "app/test_support.hpp"
 
 namespace tw {
 namespace {

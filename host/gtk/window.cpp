@@ -6,6 +6,7 @@
 #include <sys/random.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <atomic>
 #include <iostream>
 
@@ -56,7 +57,39 @@ void openInSystemBrowser(const char* uri) {
 }
 
 // Answers one page call on the window's thread, once, whichever thread gives the answer.
-class ScriptReply final : public Responder, public std::enable_shared_from_this<ScriptReply> {
+class WindowThreadReply : public Responder, public std::enable_shared_from_this<WindowThreadReply> {
+ public:
+  void resolve(nlohmann::json value) override { settle(std::move(value), std::nullopt); }
+  void reject(std::string error) override { settle(nullptr, std::move(error)); }
+
+ protected:
+  virtual void deliver(const nlohmann::json& value, const std::optional<std::string>& error) = 0;
+
+ private:
+  struct Answer {
+    std::shared_ptr<WindowThreadReply> self;
+    nlohmann::json value;
+    std::optional<std::string> error;
+  };
+
+  void settle(nlohmann::json value, std::optional<std::string> error) {
+    if (answered_.exchange(true)) return;
+    auto* answer = new Answer{shared_from_this(), std::move(value), std::move(error)};
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        +[](gpointer data) -> gboolean {
+          std::unique_ptr<Answer> answer(static_cast<Answer*>(data));
+          answer->self->deliver(answer->value, answer->error);
+          return G_SOURCE_REMOVE;
+        },
+        answer, nullptr);
+  }
+
+  std::atomic<bool> answered_ = false;
+};
+
+// The answer to a script message: the value as a JavaScript value, or a rejection.
+class ScriptReply final : public WindowThreadReply {
  public:
   ScriptReply(WebKitScriptMessageReply* reply, JSCContext* context)
       : reply_(webkit_script_message_reply_ref(reply)),
@@ -66,51 +99,102 @@ class ScriptReply final : public Responder, public std::enable_shared_from_this<
     g_object_unref(context_);
   }
 
-  void resolve(nlohmann::json value) override { settle(std::move(value), {}); }
-  void reject(std::string error) override { settle(nullptr, std::move(error)); }
-
  private:
-  struct Answer {
-    std::shared_ptr<ScriptReply> self;
-    nlohmann::json value;
-    std::string error;
-  };
-
-  void settle(nlohmann::json value, std::string error) {
-    if (answered_.exchange(true)) return;
-    auto* answer = new Answer{shared_from_this(), std::move(value), std::move(error)};
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        +[](gpointer data) -> gboolean {
-          std::unique_ptr<Answer> answer(static_cast<Answer*>(data));
-          ScriptReply& reply = *answer->self;
-          if (!answer->error.empty()) {
-            webkit_script_message_reply_return_error_message(reply.reply_, answer->error.c_str());
-          } else {
-            JSCValue* value = jsc_value_new_from_json(reply.context_, answer->value.dump().c_str());
-            webkit_script_message_reply_return_value(reply.reply_, value);
-            g_object_unref(value);
-          }
-          return G_SOURCE_REMOVE;
-        },
-        answer, nullptr);
+  void deliver(const nlohmann::json& value, const std::optional<std::string>& error) override {
+    if (error) return webkit_script_message_reply_return_error_message(reply_, error->c_str());
+    JSCValue* result = jsc_value_new_from_json(context_, value.dump().c_str());
+    webkit_script_message_reply_return_value(reply_, result);
+    g_object_unref(result);
   }
 
   WebKitScriptMessageReply* reply_;
   JSCContext* context_;
-  std::atomic<bool> answered_ = false;
+};
+
+// The answer to a call sent as a request to the app's scheme: the value as JSON text, or the
+// error text with status 400.
+class RequestReply final : public WindowThreadReply {
+ public:
+  explicit RequestReply(WebKitURISchemeRequest* request)
+      : request_(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))) {}
+  ~RequestReply() override { g_object_unref(request_); }
+
+ private:
+  void deliver(const nlohmann::json& value, const std::optional<std::string>& error) override {
+    const std::string text = error ? *error : value.dump();
+    GBytes* bytes = g_bytes_new(text.data(), text.size());
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, text.size());
+    if (error) webkit_uri_scheme_response_set_status(response, 400, "Bad Request");
+    webkit_uri_scheme_response_set_content_type(
+        response, error ? "text/plain; charset=utf-8" : "application/json");
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Cache-Control", "no-store");
+    webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+    webkit_uri_scheme_request_finish_with_response(request_, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+    g_bytes_unref(bytes);
+  }
+
+  WebKitURISchemeRequest* request_;
 };
 
 struct Window {
   const AppContext& context;
+  const std::string token;
   const Bridge& bridge;
-  std::string token = randomToken();
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
+
+  MessageSource source() const {
+    return {context.config.window.label, originOf(webkit_web_view_get_uri(view))};
+  }
 };
 
+// The whole body of a request, read once into the buffer that the file is written from. The
+// engine passes no Content-Length, so the page announces the length (as a hint only: a buffer
+// regrown while reading would copy the image again and again).
+std::vector<uint8_t> requestBody(WebKitURISchemeRequest* request, const char* announcedLength) {
+  std::vector<uint8_t> body;
+  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+  if (!stream) return body;
+  constexpr guint64 kLargestReserve = guint64(1) << 30;
+  if (announcedLength)
+    body.reserve(std::min(g_ascii_strtoull(announcedLength, nullptr, 10), kLargestReserve));
+  constexpr size_t kChunk = 1 << 20;
+  std::unique_ptr<uint8_t[]> chunk(new uint8_t[kChunk]);
+  for (gssize n; (n = g_input_stream_read(stream, chunk.get(), kChunk, nullptr, nullptr)) > 0;)
+    body.insert(body.end(), chunk.get(), chunk.get() + n);
+  g_object_unref(stream);
+  return body;
+}
+
+// A page call with bytes: POSTed to the call address with the token, command and args in
+// headers and the bytes as the body; checked exactly like a script message.
+void answerHostCall(Window& self, WebKitURISchemeRequest* request) {
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  auto header = [&](const char* name) {
+    return headers ? soup_message_headers_get_one(headers, name) : nullptr;
+  };
+  auto responder = std::make_shared<RequestReply>(request);
+  try {
+    self.bridge.receive(
+        self.source(),
+        messageFromHeaders(header(kTokenHeader), header(kCommandHeader), header(kArgsHeader)),
+        responder, requestBody(request, header(kLengthHeader)));
+  } catch (const std::exception& error) {
+    responder->reject(error.what());
+  }
+}
+
 void serveAsset(WebKitURISchemeRequest* request, gpointer data) {
-  const auto& assets = static_cast<Window*>(data)->context.assets;
+  auto& self = *static_cast<Window*>(data);
+  if (g_strcmp0(webkit_uri_scheme_request_get_http_method(request), "POST") == 0 &&
+      g_strcmp0(webkit_uri_scheme_request_get_path(request), kHostCallPath.data()) == 0) {
+    return answerHostCall(self, request);
+  }
+  const auto& assets = self.context.assets;
   const Asset& asset = assets.lookup(webkit_uri_scheme_request_get_path(request));
   GInputStream* stream =
       g_memory_input_stream_new_from_data(asset.bytes.data(), asset.bytes.size(), nullptr);
@@ -132,20 +216,16 @@ gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* message,
                          WebKitScriptMessageReply* reply, gpointer data) {
   auto& self = *static_cast<Window*>(data);
   auto responder = std::make_shared<ScriptReply>(reply, jsc_value_get_context(message));
-  nlohmann::json call;
+  nlohmann::json call;  // stays null, a refused shape, when the value has no JSON form
   if (gchar* text = jsc_value_to_json(message, 0)) {
     call = nlohmann::json::parse(text, nullptr, false);
     g_free(text);
   }
-  if (!call.is_object() || !call.contains("command") || !call["command"].is_string()) {
-    responder->reject("a host call needs a command name");
-    return TRUE;
+  try {
+    self.bridge.receive(self.source(), std::move(call), responder);
+  } catch (const std::exception& error) {
+    responder->reject(error.what());
   }
-  // Only the top frame runs the bridge script, so only it knows this run's token.
-  CallOrigin caller{self.context.config.window.label, call.value("token", "") == self.token,
-                    originOf(webkit_web_view_get_uri(self.view))};
-  self.bridge.call(caller, call["command"], call.value("args", nlohmann::json::object()),
-                   responder);
   return TRUE;
 }
 
@@ -239,7 +319,8 @@ WebKitUserContentManager* makeContentManager(Window& self) {
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "tillwick",
                                                                          nullptr);
   const std::string source =
-      std::string(self.context.bridgeScript) + "(" + nlohmann::json(self.token).dump() + ");";
+      std::string(self.context.bridgeScript) + "(" + nlohmann::json(self.token).dump() + ", " +
+      nlohmann::json(kAppRoot + std::string(kHostCallPath).substr(1)).dump() + ");";
   WebKitUserScript* script =
       webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -261,14 +342,18 @@ void setIcon(GtkWindow* window, std::span<const unsigned char> png) {
 
 std::optional<std::string> ShellBuilder::run(const AppContext& context) const {
   if (!gtk_init_check(nullptr, nullptr)) return "cannot open a display";
-  const auto bridge = this->bridge(context);
-  Window self{context, *bridge};
+  const std::string token = randomToken();
+  const auto bridge = this->bridge(context, token);
+  Window self{context, token, *bridge};
   const WindowConfig& config = context.config.window;
 
   WebKitWebContext* webContext = makeWebContext(self);
   WebKitUserContentManager* content = makeContentManager(self);
   self.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webContext,
                                            "user-content-manager", content, nullptr));
+  // The page's own log lines ("[DB] ...") go to the host's standard error.
+  webkit_settings_set_enable_write_console_messages_to_stdout(
+      webkit_web_view_get_settings(self.view), TRUE);
   g_signal_connect(self.view, "decide-policy", G_CALLBACK(onDecidePolicy), nullptr);
   g_signal_connect(self.view, "create", G_CALLBACK(onCreateWindow), nullptr);
   g_signal_connect(self.view, "permission-request", G_CALLBACK(onPermissionRequest), nullptr);

@@ -1,0 +1,128 @@
+// Running the built desktop host under Xvfb for tests and benchmarks: a display, private folders
+// for each run, and the page's log lines as the host prints them.
+import { spawn } from 'node:child_process';
+import { chownSync, existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+export const hostExecutable = join(import.meta.dirname, '../build/native/host/tillwick');
+export const appFolder = 'com.tillwick.pos';
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+export async function until(condition, timeoutMs, what) {
+  for (const start = Date.now(); !condition(); await sleep(50)) {
+    if (Date.now() - start > timeoutMs) throw new Error(`timed out waiting for ${what}`);
+  }
+}
+
+export function withoutDisplay(env) {
+  const { DISPLAY, WAYLAND_DISPLAY, ...rest } = env;
+  return rest;
+}
+
+// Resolves with {code, signal, stdout, stderr} when the process ends, or fails after the limit.
+export function exited(child, timeoutMs) {
+  let stdout = '';
+  let stderr = '';
+  child.stdout?.on('data', (chunk) => (stdout += chunk));
+  child.stderr?.on('data', (chunk) => (stderr += chunk));
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('the process did not end in time')), timeoutMs);
+    child.on('exit', (code, signal) => {
+      clearTimeout(timer);
+      resolve({ code, signal, stdout, stderr });
+    });
+  });
+}
+
+// Ends whatever of the host's process group is still running (the engine's helper processes
+// can outlive the host for a moment and keep writing their caches).
+function endGroup(child) {
+  try {
+    process.kill(-child.pid, 'SIGKILL');
+  } catch {
+    // the group has already ended
+  }
+}
+
+// An Xvfb display for the whole test file; `stop()` ends it.
+export async function startDisplay() {
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1400x1000x24', '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+  });
+  const display = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('Xvfb did not start')), 10_000);
+    xvfb.stdio[3].on('data', (chunk) => {
+      clearTimeout(timer);
+      resolve(`:${String(chunk).trim()}`);
+    });
+  });
+  return { display, stop: () => xvfb.kill() };
+}
+
+// A home with the four XDG folders, owned by `uid` when given; the host's configuration folder
+// (where tillwick.sqlite lives) is made too, so a test can place files in it before a start.
+export function makeHome({ uid } = {}) {
+  const home = mkdtempSync(join(tmpdir(), 'tillwick-host-'));
+  const env = { HOME: home };
+  const own = (path) => uid !== undefined && chownSync(path, uid, uid);
+  own(home);
+  for (const [name, folder] of Object.entries({
+    XDG_CONFIG_HOME: 'config',
+    XDG_DATA_HOME: 'data',
+    XDG_CACHE_HOME: 'cache',
+    XDG_RUNTIME_DIR: 'run',
+  })) {
+    env[name] = join(home, folder);
+    mkdirSync(env[name], { mode: 0o700 });
+    own(env[name]);
+  }
+  const config = join(env.XDG_CONFIG_HOME, appFolder);
+  mkdirSync(config, { mode: 0o700 });
+  own(config);
+  return {
+    env,
+    config,
+    database: join(config, 'tillwick.sqlite'),
+    // The engine's helper processes can still be writing their caches as the host ends.
+    remove: () => rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 }),
+  };
+}
+
+// Starts the host on `display` with the home's folders; `lines` gathers the page's log lines,
+// which the host's browser engine writes to standard error.
+export function startHost(display, home, { uid, executable = hostExecutable } = {}) {
+  if (!existsSync(executable)) throw new Error(`${executable} is built by make host`);
+  const env = { ...withoutDisplay(process.env), ...home.env, DISPLAY: display };
+  const ids = uid === undefined ? {} : { uid, gid: uid };
+  // Its own process group, so the engine's helper processes can be ended with it.
+  const child = spawn(executable, [], { env, stdio: ['ignore', 'pipe', 'pipe'], detached: true, ...ids });
+  const lines = [];
+  let partial = '';
+  child.stderr.on('data', (chunk) => {
+    const text = partial + chunk;
+    const complete = text.split('\n');
+    partial = complete.pop();
+    // WebKit writes "<address>: CONSOLE <LEVEL> <text>"; the text is what the page logged.
+    for (const line of complete) lines.push({ at: performance.now(), text: line.replace(/^.*? CONSOLE \w+ /, '') });
+  });
+  const ended = exited(child, 120_000).finally(() => endGroup(child));
+  return {
+    lines,
+    ended,
+    // The first line starting with `text`, waited for.
+    async line(text, timeoutMs = 60_000) {
+      await until(() => lines.some((line) => line.text.startsWith(text)), timeoutMs, `"${text}"`).catch((error) => {
+        child.kill('SIGKILL');
+        throw new Error(`${error.message}; the page logged:\n${lines.map((l) => l.text).join('\n')}`);
+      });
+      return lines.find((line) => line.text.startsWith(text));
+    },
+    // Closes the window like its close button and waits for the end.
+    async stop() {
+      child.kill('SIGTERM');
+      return ended;
+    },
+  };
+}
