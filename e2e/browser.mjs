@@ -49,6 +49,12 @@ export async function signIn(tab, pin, next = '.app-layout') {
   await tab.waitForSelector(next, { timeout: 5_000 });
 }
 
+// Enters digits and the action on the number pad inside `scope`.
+export async function padEnter(tab, scope, digits, action) {
+  for (const digit of digits) await tab.click(`${scope} .number-pad button:text-is("${digit}")`);
+  await tab.click(`${scope} .number-pad button:text-is("${action}")`);
+}
+
 // Rows of an image, read by the sqlite3 tool.
 export function sqliteRows(bytes, sql) {
   const dir = mkdtempSync(join(tmpdir(), 'tillwick-image-'));

@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { startPageServer } from '../scripts/serve-page.mjs';
-import { launchBrowser, signIn, storedImage, watchConsole } from './browser.mjs';
+import { launchBrowser, padEnter, signIn, storedImage, watchConsole } from './browser.mjs';
 
 const screenshots = join(import.meta.dirname, '../build/screenshots');
 let page;
@@ -37,11 +37,6 @@ async function openPage({ colorScheme = 'light', init } = {}) {
 const heading = (tab, text) => tab.locator('.page-title', { hasText: text }).waitFor({ timeout: 5_000 });
 const path = (tab) => tab.evaluate(() => location.hash);
 const cleanConsole = (lines) => assert.ok(!lines.some((line) => /Refused|pageerror/.test(line)), lines.join('\n'));
-
-async function padEnter(tab, scope, digits, action) {
-  for (const digit of digits) await tab.click(`${scope} .number-pad button:text-is("${digit}")`);
-  await tab.click(`${scope} .number-pad button:text-is("${action}")`);
-}
 
 // Every hash the page moves to, and each Ctrl key press with whether the page took it over.
 function recordNavigation() {

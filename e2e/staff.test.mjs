@@ -6,7 +6,7 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { startPageServer } from '../scripts/serve-page.mjs';
-import { launchBrowser, signIn, sqliteRows, storedImage, watchConsole } from './browser.mjs';
+import { launchBrowser, padEnter, signIn, sqliteRows, storedImage, watchConsole } from './browser.mjs';
 
 const screenshots = join(import.meta.dirname, '../build/screenshots');
 let page;
@@ -69,11 +69,6 @@ async function signOut(tab) {
   await tab.evaluate(() => sessionStorage.clear());
   await tab.reload();
   await tab.waitForSelector('.pin-login-screen', { timeout: 20_000 });
-}
-
-async function padEnter(tab, scope, digits, action) {
-  for (const digit of digits) await tab.click(`${scope} .number-pad button:text-is("${digit}")`);
-  await tab.click(`${scope} .number-pad button:text-is("${action}")`);
 }
 
 test('the owner signs in by keyboard and the cashier by pad; a wrong PIN is refused; a reload keeps the user', async () => {
