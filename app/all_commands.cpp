@@ -1,12 +1,15 @@
 // The composition root of the core: every subsystem contributes its commands here, in one
 // place, so nothing depends on the order of static initialisers or on the linker keeping an
 // otherwise unreferenced object.
+#include "app/billing/commands.hpp"
 #include "app/catalogue/commands.hpp"
 #include "app/core/command_registry.hpp"
 #include "app/core/random.hpp"
 #include "app/customers/commands.hpp"
+#include "app/customers/loyalty_commands.hpp"
 #include "app/database/commands.hpp"
 #include "app/operations/commands.hpp"
+#include "app/reports/commands.hpp"
 #include "app/staff/commands.hpp"
 
 namespace tw {
@@ -30,6 +33,9 @@ const CommandRegistry& commands() {
     registerCatalogueCommands(r);
     registerCustomerCommands(r);
     registerOperationsCommands(r);
+    registerLoyaltyCommands(r);
+    registerBillingCommands(r);
+    registerReportsCommands(r);
     return r;
   }();
   return registry;

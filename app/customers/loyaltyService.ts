@@ -1,5 +1,9 @@
-// The loyalty module's customer lookups and the register's registration.
+// The loyalty module: the customer lookups and the register's registration, the programme's
+// numbers, the points ledger and the overview's figures.
 import { type Customer, runCustomerCommand } from './commands';
+import { type LoyaltyConfig, runLoyaltyCommand } from './loyaltyCommands';
+
+export type { LoyaltyConfig, LoyaltySummary, RewardLedgerRow, RewardType, TopRedeemer } from './loyaltyCommands';
 
 export async function getCustomerById(id: number): Promise<Customer | undefined> {
   return runCustomerCommand('customers.getById', { id }) ?? undefined;
@@ -14,4 +18,48 @@ export async function findOrCreateCustomer(phone: string, name: string, dob?: st
   return runCustomerCommand('customers.findOrCreate', { phone, name, dob });
 }
 
-export const loyaltyService = { getCustomerById, getCustomerByPhone, findOrCreateCustomer };
+export const loyaltyConfigKeys = [
+  'points_per_rupee',
+  'rupees_per_point',
+  'silver_threshold',
+  'gold_threshold',
+  'platinum_threshold',
+  'milestone_visit_10_coupon',
+  'milestone_spend_10k_coupon',
+  'referral_award_points',
+] as const;
+
+export const getLoyaltyConfig = async (): Promise<LoyaltyConfig> => runLoyaltyCommand('loyalty.getConfig');
+
+// Writes the loyalty keys among the entries, each as given; other keys are ignored.
+export async function updateLoyaltyConfig(entries: Record<string, string | number>): Promise<void> {
+  runLoyaltyCommand('loyalty.updateConfig', {
+    entries: Object.entries(entries).map(([key, value]) => ({ key, value })),
+  });
+}
+
+export const getPointsBalance = async (customerId: number) =>
+  runLoyaltyCommand('loyalty.getPointsBalance', { customerId });
+// The cart's total before tax and before the coupon.
+export const planRedemption = async (customerId: number, totalBeforeTax: number) =>
+  runLoyaltyCommand('loyalty.planRedemption', { customerId, totalBeforeTax });
+export const getLoyaltySummary = async (firstDate: string, lastDate: string) =>
+  runLoyaltyCommand('loyalty.getSummary', { firstDate, lastDate });
+export const getLoyaltyTopRedeemers = async () => runLoyaltyCommand('loyalty.getTopRedeemers');
+export const getActiveMemberCount = async () => runLoyaltyCommand('loyalty.getActiveMemberCount');
+export const getAllRewardTransactions = async (firstDate: string, lastDate: string) =>
+  runLoyaltyCommand('loyalty.getAllRewardTransactions', { firstDate, lastDate });
+
+export const loyaltyService = {
+  getCustomerById,
+  getCustomerByPhone,
+  findOrCreateCustomer,
+  getLoyaltyConfig,
+  updateLoyaltyConfig,
+  getPointsBalance,
+  planRedemption,
+  getLoyaltySummary,
+  getLoyaltyTopRedeemers,
+  getActiveMemberCount,
+  getAllRewardTransactions,
+};

@@ -1,0 +1,48 @@
+#include "app/billing/amounts.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/core/numbers.hpp"
+#include "app/customers/loyalty.hpp"
+
+namespace tw {
+
+BillAmounts computeBillAmounts(const BillAmountsInput& input) {
+  BillAmounts out;
+  for (const auto& line : input.lines) {
+    double total = (line.sellingPrice - line.discount) * static_cast<double>(line.quantity);
+    double gst = total * line.gstRate / 100;
+    out.lines.push_back({total, gst});
+    out.gross += line.mrp * static_cast<double>(line.quantity);
+    out.net += total;
+    out.gst += gst;
+  }
+  double r = input.rupeesPerPoint;
+  out.pointsDiscount = input.pointsDiscount;
+  if (input.pointsRedeemed > 0) {
+    if (out.pointsDiscount == 0) out.pointsDiscount = static_cast<double>(input.pointsRedeemed) * r;
+    out.pointsDeducted = r > 0 ? std::min(input.pointsRedeemed,
+                                          static_cast<long long>(std::ceil(out.pointsDiscount / r)))
+                               : input.pointsRedeemed;
+  }
+  // GST is always that of the line amounts: neither discount lowers it.
+  out.payable = std::max(0.0, out.net - input.couponDiscount - out.pointsDiscount + out.gst);
+  out.totalDiscount = out.gross - out.net + input.couponDiscount + out.pointsDiscount;
+  out.change = std::max(0.0, input.cashReceived - out.payable);
+  if (input.hasCustomer) {
+    // Rounded to a millionth first, so 374.99999999999994 earns 375 points.
+    double points = roundHalfUp(out.payable * input.pointsPerRupee * 1e6) / 1e6;
+    out.pointsEarned = static_cast<long long>(std::floor(points));
+  }
+  return out;
+}
+
+void readPointRates(const Database& db, BillAmountsInput& input) {
+  input.rupeesPerPoint =
+      getLoyaltyNumber(db, "rupees_per_point", loyaltyFallback("rupees_per_point"));
+  input.pointsPerRupee =
+      getLoyaltyNumber(db, "points_per_rupee", loyaltyFallback("points_per_rupee"));
+}
+
+}  // namespace tw

@@ -1,0 +1,63 @@
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { runDatabaseCommand } from '../database/commands';
+import { execute, queryAll, queryOne } from '../database/query';
+import { loadCoreForTests } from '../core/testCore';
+import { computeBillAmounts, createBill, getBillById, getTodayStats, voidBill, type BillLine } from './billService';
+
+beforeAll(loadCoreForTests);
+beforeEach(async () => {
+  runDatabaseCommand('db.createNew');
+  await execute("INSERT INTO customers (id, name, phone) VALUES (7, 'Asha', '9876543210')");
+});
+afterEach(() => vi.restoreAllMocks());
+
+const soap: BillLine = { product_id: 1, product_name: 'Soap', quantity: 3, mrp: 50, selling_price: 40, gst_rate: 18 };
+
+describe('billService', () => {
+  it('saves the amounts the cart was shown and voids them again', async () => {
+    const shown = computeBillAmounts({ lines: [soap], couponDiscount: 10, customerId: 7 });
+    const bill = await createBill([soap], null, '', 0, 'CARD', 0, 7, 'Asha', null, '', 10);
+    expect(bill).toMatchObject({
+      bill_number: 'BILL-00001',
+      net_amount: shown.payable,
+      points_earned: shown.pointsEarned,
+    });
+    expect(shown.payable).toBeCloseTo(120 + 21.6 - 10, 9);
+    expect(await getBillById(bill.id)).toEqual(bill);
+
+    await voidBill(bill.id);
+    expect((await getBillById(bill.id))?.status).toBe('VOID');
+    // Day figures still count the void bill.
+    expect((await getTodayStats()).total_bills).toBe(1);
+    await expect(voidBill(bill.id)).rejects.toThrow('Bill is already voided');
+    await expect(voidBill(99)).rejects.toThrow('Bill not found');
+    expect(await getBillById(99)).toBeUndefined();
+  });
+
+  it("opens the WhatsApp receipt for the customer's phone only when asked", async () => {
+    const open = vi.spyOn(window, 'open').mockImplementation(() => null);
+    await createBill([soap], null, '', 0, 'CASH', 200, 7, 'Asha');
+    expect(open).not.toHaveBeenCalled();
+    await createBill([soap], null, '', 0, 'CASH', 200, 7, 'Asha', null, '', 0, 0, 0, 1, 'asha');
+    expect(open).toHaveBeenCalledTimes(1);
+    const [link, target] = open.mock.calls[0];
+    expect(target).toBe('_blank');
+    const url = new URL(String(link));
+    expect(url.pathname).toBe('/919876543210');
+    const text = url.searchParams.get('text') ?? '';
+    expect(text.split('\n').slice(0, 2)).toEqual(['*Receipt from HVQ Tillwick*', 'Bill No: BILL-00002']);
+    expect(text).toContain(`Date: ${new Date().toLocaleDateString()}\n`);
+    expect(text.endsWith('\n\nThank you!')).toBe(true);
+  });
+
+  it('keeps the saved bill when the receipt window cannot open', async () => {
+    vi.spyOn(window, 'open').mockImplementation(() => {
+      throw new Error('blocked');
+    });
+    vi.spyOn(console, 'warn').mockImplementation(() => {});
+    const bill = await createBill([soap], null, '', 0, 'UPI', 0, 7, 'Asha', null, '', 0, 0, 0, 1);
+    expect(bill.bill_number).toBe('BILL-00001');
+    expect(await queryAll('SELECT id FROM bills')).toHaveLength(1);
+    expect(await queryOne("SELECT action FROM audit_log WHERE action = 'CREATE_BILL'")).toBeDefined();
+  });
+});

@@ -1,0 +1,89 @@
+// The bills module: saving and voiding bills and every sales read. Each runs in the core at once
+// and completes with its result.
+import { runBillingCommand } from './commands';
+import type { AmountsRequest, Bill, BillAmounts, BillLine, NewBill, PaymentMode } from './records';
+
+export type * from './records';
+
+export async function createBill(
+  lines: BillLine[],
+  salesmanId: number | null,
+  salesmanName: string,
+  commissionPct: number,
+  paymentMode: PaymentMode,
+  cashReceived: number,
+  customerId: number | null = null,
+  customerName = '',
+  couponId: number | null = null,
+  couponCode = '',
+  couponDiscount = 0,
+  pointsRedeemed = 0,
+  pointsDiscount = 0,
+  sendWhatsapp: 0 | 1 = 0,
+  userName = 'SYSTEM',
+): Promise<Bill> {
+  const args: NewBill = {
+    lines,
+    salesmanId,
+    salesmanName,
+    commissionPct,
+    paymentMode,
+    cashReceived,
+    customerId,
+    customerName,
+    couponId,
+    couponCode,
+    couponDiscount,
+    pointsRedeemed,
+    pointsDiscount,
+    sendWhatsapp,
+    userName,
+    receiptDate: new Date().toLocaleDateString(),
+  };
+  const { bill, whatsappLink } = runBillingCommand('bills.create', args);
+  if (whatsappLink) openReceiptWindow(whatsappLink);
+  return bill;
+}
+
+// The bill is saved already: a window the platform refuses to open is only logged.
+function openReceiptWindow(link: string): void {
+  try {
+    window.open(link, '_blank');
+  } catch (error) {
+    console.warn('[bills] Non-critical side-effect failed:', error);
+  }
+}
+
+export async function voidBill(billId: number): Promise<void> {
+  runBillingCommand('bills.void', { billId });
+}
+
+// The amounts a cart shows, computed by the same core function that saves the bill.
+export function computeBillAmounts(args: AmountsRequest): BillAmounts {
+  return runBillingCommand('bills.computeAmounts', args);
+}
+
+export const getBillById = async (id: number) => runBillingCommand('bills.getBillById', { id }) ?? undefined;
+export const getBillItems = async (billId: number) => runBillingCommand('bills.getBillItems', { billId });
+export const getBillsByDate = async (date: string) => runBillingCommand('bills.getBillsByDate', { date });
+export const getTodayStats = async (date = '') => runBillingCommand('bills.getTodayStats', { date });
+export const getTopProducts = async (date = '') => runBillingCommand('bills.getTopProducts', { date });
+export const getHourlySales = async (date = '') => runBillingCommand('bills.getHourlySales', { date });
+export const getSalesmanPerformance = async (date = '') => runBillingCommand('bills.getSalesmanPerformance', { date });
+export const getLast7DaysSales = async () => runBillingCommand('bills.getLast7DaysSales');
+export const getAllBills = async (search = '') => runBillingCommand('bills.getAllBills', { search });
+export const getBillsByCustomerId = async (customerId: number | null, customerName: string) =>
+  runBillingCommand('bills.getBillsByCustomerId', { customerId, customerName });
+export const getAllSalesData = async () => runBillingCommand('bills.getAllSalesData');
+export const getCOGSForDate = async (date: string) => runBillingCommand('bills.getCOGSForDate', { date });
+export const getCOGSForPeriod = async (start: string, end: string) =>
+  runBillingCommand('bills.getCOGSForPeriod', { start, end });
+export const getDailySalesForPeriod = async (start: string, end: string) =>
+  runBillingCommand('bills.getDailySalesForPeriod', { start, end });
+export const getGSTSummaryForPeriod = async (start: string, end: string) =>
+  runBillingCommand('bills.getGSTSummaryForPeriod', { start, end });
+export const getProductProfitability = async (start: string, end: string) =>
+  runBillingCommand('bills.getProductProfitability', { start, end });
+export const getPnL = async (start: string, end: string) => runBillingCommand('bills.getPnL', { start, end });
+export const getLoyaltyTopRedeemers = async () => runBillingCommand('bills.getLoyaltyTopRedeemers');
+export const getRFMTagCounts = async () => runBillingCommand('bills.getRFMTagCounts');

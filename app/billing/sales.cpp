@@ -1,0 +1,254 @@
+#include "app/billing/sales.hpp"
+
+#include <map>
+
+#include "app/core/platform.hpp"
+#include "app/core/text.hpp"
+#include "app/core/time_text.hpp"
+
+namespace tw {
+
+namespace {
+
+constexpr double kDayMs = 86400000.0;
+
+std::string dayOrToday(std::string_view date) {
+  std::string day = trimmed(date);
+  return day.empty() ? todayLocalDate() : day;
+}
+
+double numberOf(const Json& row, const char* key) {
+  const Json& value = row.at(key);
+  return value.is_number() ? value.get<double>() : 0.0;
+}
+
+Json params(std::string_view a) { return Json::array({a}); }
+Json params(std::string_view a, std::string_view b) { return Json::array({a, b}); }
+
+}  // namespace
+
+Json getBillById(const Database& db, long long id) {
+  auto bill = db.queryOne("SELECT * FROM bills WHERE id = ?", Json::array({id}));
+  return bill ? *bill : Json(nullptr);
+}
+
+Json getBillItems(const Database& db, long long billId) {
+  return db.queryAll("SELECT * FROM bill_items WHERE bill_id = ? ORDER BY id",
+                     Json::array({billId}));
+}
+
+Json getBillsByDate(const Database& db, std::string_view date) {
+  return db.queryAll(
+      "SELECT * FROM bills WHERE date(created_at, 'localtime') = ? "
+      "ORDER BY created_at DESC, id DESC",
+      params(date));
+}
+
+Json getTodayStats(const Database& db, std::string_view date) {
+  return *db.queryOne(
+      "SELECT COALESCE(SUM(net_amount), 0) AS total_sales, COUNT(*) AS total_bills, "
+      "(SELECT COALESCE(SUM(i.quantity), 0) FROM bill_items i JOIN bills d ON d.id = i.bill_id "
+      " WHERE date(d.created_at, 'localtime') = ?1) AS total_items, "
+      "COALESCE(AVG(net_amount), 0) AS avg_bill, "
+      "COALESCE(SUM(total_discount), 0) AS total_discount, "
+      "COALESCE(SUM(gst_amount), 0) AS total_gst, "
+      "COALESCE(SUM(net_amount * commission_pct / 100), 0) AS total_commission, "
+      "COALESCE(MAX(net_amount), 0) AS highest_bill "
+      "FROM bills WHERE date(created_at, 'localtime') = ?1",
+      params(dayOrToday(date)));
+}
+
+Json getTopProducts(const Database& db, std::string_view date) {
+  return db.queryAll(
+      "SELECT i.product_name, SUM(i.quantity) AS total_qty, SUM(i.total) AS total_revenue "
+      "FROM bill_items i JOIN bills b ON b.id = i.bill_id "
+      "WHERE date(b.created_at, 'localtime') = ? "
+      "GROUP BY i.product_name ORDER BY total_qty DESC LIMIT 10",
+      params(dayOrToday(date)));
+}
+
+Json getHourlySales(const Database& db, std::string_view date) {
+  return db.queryAll(
+      "SELECT CAST(strftime('%H', created_at, 'localtime') AS INTEGER) AS hour, "
+      "SUM(net_amount) AS sales, COUNT(*) AS bills FROM bills "
+      "WHERE date(created_at, 'localtime') = ? GROUP BY hour ORDER BY hour",
+      params(dayOrToday(date)));
+}
+
+Json getSalesmanPerformance(const Database& db, std::string_view date) {
+  return db.queryAll(
+      "SELECT salesman_id, salesman_name, SUM(net_amount) AS total_sales, "
+      "COUNT(*) AS bill_count, AVG(net_amount) AS avg_bill, commission_pct, "
+      "SUM(net_amount * commission_pct / 100) AS commission_earned FROM bills "
+      "WHERE date(created_at, 'localtime') = ? AND status IS NOT 'VOID' "
+      "AND salesman_name IS NOT NULL AND salesman_name != '' "
+      "GROUP BY salesman_id, salesman_name ORDER BY total_sales DESC",
+      params(dayOrToday(date)));
+}
+
+Json getLast7DaysSales(const Database& db) {
+  // Today and the seven days before it.
+  return db.queryAll(
+      "SELECT date(created_at, 'localtime') AS date, SUM(net_amount) AS sales FROM bills "
+      "WHERE date(created_at, 'localtime') >= date(?, '-7 days') GROUP BY 1 ORDER BY 1",
+      params(todayLocalDate()));
+}
+
+Json getAllBills(const Database& db, std::string_view search) {
+  if (trimmed(search).empty())
+    return db.queryAll(
+        "SELECT * FROM bills WHERE status IS NOT 'VOID' ORDER BY created_at DESC, id DESC "
+        "LIMIT 100");
+  return db.queryAll(
+      "SELECT * FROM bills WHERE status IS NOT 'VOID' "
+      "AND (bill_number LIKE '%' || ?1 || '%' OR salesman_name LIKE '%' || ?1 || '%') "
+      "ORDER BY created_at DESC, id DESC LIMIT 100",
+      params(search));
+}
+
+Json getBillsByCustomerId(const Database& db, std::optional<long long> customerId,
+                          std::string_view customerName) {
+  return db.queryAll(
+      "SELECT * FROM bills WHERE customer_id = ?1 "
+      "OR (customer_id IS NULL AND customer_name = ?2 AND ?2 != '') "
+      "ORDER BY created_at DESC, id DESC LIMIT 100",
+      Json::array({customerId ? Json(*customerId) : Json(nullptr), customerName}));
+}
+
+Json getAllSalesData(const Database& db) {
+  return db.queryAll(
+      "SELECT b.*, COALESCE((SELECT SUM(i.quantity) FROM bill_items i WHERE i.bill_id = b.id), "
+      "0) AS total_items FROM bills b ORDER BY b.created_at DESC, b.id DESC");
+}
+
+double getCOGSForDate(const Database& db, std::string_view date) {
+  return getCOGSForPeriod(db, date, date);
+}
+
+double getCOGSForPeriod(const Database& db, std::string_view start, std::string_view end) {
+  // At the product's current purchase price; lines of deleted products drop out.
+  return db
+      .queryOne(
+          "SELECT COALESCE(SUM(i.quantity * p.purchase_price), 0) AS cogs FROM bill_items i "
+          "JOIN bills b ON b.id = i.bill_id JOIN products p ON p.id = i.product_id "
+          "WHERE b.status IS NOT 'VOID' AND date(b.created_at, 'localtime') BETWEEN ? AND ?",
+          params(start, end))
+      ->at("cogs")
+      .get<double>();
+}
+
+Json getDailySalesForPeriod(const Database& db, std::string_view start, std::string_view end) {
+  return db.queryAll(
+      "SELECT date(created_at, 'localtime') AS date, SUM(net_amount) AS sales, COUNT(*) AS count "
+      "FROM bills WHERE status IS NOT 'VOID' AND date(created_at, 'localtime') BETWEEN ? AND ? "
+      "GROUP BY 1 ORDER BY 1",
+      params(start, end));
+}
+
+Json getGSTSummaryForPeriod(const Database& db, std::string_view start, std::string_view end) {
+  Json totals = *db.queryOne(
+      "SELECT COALESCE(SUM(net_amount - gst_amount), 0) AS taxable, "
+      "COALESCE(SUM(gst_amount), 0) AS gst, COALESCE(SUM(net_amount), 0) AS net FROM bills "
+      "WHERE status IS NOT 'VOID' AND date(created_at, 'localtime') BETWEEN ? AND ?",
+      params(start, end));
+  Json breakdown = db.queryAll(
+      "SELECT i.gst_rate, COALESCE(SUM(i.total), 0) AS taxable, "
+      "COALESCE(SUM(i.gst_amount), 0) AS gst FROM bill_items i JOIN bills b ON b.id = i.bill_id "
+      "WHERE b.status IS NOT 'VOID' AND date(b.created_at, 'localtime') BETWEEN ? AND ? "
+      "GROUP BY i.gst_rate ORDER BY i.gst_rate",
+      params(start, end));
+  // Every bill counts as intra-state here; the state-aware split is the GST returns'.
+  double gst = numberOf(totals, "gst");
+  return {{"taxable", totals["taxable"]},
+          {"gst", totals["gst"]},
+          {"cgst", gst / 2},
+          {"sgst", gst / 2},
+          {"igst", 0},
+          {"net", totals["net"]},
+          {"breakdown", breakdown}};
+}
+
+Json getProductProfitability(const Database& db, std::string_view start, std::string_view end) {
+  return db.queryAll(
+      "SELECT p.id, p.name, p.category, p.purchase_price, "
+      "COALESCE(p.selling_price, p.selling_price_1, 0) AS selling_price, "
+      "COALESCE(s.units_sold, 0) AS units_sold, COALESCE(s.revenue, 0) AS revenue "
+      "FROM products p LEFT JOIN (SELECT i.product_id, SUM(i.quantity) AS units_sold, "
+      " SUM(i.total) AS revenue FROM bill_items i JOIN bills b ON b.id = i.bill_id "
+      " WHERE b.status IS NOT 'VOID' AND date(b.created_at, 'localtime') BETWEEN ? AND ? "
+      " GROUP BY i.product_id) s ON s.product_id = p.id "
+      "ORDER BY units_sold DESC, p.id",
+      params(start, end));
+}
+
+Json getPnL(const Database& db, std::string_view start, std::string_view end) {
+  Json sales = *db.queryOne(
+      "SELECT COALESCE(SUM(net_amount), 0) AS revenue, COALESCE(SUM(gst_amount), 0) AS gst, "
+      "COUNT(*) AS bills FROM bills "
+      "WHERE status IS NOT 'VOID' AND date(created_at, 'localtime') BETWEEN ? AND ?",
+      params(start, end));
+  double cogs = getCOGSForPeriod(db, start, end);
+  double expenses = db.queryOne(
+                          "SELECT COALESCE(SUM(amount), 0) AS total FROM expenses "
+                          "WHERE expense_date BETWEEN ? AND ?",
+                          params(start, end))
+                        ->at("total")
+                        .get<double>();
+  double revenue = numberOf(sales, "revenue");
+  double gross = revenue - cogs;
+  double net = gross - expenses;
+  return {{"revenue", revenue},
+          {"gst", sales["gst"]},
+          {"bills", sales["bills"]},
+          {"cogs", cogs},
+          {"expenses", expenses},
+          {"gross", gross},
+          {"net", net},
+          {"margin", revenue > 0 ? net / revenue * 100 : 0.0}};
+}
+
+Json getSalesLoyaltyTopRedeemers(const Database& db) {
+  return db.queryAll(
+      "SELECT c.name AS name, ABS(SUM(r.points)) AS points, COUNT(*) AS count "
+      "FROM reward_transactions r JOIN customers c ON c.id = r.customer_id "
+      "WHERE UPPER(r.type) = 'REDEEM' GROUP BY r.customer_id ORDER BY points DESC LIMIT 5");
+}
+
+Json getRFMTagCounts(const Database& db) {
+  double nowDays = platform().now() / kDayMs;
+  Json groups = db.queryAll(
+      "SELECT COUNT(*) AS freq, SUM(net_amount) AS value, "
+      "? - (julianday(MAX(created_at)) - 2440587.5) AS recency FROM bills "
+      "WHERE status IS NOT 'VOID' AND customer_name IS NOT NULL AND customer_name != '' "
+      "GROUP BY customer_name",
+      Json::array({nowDays}));
+  struct Slice {
+    const char* name;
+    const char* color;
+  };
+  // Ordered by the tag text.
+  const std::map<std::string, Slice> slices = {
+      {"At Risk", {"At Risk (Inactive)", "var(--red)"}},
+      {"New", {"New Signups", "var(--yellow)"}},
+      {"Regular", {"Regular (Consistent)", "var(--accent)"}},
+      {"VIP", {"VIP (High Value & Freq)", "var(--green)"}},
+  };
+  std::map<std::string, int> counts;
+  for (const auto& g : groups) {
+    double recency = numberOf(g, "recency"), freq = numberOf(g, "freq"),
+           value = numberOf(g, "value");
+    const char* tag = recency <= 7 && freq >= 5 && value >= 5000 ? "VIP"
+                      : recency <= 30 && freq >= 2               ? "Regular"
+                      : recency > 60                             ? "At Risk"
+                                                                 : "New";
+    ++counts[tag];
+  }
+  Json out = Json::array();
+  for (const auto& [tag, count] : counts) {
+    const Slice& slice = slices.at(tag);
+    out.push_back({{"name", slice.name}, {"value", count}, {"color", slice.color}});
+  }
+  return out;
+}
+
+}  // namespace tw

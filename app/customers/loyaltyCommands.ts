@@ -1,0 +1,97 @@
+// The loyalty programme's and the coupons' core commands.
+import { command, commandRunner, type NoArgs } from '../core/commandMap';
+
+export type RewardType = 'EARN' | 'REDEEM' | 'EXPIRE' | 'MILESTONE' | 'REFERRAL';
+
+// The eight loyalty numbers, and any other stored key that reads as a number.
+export type LoyaltyConfig = Record<string, number> & {
+  points_per_rupee: number;
+  rupees_per_point: number;
+  silver_threshold: number;
+  gold_threshold: number;
+  platinum_threshold: number;
+  milestone_visit_10_coupon: number;
+  milestone_spend_10k_coupon: number;
+  referral_award_points: number;
+};
+
+export interface LoyaltySummary {
+  totalPointsIssued: number;
+  totalPointsRedeemed: number;
+}
+
+export interface TopRedeemer {
+  name: string;
+  redeemed_points: number;
+}
+
+export interface RewardLedgerRow {
+  id: number;
+  customer_id: number;
+  bill_id: number | null;
+  type: RewardType;
+  points: number;
+  note: string | null;
+  created_at: string;
+  customer_name: string;
+  customer_phone: string;
+}
+
+export type CouponType = 'PERCENTAGE' | 'PERCENT' | 'FLAT';
+
+export interface Coupon {
+  id: number;
+  code: string;
+  type: CouponType | string;
+  value: number;
+  min_bill_amount: number;
+  max_discount: number;
+  usage_limit: number;
+  used_count: number;
+  customer_id: number | null;
+  expires_at: string | null;
+  is_active: number;
+  created_at: string;
+}
+
+export type CouponCheckResult =
+  | { valid: false; reason: string; message: string; discount: 0 }
+  | { valid: true; coupon: Coupon; discount: number; message: string };
+
+export interface CouponForm {
+  code: string;
+  type: 'PERCENT' | 'FLAT';
+  value: number;
+  min_bill_amount?: number;
+  max_discount?: number;
+  usage_limit?: number;
+  expires_at?: string | null;
+  is_active?: number;
+}
+
+export type CouponFields = Partial<CouponForm>;
+
+type DateRange = { firstDate: string; lastDate: string };
+
+export const loyaltyCommands = {
+  'loyalty.getConfig': command<NoArgs, LoyaltyConfig>(),
+  'loyalty.updateConfig': command<{ entries: { key: string; value: string | number }[] }, null>(),
+  'loyalty.getPointsBalance': command<{ customerId: number }, number>(),
+  // The points a cart may redeem and their discount; refused with the register's message.
+  'loyalty.planRedemption': command<
+    { customerId: number; totalBeforeTax: number },
+    { points: number; discount: number }
+  >(),
+  'loyalty.getSummary': command<DateRange, LoyaltySummary>(),
+  'loyalty.getTopRedeemers': command<NoArgs, TopRedeemer[]>(),
+  'loyalty.getActiveMemberCount': command<NoArgs, number>(),
+  'loyalty.getAllRewardTransactions': command<DateRange, RewardLedgerRow[]>(),
+  'coupons.validate': command<{ code: string; amount: number; customerId?: number | null }, CouponCheckResult>(),
+  'coupons.create': command<CouponForm, Coupon>(),
+  'coupons.update': command<{ id: number; fields: CouponFields }, null>(),
+  'coupons.list': command<NoArgs, Coupon[]>(),
+  'coupons.deactivate': command<{ id: number }, null>(),
+  'coupons.runBirthday': command<NoArgs, Coupon[]>(),
+};
+
+export const runLoyaltyCommand = commandRunner(loyaltyCommands);

@@ -1,0 +1,66 @@
+// The GST returns' commands: figures as records, files as text ready to download.
+#include "app/reports/commands.hpp"
+
+#include "app/core/command_args.hpp"
+#include "app/core/json_text.hpp"
+#include "app/database/lifecycle.hpp"
+#include "app/reports/gst.hpp"
+
+namespace tw {
+
+namespace {
+
+struct MonthArgs {
+  int month = 1, year = 2000;
+};
+void from_json(const Json& json, MonthArgs& args) {
+  field(json, "month", args.month);
+  field(json, "year", args.year);
+}
+
+struct PeriodArgs {
+  std::string start, end;
+};
+void from_json(const Json& json, PeriodArgs& args) {
+  field(json, "start", args.start);
+  field(json, "end", args.end);
+}
+
+struct Gstr1Args {
+  int month = 1, year = 2000;
+  JsText gstin;
+  std::string pos{kHomeStateCode};
+};
+void from_json(const Json& json, Gstr1Args& args) {
+  field(json, "month", args.month);
+  field(json, "year", args.year);
+  optionalField(json, "gstin", args.gstin);
+  optionalField(json, "pos", args.pos);
+}
+
+}  // namespace
+
+void registerReportsCommands(CommandRegistry& registry) {
+  registry.add<MonthArgs>("gst.getGstr3bSummary", [](const MonthArgs& args) {
+    return getGstr3bSummary(getDatabase(), args.month, args.year);
+  });
+  registry.add<PeriodArgs>("gst.getHsnSummary", [](const PeriodArgs& args) {
+    return getHsnSummary(getDatabase(), args.start, args.end);
+  });
+  registry.add<PeriodArgs>("gst.getHsnSummaryByRate", [](const PeriodArgs& args) {
+    return getHsnSummaryByRate(getDatabase(), args.start, args.end);
+  });
+  // The document's file text, numbers written as the page writes them.
+  registry.add<Gstr1Args>("gst.buildGstr1JsonText", [](const Gstr1Args& args) {
+    return indentedJsonText(
+        buildGstr1Json(getDatabase(), args.month, args.year, args.gstin.text, args.pos));
+  });
+  registry.add<MonthArgs>("gst.buildGstr1RegisterCsv", [](const MonthArgs& args) {
+    return buildGstr1RegisterCsv(getDatabase(), args.month, args.year);
+  });
+  registry.add<PeriodArgs>("gst.buildHsnCsv", [](const PeriodArgs& args) {
+    return buildHsnCsv(getDatabase(), args.start, args.end);
+  });
+}
+
+}  // namespace tw

@@ -1,0 +1,210 @@
+#include "app/reports/gst.hpp"
+
+#include <cstdio>
+
+#include "app/core/numbers.hpp"
+
+namespace tw {
+
+namespace {
+
+// Bills of the range by their local date; the void filter is added where a figure needs it.
+constexpr std::string_view kInRange = "date(b.created_at, 'localtime') BETWEEN ? AND ?";
+constexpr std::string_view kHomeGst =
+    "CASE WHEN b.customer_state = 'Karnataka' THEN i.gst_amount ELSE 0 END";
+constexpr std::string_view kOtherGst =
+    "CASE WHEN b.customer_state = 'Karnataka' THEN 0 ELSE i.gst_amount END";
+
+double number(const Json& row, const char* key) {
+  const Json& value = row.at(key);
+  return value.is_number() ? value.get<double>() : 0.0;
+}
+
+std::string text(const Json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_number_float()) return jsNumberText(value.get<double>());
+  if (value.is_number()) return std::to_string(value.get<long long>());
+  return value.is_null() ? "" : value.dump();
+}
+
+Json rateRows(const Database& db, const std::pair<std::string, std::string>& range) {
+  return db.queryAll(std::string("SELECT i.gst_rate AS rate, SUM(i.total) AS taxable, SUM(") +
+                         std::string(kHomeGst) + ") AS home, SUM(" + std::string(kOtherGst) +
+                         ") AS other FROM bill_items i JOIN bills b ON b.id = i.bill_id "
+                         "WHERE b.status IS NOT 'VOID' AND " +
+                         std::string(kInRange) + " GROUP BY i.gst_rate ORDER BY i.gst_rate",
+                     Json::array({range.first, range.second}));
+}
+
+Json hsnRows(const Database& db, std::string_view start, std::string_view end, bool byRate) {
+  std::string rate = byRate ? "i.gst_rate, " : "";
+  std::string sql =
+      "SELECT p.hsn_code, p.name, " + rate +
+      "p.uom, SUM(i.quantity) AS quantity, SUM(i.total + i.gst_amount) AS total_value, "
+      "SUM(i.total) AS taxable_value, SUM(" +
+      std::string(kHomeGst) + ") / 2 AS half, SUM(" + std::string(kOtherGst) +
+      ") AS igst, SUM(i.gst_amount) AS total_tax FROM bill_items i "
+      "JOIN products p ON p.id = i.product_id JOIN bills b ON b.id = i.bill_id "
+      "WHERE b.status IS NOT 'VOID' AND " +
+      std::string(kInRange) + " GROUP BY p.hsn_code, p.name, " + rate + "p.uom ORDER BY " +
+      (byRate ? "p.hsn_code ASC, i.gst_rate DESC" : "SUM(i.total + i.gst_amount) DESC");
+  Json rows = Json::array();
+  for (const auto& row : db.queryAll(sql, Json::array({start, end}))) {
+    const Json& code = row["hsn_code"];
+    bool missing = code.is_null() || (code.is_string() && code.get<std::string>().empty());
+    Json out = {{"hsn_code", missing ? Json("MISSING_HSN") : code}, {"description", row["name"]}};
+    if (byRate) out["gst_rate"] = row["gst_rate"];
+    out["uom"] = row["uom"];
+    out["quantity"] = row["quantity"];
+    out["total_value"] = twoDecimals(number(row, "total_value"));
+    out["taxable_value"] = twoDecimals(number(row, "taxable_value"));
+    out["cgst"] = twoDecimals(number(row, "half"));
+    out["sgst"] = twoDecimals(number(row, "half"));
+    out["igst"] = twoDecimals(number(row, "igst"));
+    out["total_tax"] = twoDecimals(number(row, "total_tax"));
+    rows.push_back(std::move(out));
+  }
+  return rows;
+}
+
+std::string joinLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (std::size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
+  return out;
+}
+
+std::string joinCells(std::initializer_list<std::string> cells) {
+  std::string out;
+  bool first = true;
+  for (const auto& cell : cells) {
+    out += (first ? "" : ",") + cell;
+    first = false;
+  }
+  return out;
+}
+
+std::string quoted(const std::string& cell) {
+  std::string out = "\"";
+  for (char c : cell) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+std::string money(double value) { return jsNumberText(twoDecimals(value)); }
+
+}  // namespace
+
+std::string formatReturnPeriod(int month, int year) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%02d%04d", month, year);
+  return buffer;
+}
+
+std::pair<std::string, std::string> monthDateRange(int month, int year) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  int last = month == 2 && leap ? 29 : kDays[(month - 1 + 12) % 12];
+  char first[16], end[16];
+  std::snprintf(first, sizeof first, "%04d-%02d-01", year, month);
+  std::snprintf(end, sizeof end, "%04d-%02d-%02d", year, month, last);
+  return {first, end};
+}
+
+double twoDecimals(double value) { return roundHalfUp(value * 100) / 100; }
+
+Json getGstr3bSummary(const Database& db, int month, int year) {
+  Json byRate = Json::array();
+  double taxable = 0, tax = 0;
+  for (const auto& row : rateRows(db, monthDateRange(month, year))) {
+    double half = twoDecimals(number(row, "home") / 2);
+    Json out = {{"rate", row["rate"]},
+                {"taxable", twoDecimals(number(row, "taxable"))},
+                {"cgst", half},
+                {"sgst", half},
+                {"igst", twoDecimals(number(row, "other"))}};
+    taxable += out["taxable"].get<double>();
+    tax += half + half + out["igst"].get<double>();
+    byRate.push_back(std::move(out));
+  }
+  return {{"period", formatReturnPeriod(month, year)},
+          {"outward_taxable_supplies", twoDecimals(taxable)},
+          {"outward_zero_rated", 0},
+          {"inward_reverse_charge", 0},
+          {"itc_eligible", 0},
+          {"net_tax_payable", twoDecimals(tax)},
+          {"tax_by_rate", byRate}};
+}
+
+Json getHsnSummary(const Database& db, std::string_view start, std::string_view end) {
+  return hsnRows(db, start, end, false);
+}
+
+Json getHsnSummaryByRate(const Database& db, std::string_view start, std::string_view end) {
+  return hsnRows(db, start, end, true);
+}
+
+Json buildGstr1Json(const Database& db, int month, int year, std::string_view gstin,
+                    std::string_view pos) {
+  auto range = monthDateRange(month, year);
+  Json b2cs = Json::array();
+  for (const auto& row : rateRows(db, range)) {
+    double half = twoDecimals(number(row, "home") / 2);
+    // Inter-state rows carry the same place of supply.
+    b2cs.push_back({{"typ", "OE"},
+                    {"pos", pos},
+                    {"txval", twoDecimals(number(row, "taxable"))},
+                    {"rt", row["rate"]},
+                    {"iamt", twoDecimals(number(row, "other"))},
+                    {"camt", half},
+                    {"samt", half}});
+  }
+  Json docs = *db.queryOne(
+      "SELECT COALESCE(MIN(b.bill_number), '') AS first, COALESCE(MAX(b.bill_number), '') AS "
+      "last, COUNT(*) AS total, COALESCE(SUM(b.status = 'VOID'), 0) AS cancelled FROM bills b "
+      "WHERE " +
+          std::string(kInRange),
+      Json::array({range.first, range.second}));
+  long long total = docs["total"].get<long long>(), cancelled = docs["cancelled"].get<long long>();
+  return {{"gstin", gstin},
+          {"fp", formatReturnPeriod(month, year)},
+          {"b2cs", b2cs},
+          {"hsn", {{"data", getHsnSummary(db, range.first, range.second)}}},
+          {"doc",
+           {{"docdet", Json::array({{{"doc_num", 1},
+                                     {"from", docs["first"]},
+                                     {"to", docs["last"]},
+                                     {"totnum", total},
+                                     {"cancel", cancelled},
+                                     {"net_issue", total - cancelled}}})}}}};
+}
+
+std::string buildGstr1RegisterCsv(const Database& db, int month, int year) {
+  auto range = monthDateRange(month, year);
+  std::vector<std::string> lines = {
+      "Bill No,Date,Taxable Value,CGST,SGST,IGST,Total GST,Net Amount,Payment Mode"};
+  // Every bill counts as intra-state in the register.
+  for (const auto& bill :
+       db.queryAll("SELECT b.bill_number, date(b.created_at, 'localtime') AS day, b.net_amount, "
+                   "b.gst_amount, b.payment_mode FROM bills b WHERE b.status IS NOT 'VOID' AND " +
+                       std::string(kInRange) + " ORDER BY b.created_at, b.id",
+                   Json::array({range.first, range.second}))) {
+    double net = number(bill, "net_amount"), gst = number(bill, "gst_amount");
+    lines.push_back(
+        joinCells({text(bill["bill_number"]), text(bill["day"]), money(net - gst), money(gst / 2),
+                   money(gst / 2), "0", money(gst), money(net), text(bill["payment_mode"])}));
+  }
+  return joinLines(lines);
+}
+
+std::string buildHsnCsv(const Database& db, std::string_view start, std::string_view end) {
+  std::vector<std::string> lines = {
+      "HSN Code,Description,GST Rate,UOM,Quantity,Taxable Value,CGST,SGST,IGST,Total Tax,Total "
+      "Value"};
+  for (const auto& row : getHsnSummaryByRate(db, start, end))
+    lines.push_back(joinCells(
+        {text(row["hsn_code"]), quoted(text(row["description"])), text(row["gst_rate"]) + "%",
+         text(row["uom"]), text(row["quantity"]), text(row["taxable_value"]), text(row["cgst"]),
+         text(row["sgst"]), text(row["igst"]), text(row["total_tax"]), text(row["total_value"])}));
+  return joinLines(lines);
+}
+
+}  // namespace tw

@@ -1,0 +1,179 @@
+#include "app/reports/gst.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/core/json_text.hpp"
+#include "app/core/time_text.hpp"
+#include "app/test_support.hpp"
+
+namespace tw {
+namespace {
+
+using test::callCommand;
+
+std::string expectedFile(const char* name) {
+  // Kept beside this file.
+  std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "testdata" / name,
+                   std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(GstHelpers, PeriodsMonthsAndRounding) {
+  EXPECT_EQ(formatReturnPeriod(3, 2025), "032025");
+  EXPECT_EQ(formatReturnPeriod(11, 2024), "112024");
+  using Range = std::pair<std::string, std::string>;
+  EXPECT_EQ(monthDateRange(2, 2024), (Range{"2024-02-01", "2024-02-29"}));
+  EXPECT_EQ(monthDateRange(2, 2100), (Range{"2100-02-01", "2100-02-28"}));
+  EXPECT_EQ(monthDateRange(2, 2000), (Range{"2000-02-01", "2000-02-29"}));
+  EXPECT_EQ(monthDateRange(12, 2025), (Range{"2025-12-01", "2025-12-31"}));
+  EXPECT_EQ(monthDateRange(4, 2025), (Range{"2025-04-01", "2025-04-30"}));
+  // As the page's Math.round(x * 100) / 100 gives them: 1.005 is stored just below the tie.
+  struct Case {
+    double value, rounded;
+  } cases[] = {{1.005, 1},      {1.015, 1.01},    {117.275, 117.28},
+               {-0.125, -0.12}, {2345.5, 2345.5}, {0, 0}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(twoDecimals(c.value), c.rounded) << c.value;
+}
+
+// February 2024 in India: bills at both ends of the month, one from Maharashtra, one void,
+// a product without HSN code, a product deleted since, and bills just outside the month.
+class GstTest : public test::CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    createNewDatabase();
+    db().execute("DELETE FROM products");
+    soap = product("Soap", "3401", "PC");
+    rice = product("Rice", "1006", "KG");
+    tea = product("Tea \"Gold\", 250g", "", "PKT");
+    gone = product("Mystery", "9999", "PC");
+    sell("2024-01-31 19:00:00", {line(soap, 2, 100, 18)});  // 1 Feb 00:30
+    sell("2024-02-29 18:29:00", {line(rice, 1, 2345.5, 5), line(soap, 1, 100, 18)},
+         "Maharashtra");  // 29 Feb 23:59
+    long long voided = sell("2024-02-10 06:00:00", {line(soap, 5, 100, 18)});
+    sell("2024-02-15 06:00:00", {line(tea, 3, 33.333, 12), line(gone, 1, 50, 18)});
+    sell("2024-01-31 18:29:00", {line(rice, 9, 100, 5)});  // 31 Jan 23:59
+    sell("2024-02-29 18:30:00", {line(rice, 9, 100, 5)});  // 1 Mar 00:00
+    callCommand("bills.void", {{"billId", voided}});
+    db().execute("PRAGMA foreign_keys = OFF");
+    db().execute("DELETE FROM products WHERE id = ?", Json::array({gone}));
+  }
+  static const Database& db() { return getDatabase(); }
+  static long long product(const char* name, const char* hsn, const char* uom) {
+    return db()
+        .queryOne("INSERT INTO products (name, hsn_code, uom) VALUES (?, ?, ?) RETURNING id",
+                  Json::array({name, hsn, uom}))
+        ->at("id")
+        .get<long long>();
+  }
+  static Json line(long long product, int qty, double price, double gst) {
+    return {{"product_id", product}, {"product_name", "x"},    {"quantity", qty},
+            {"mrp", price},          {"selling_price", price}, {"gst_rate", gst}};
+  }
+  long long sell(const char* utc, Json lines, const char* state = nullptr) {
+    platform.clockMs = *parseUtcText(utc);
+    long long id =
+        callCommand("bills.create", {{"lines", lines}, {"paymentMode", "UPI"}})["bill"]["id"];
+    if (state)
+      db().execute("UPDATE bills SET customer_state = ? WHERE id = ?", Json::array({state, id}));
+    return id;
+  }
+  long long soap = 0, rice = 0, tea = 0, gone = 0;
+};
+
+TEST_F(GstTest, TheRateSummarySplitsHomeAndOtherStates) {
+  // The deleted product's line still counts here (18%: 200 + 100 + 50).
+  EXPECT_EQ(callCommand("gst.getGstr3bSummary", {{"month", 2}, {"year", 2024}}), Json::parse(R"({
+      "period": "022024", "outward_taxable_supplies": 2795.5, "outward_zero_rated": 0,
+      "inward_reverse_charge": 0, "itc_eligible": 0, "net_tax_payable": 192.28,
+      "tax_by_rate": [
+        {"rate": 5.0, "taxable": 2345.5, "cgst": 0.0, "sgst": 0.0, "igst": 117.28},
+        {"rate": 12.0, "taxable": 100.0, "cgst": 6.0, "sgst": 6.0, "igst": 0.0},
+        {"rate": 18.0, "taxable": 350.0, "cgst": 22.5, "sgst": 22.5, "igst": 18.0}]})"));
+}
+
+TEST_F(GstTest, HsnSummariesUseTheProductsCurrentRowAndDropDeletedProducts) {
+  db().execute("UPDATE products SET name = 'Bath Soap' WHERE id = ?", Json::array({soap}));
+  EXPECT_EQ(callCommand("gst.getHsnSummary", {{"start", "2024-02-01"}, {"end", "2024-02-29"}}),
+            Json::parse(R"([
+      {"hsn_code": "1006", "description": "Rice", "uom": "KG", "quantity": 1,
+       "total_value": 2462.78, "taxable_value": 2345.5, "cgst": 0.0, "sgst": 0.0,
+       "igst": 117.28, "total_tax": 117.28},
+      {"hsn_code": "3401", "description": "Bath Soap", "uom": "PC", "quantity": 3,
+       "total_value": 354.0, "taxable_value": 300.0, "cgst": 18.0, "sgst": 18.0,
+       "igst": 18.0, "total_tax": 54.0},
+      {"hsn_code": "MISSING_HSN", "description": "Tea \"Gold\", 250g", "uom": "PKT",
+       "quantity": 3, "total_value": 112.0, "taxable_value": 100.0, "cgst": 6.0, "sgst": 6.0,
+       "igst": 0.0, "total_tax": 12.0}])"));
+  EXPECT_EQ(callCommand("gst.buildHsnCsv", {{"start", "2024-02-01"}, {"end", "2024-02-29"}}),
+            "HSN Code,Description,GST Rate,UOM,Quantity,Taxable Value,CGST,SGST,IGST,Total Tax,"
+            "Total Value\n"
+            "MISSING_HSN,\"Tea \"\"Gold\"\", 250g\",12%,PKT,3,100,6,6,0,12,112\n"
+            "1006,\"Rice\",5%,KG,1,2345.5,0,0,117.28,117.28,2462.78\n"
+            "3401,\"Bath Soap\",18%,PC,3,300,18,18,18,54,354");
+}
+
+TEST_F(GstTest, HsnByRateOrdersByCodeThenHighestRate) {
+  db().execute("INSERT INTO products (name, hsn_code, uom) VALUES ('Loose', NULL, 'PC')");
+  long long loose = db().queryOne("SELECT MAX(id) AS id FROM products")->at("id");
+  sell("2024-02-20 06:00:00", {line(soap, 1, 10, 5), line(loose, 1, 10, 0)});
+  Json rows = getHsnSummaryByRate(db(), "2024-02-01", "2024-02-29");
+  std::vector<std::string> keys;
+  for (const auto& row : rows)
+    keys.push_back(row["hsn_code"].get<std::string>() + "@" + row["gst_rate"].dump());
+  // NULL first, then '' (both shown as missing), then the codes; within a code, highest rate.
+  EXPECT_EQ(keys, (std::vector<std::string>{"MISSING_HSN@0.0", "MISSING_HSN@12.0", "1006@5.0",
+                                            "3401@18.0", "3401@5.0"}));
+  EXPECT_EQ(rows[0].begin().key(), "hsn_code");
+  EXPECT_EQ(std::next(rows[0].begin(), 2).key(), "gst_rate");
+}
+
+TEST_F(GstTest, TheGstr1DocumentAndRegisterMatchTheirFiles) {
+  EXPECT_EQ(callCommand("gst.buildGstr1JsonText",
+                        {{"month", 2}, {"year", 2024}, {"gstin", "29ABCDE1234F1Z5"}}),
+            expectedFile("gstr1_2024_02.json"));
+  EXPECT_EQ(callCommand("gst.buildGstr1RegisterCsv", {{"month", 2}, {"year", 2024}}),
+            expectedFile("register_2024_02.csv"));
+}
+
+TEST_F(GstTest, AMonthWithoutBillsAndAMonthOfOnlyVoidBills) {
+  Json empty = getGstr3bSummary(db(), 6, 2024);
+  EXPECT_EQ(empty["tax_by_rate"], Json::array());
+  EXPECT_EQ(empty["outward_taxable_supplies"], 0.0);
+  EXPECT_EQ(empty["net_tax_payable"], 0.0);
+  EXPECT_EQ(indentedJsonText(buildGstr1Json(db(), 6, 2024, "")),
+            "{\n  \"gstin\": \"\",\n  \"fp\": \"062024\",\n  \"b2cs\": [],\n  \"hsn\": {\n"
+            "    \"data\": []\n  },\n  \"doc\": {\n    \"docdet\": [\n      {\n"
+            "        \"doc_num\": 1,\n        \"from\": \"\",\n        \"to\": \"\",\n"
+            "        \"totnum\": 0,\n        \"cancel\": 0,\n        \"net_issue\": 0\n"
+            "      }\n    ]\n  }\n}");
+  EXPECT_EQ(buildGstr1RegisterCsv(db(), 6, 2024),
+            "Bill No,Date,Taxable Value,CGST,SGST,IGST,Total GST,Net Amount,Payment Mode");
+
+  long long lone = sell("2024-06-10 06:00:00", {line(soap, 1, 100, 18)});
+  long long other = sell("2024-06-11 06:00:00", {line(soap, 1, 100, 18)});
+  callCommand("bills.void", {{"billId", lone}});
+  callCommand("bills.void", {{"billId", other}});
+  Json document = buildGstr1Json(db(), 6, 2024, "");
+  EXPECT_EQ(document["b2cs"], Json::array());
+  EXPECT_EQ(document["hsn"]["data"], Json::array());
+  EXPECT_EQ(document["doc"]["docdet"][0], Json::parse(R"({"doc_num": 1, "from": "BILL-00007",
+      "to": "BILL-00008", "totnum": 2, "cancel": 2, "net_issue": 0})"));
+  EXPECT_EQ(getGstr3bSummary(db(), 6, 2024)["net_tax_payable"], 0.0);
+}
+
+TEST_F(GstTest, WestOfUtcTheMonthFollowsTheLocalDate) {
+  test::ScopedTimeZone zone("<-05>5");
+  // There 19:00 UTC on 31 January is still January, and 18:30 UTC on 29 February is February.
+  Json docs = buildGstr1Json(db(), 2, 2024, "")["doc"]["docdet"][0];
+  EXPECT_EQ(docs["from"], "BILL-00002");
+  EXPECT_EQ(docs["to"], "BILL-00006");
+  EXPECT_EQ(docs["totnum"], 4);
+}
+
+}  // namespace
+}  // namespace tw
