@@ -1,9 +1,11 @@
 // A page for browser tests that reach the database layer directly, built from the real modules.
+import { generateInvoicePdf } from '../../app/billing/invoicePdf';
 import { imageDbName, imageStoreName } from '../../app/catalogue/productImageService';
 import { uploadProductImage } from '../../app/catalogue/productImageUpload';
-import { generateInvoicePdf } from '../../app/billing/invoicePdf';
+import { exportImage, openImage } from '../../app/core/core';
 import { initDatabase, saveDatabase } from '../../app/database/persistence';
 import { execute, queryAll } from '../../app/database/query';
+import { indexedDbCopy, localStorageCopy } from '../../app/database/storedCopies';
 import { subscribeToToasts } from '../../app/frame/toast';
 import { printReceipt } from '../../app/printing/printService';
 import { SessionStore } from '../../app/staff/SessionStore';
@@ -43,6 +45,9 @@ declare global {
       storedPicture: typeof storedPicture;
       printReceipt: typeof printReceipt;
       generateInvoicePdf: typeof generateInvoicePdf;
+      openImage: typeof openImage;
+      exportImage: typeof exportImage;
+      copies: { indexedDb: typeof indexedDbCopy; localStorage: typeof localStorageCopy };
     };
   }
 }
@@ -60,4 +65,7 @@ window.harness = {
   storedPicture,
   printReceipt,
   generateInvoicePdf,
+  openImage,
+  exportImage,
+  copies: { indexedDb: indexedDbCopy, localStorage: localStorageCopy },
 };
