@@ -59,6 +59,8 @@ describe('the route table', () => {
     ['#/billing', '#/billing', 'Billing'],
     ['#/expenses', '#/expenses', 'Expense Management'],
     ['#/settings', '#/settings', 'Settings'],
+    ['#/dead-stock', '#/dead-stock', ' Dead Stock Analysis'],
+    ['#/customers', '#/customers', 'Customer Management'],
     // A screen not built yet falls to the dashboard.
     ['#/inventory', '#/dashboard', 'Dashboard'],
   ])('%s shows %s without a new history entry', async (address, shown, title) => {

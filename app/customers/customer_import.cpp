@@ -26,13 +26,14 @@ std::vector<std::string> cells(std::string_view line) {
 }
 
 std::string lowerCased(std::string text) {
-  std::ranges::transform(text, text.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   return text;
 }
 
 bool isTenDigits(std::string_view text) {
   return text.size() == 10 &&
-         std::ranges::all_of(text, [](unsigned char c) { return std::isdigit(c); });
+         std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
 std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
@@ -54,7 +55,7 @@ CustomerCsv parseCustomerCsv(std::string_view text) {
   CustomerCsv csv;
   for (std::string& name : cells(lines[0])) csv.header.push_back(lowerCased(std::move(name)));
   auto has = [&](std::string_view name) {
-    return std::ranges::find(csv.header, name) != csv.header.end();
+    return std::find(csv.header.begin(), csv.header.end(), name) != csv.header.end();
   };
   if (!has("name") || !has("phone"))
     throw UserError("CSV must contain \"name\" and \"phone\" columns");
@@ -77,7 +78,7 @@ Json previewCustomerCsv(std::string_view text) {
 Json importCustomerCsv(const Database& db, std::string_view text) {
   CustomerCsv csv = parseCustomerCsv(text);
   auto column = [&](std::string_view name) -> std::optional<std::size_t> {
-    auto found = std::ranges::find(csv.header, name);
+    auto found = std::find(csv.header.begin(), csv.header.end(), name);
     if (found == csv.header.end()) return std::nullopt;
     return static_cast<std::size_t>(found - csv.header.begin());
   };
