@@ -5,7 +5,9 @@ import { useEffect } from 'preact/hooks';
 import { Redirect, Route, Router, Switch, useLocation } from 'wouter-preact';
 import { useHashLocation } from 'wouter-preact/use-hash-location';
 import { DeadStockPage } from './catalogue/DeadStockPage';
+import { CustomerProfilePage } from './customers/CustomerProfilePage';
 import { CustomersPage } from './customers/CustomersPage';
+import { VipCustomersPage } from './customers/VipCustomersPage';
 import { InterimPage } from './frame/InterimPage';
 import { useStore } from './frame/useStore';
 import { AppLayout } from './layout/AppLayout';
@@ -28,6 +30,8 @@ export const appRoutes: readonly AppRoute[] = [
   { path: '/expenses', screen: ExpensesPage },
   { path: '/dead-stock', screen: DeadStockPage },
   { path: '/customers', screen: CustomersPage },
+  { path: '/customers/vip', screen: VipCustomersPage },
+  { path: '/customers/:id', screen: CustomerProfilePage },
   { path: '/settings', screen: SettingsPage },
 ];
 
