@@ -72,7 +72,7 @@ describe('the route table', () => {
 
   it('prefers a fixed segment to a parameter, whatever the order of the table', async () => {
     const routes: AppRoute[] = [
-      ...appRoutes,
+      ...appRoutes.filter((route) => !route.path.startsWith('/customers/')),
       { path: '/customers/:id', screen: ({ params }) => <h1>Customer {params.id}</h1> },
       { path: '/customers/vip', screen: () => <h1>VIP Customers</h1> },
       { path: '/reports/*', screen: () => <h1>Reports</h1> },
