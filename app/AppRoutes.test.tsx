@@ -61,6 +61,7 @@ describe('the route table', () => {
     ['#/settings', '#/settings', 'Settings'],
     ['#/dead-stock', '#/dead-stock', ' Dead Stock Analysis'],
     ['#/customers', '#/customers', 'Customer Management'],
+    ['#/loyalty', '#/loyalty', 'Loyalty Intelligence'],
     // A screen not built yet falls to the dashboard.
     ['#/inventory', '#/dashboard', 'Dashboard'],
   ])('%s shows %s without a new history entry', async (address, shown, title) => {

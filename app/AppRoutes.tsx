@@ -7,6 +7,7 @@ import { useHashLocation } from 'wouter-preact/use-hash-location';
 import { DeadStockPage } from './catalogue/DeadStockPage';
 import { CustomerProfilePage } from './customers/CustomerProfilePage';
 import { CustomersPage } from './customers/CustomersPage';
+import { LoyaltyPage } from './customers/LoyaltyPage';
 import { VipCustomersPage } from './customers/VipCustomersPage';
 import { InterimPage } from './frame/InterimPage';
 import { useStore } from './frame/useStore';
@@ -32,6 +33,7 @@ export const appRoutes: readonly AppRoute[] = [
   { path: '/customers', screen: CustomersPage },
   { path: '/customers/vip', screen: VipCustomersPage },
   { path: '/customers/:id', screen: CustomerProfilePage },
+  { path: '/loyalty', screen: LoyaltyPage },
   { path: '/settings', screen: SettingsPage },
 ];
 
