@@ -59,6 +59,9 @@ describe('the route table', () => {
     ['#/billing', '#/billing', 'Billing'],
     ['#/expenses', '#/expenses', 'Expense Management'],
     ['#/settings', '#/settings', 'Settings'],
+    ['#/dead-stock', '#/dead-stock', ' Dead Stock Analysis'],
+    ['#/customers', '#/customers', 'Customer Management'],
+    ['#/loyalty', '#/loyalty', 'Loyalty Intelligence'],
     // A screen not built yet falls to the dashboard.
     ['#/inventory', '#/dashboard', 'Dashboard'],
   ])('%s shows %s without a new history entry', async (address, shown, title) => {
@@ -70,7 +73,7 @@ describe('the route table', () => {
 
   it('prefers a fixed segment to a parameter, whatever the order of the table', async () => {
     const routes: AppRoute[] = [
-      ...appRoutes,
+      ...appRoutes.filter((route) => !route.path.startsWith('/customers/')),
       { path: '/customers/:id', screen: ({ params }) => <h1>Customer {params.id}</h1> },
       { path: '/customers/vip', screen: () => <h1>VIP Customers</h1> },
       { path: '/reports/*', screen: () => <h1>Reports</h1> },

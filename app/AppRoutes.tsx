@@ -4,6 +4,11 @@ import type { FunctionComponent } from 'preact';
 import { useEffect } from 'preact/hooks';
 import { Redirect, Route, Router, Switch, useLocation } from 'wouter-preact';
 import { useHashLocation } from 'wouter-preact/use-hash-location';
+import { DeadStockPage } from './catalogue/DeadStockPage';
+import { CustomerProfilePage } from './customers/CustomerProfilePage';
+import { CustomersPage } from './customers/CustomersPage';
+import { LoyaltyPage } from './customers/LoyaltyPage';
+import { VipCustomersPage } from './customers/VipCustomersPage';
 import { InterimPage } from './frame/InterimPage';
 import { useStore } from './frame/useStore';
 import { AppLayout } from './layout/AppLayout';
@@ -24,6 +29,11 @@ export const appRoutes: readonly AppRoute[] = [
   { path: '/dashboard', screen: () => <InterimPage title="Dashboard" /> },
   { path: '/billing', screen: () => <InterimPage title="Billing" /> },
   { path: '/expenses', screen: ExpensesPage },
+  { path: '/dead-stock', screen: DeadStockPage },
+  { path: '/customers', screen: CustomersPage },
+  { path: '/customers/vip', screen: VipCustomersPage },
+  { path: '/customers/:id', screen: CustomerProfilePage },
+  { path: '/loyalty', screen: LoyaltyPage },
   { path: '/settings', screen: SettingsPage },
 ];
 
