@@ -5,7 +5,8 @@ const fromRoot = (path: string) => fileURLToPath(new URL(path, import.meta.url))
 
 export default defineConfig({
   root: fromRoot('./assets'),
-  publicDir: false,
+  // Files served as they are at the page's root (the notification icon /favicon.ico).
+  publicDir: fromRoot('./assets/public'),
   base: '/',
   resolve: {
     alias: { 'tillwick-core-wasm': fromRoot('./build/wasm') },
