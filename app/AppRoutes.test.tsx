@@ -73,13 +73,13 @@ describe('the route table', () => {
       ...appRoutes,
       { path: '/customers/:id', screen: ({ params }) => <h1>Customer {params.id}</h1> },
       { path: '/customers/vip', screen: () => <h1>VIP Customers</h1> },
-      { path: '/reports/*', screen: () => <h1>Reports</h1> },
     ];
     for (const [address, title] of [
       ['#/customers/vip', 'VIP Customers'],
       ['#/customers/42', 'Customer 42'],
-      ['#/reports/anything', 'Reports'],
-      ['#/reports/gst/monthly', 'Reports'],
+      // The reports screen has no sub-routes: any path below it opens it.
+      ['#/reports/anything', 'Performance Analytics'],
+      ['#/reports/gst/monthly', 'Performance Analytics'],
     ]) {
       await show(address!, admin, routes);
       expect([hash(), heading()]).toEqual([address, title]);

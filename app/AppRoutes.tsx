@@ -10,6 +10,9 @@ import { AppLayout } from './layout/AppLayout';
 import { mayOpen, registerPath, shortcutTarget } from './layout/navigation';
 import { ExpensesPage } from './operations/ExpensesPage';
 import { DashboardPage } from './reports/DashboardPage';
+import { GstCompliancePage } from './reports/GstCompliancePage';
+import { ProfitLossPage } from './reports/ProfitLossPage';
+import { ReportsPage } from './reports/ReportsPage';
 import { SettingsPage } from './settings/SettingsPage';
 import { SessionStore } from './staff/SessionStore';
 
@@ -31,6 +34,9 @@ export const appRoutes: readonly AppRoute[] = [
   { path: '/dashboard', screen: () => <DashboardPage onNavigate={useScreenNavigation()} /> },
   { path: '/billing', screen: () => <InterimPage title="Billing" /> },
   { path: '/expenses', screen: ExpensesPage },
+  { path: '/reports/*?', screen: ReportsPage },
+  { path: '/pnl', screen: ProfitLossPage },
+  { path: '/gst', screen: GstCompliancePage },
   { path: '/settings', screen: SettingsPage },
 ];
 

@@ -6,6 +6,7 @@
 #include "app/core/json_text.hpp"
 #include "app/database/lifecycle.hpp"
 #include "app/reports/audit.hpp"
+#include "app/reports/bill_history.hpp"
 #include "app/reports/gst.hpp"
 #include "app/reports/period_exports.hpp"
 
@@ -41,6 +42,15 @@ void from_json(const Json& json, Gstr1Args& args) {
   optionalField(json, "pos", args.pos);
 }
 
+struct WhatsappArgs {
+  long long billId = 0;
+  std::string date;
+};
+void from_json(const Json& json, WhatsappArgs& args) {
+  field(json, "billId", args.billId);
+  field(json, "date", args.date);
+}
+
 }  // namespace
 
 void registerReportsCommands(CommandRegistry& registry) {
@@ -66,6 +76,9 @@ void registerReportsCommands(CommandRegistry& registry) {
   });
   registry.add<PeriodArgs>("audit.runBillAudit", [](const PeriodArgs& args) {
     return runBillAudit(getDatabase(), args.start, args.end);
+  });
+  registry.add<WhatsappArgs>("reports.billWhatsappLink", [](const WhatsappArgs& args) {
+    return billHistoryWhatsappLink(getDatabase(), args.billId, args.date);
   });
   registry.add<PeriodArgs>("reports.getGstr1InvoiceRows", [](const PeriodArgs& args) {
     return getGstr1InvoiceRows(getDatabase(), args.start, args.end);

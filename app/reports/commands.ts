@@ -76,6 +76,7 @@ export const reportsCommands = {
   'gst.buildGstr1RegisterCsv': command<Month, string>(),
   'gst.buildHsnCsv': command<Period, string>(),
   'audit.runBillAudit': command<Period, BillAuditResult>(),
+  'reports.billWhatsappLink': command<{ billId: number; date: string }, string>(),
   'reports.getGstr1InvoiceRows': command<Period, Gstr1InvoiceRow[]>(),
   'reports.getInputCreditEstimate': command<Period, number>(),
 };
