@@ -42,7 +42,7 @@ export function AuditTab() {
     : [];
 
   return (
-    <section class="card">
+    <section class="card card-lg">
       <h2 class="reports-card-title">
         <ShieldCheck size={18} /> Security &amp; Forensic Transaction Auditor
       </h2>

@@ -41,7 +41,7 @@ export function BillHistoryPanel() {
   }
 
   return (
-    <section class="card">
+    <section class="card card-lg">
       <div class="page-header">
         <h2 class="reports-card-title">Bill History</h2>
         <div class="search-bar-wrap">

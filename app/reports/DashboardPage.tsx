@@ -80,7 +80,7 @@ function salesChart(days: DashboardData['days']): ChartConfiguration {
       scales: {
         x: { grid: { display: false } },
         y: {
-          ticks: { callback: (value) => formatKiloAmount(Number(value)) },
+          ticks: { maxTicksLimit: 5, callback: (value) => formatKiloAmount(Number(value)) },
           grid: { color: themeColour('--border-light') },
           border: { dash: [3, 3] },
         },
@@ -177,13 +177,13 @@ export function DashboardPage({ onNavigate }: { onNavigate: (screen: string) => 
       </div>
 
       <div class="reports-pair reports-pair-wide">
-        <section class="card">
+        <section class="card card-lg">
           <h2 class="reports-card-title">
             <TrendingUp size={16} /> Revenue Velocity (Last 7 Days)
           </h2>
           <ChartCanvas height={260} config={() => salesChart(data.days)} />
         </section>
-        <section class="card">
+        <section class="card card-lg">
           <h2 class="reports-card-title figure-yellow">
             <AlertTriangle size={16} /> Stock Replenishment Required
           </h2>
@@ -221,7 +221,7 @@ export function DashboardPage({ onNavigate }: { onNavigate: (screen: string) => 
       </div>
 
       <div class="reports-pair">
-        <section class="card">
+        <section class="card card-lg">
           <h2 class="reports-card-title">
             <Trophy size={16} /> Top Performing Sales Team
           </h2>
@@ -248,7 +248,7 @@ export function DashboardPage({ onNavigate }: { onNavigate: (screen: string) => 
             </table>
           )}
         </section>
-        <section class="card">
+        <section class="card card-lg">
           <h2 class="reports-card-title">
             <Package size={16} /> Bestselling Products
           </h2>

@@ -157,7 +157,7 @@ export function GstCompliancePage() {
         </button>
       </div>
 
-      <section class="card">
+      <section class="card card-lg">
         {loading ? (
           <p class="reports-empty">Loading GST data…</p>
         ) : tab === '3b' ? (

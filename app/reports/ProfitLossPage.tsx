@@ -68,7 +68,7 @@ export function ProfitLossPage() {
         <p class="reports-empty">Loading Financials...</p>
       ) : (
         <>
-          <section class={`card pnl-banner ${profit ? 'pnl-profit' : 'pnl-loss'}`} data-figure="net">
+          <section class={`card card-lg pnl-banner ${profit ? 'pnl-profit' : 'pnl-loss'}`} data-figure="net">
             <div class="pnl-caption">NET {profit ? 'PROFIT' : 'LOSS'}</div>
             <div class={`pnl-amount ${profit ? 'figure-green' : 'figure-red'}`}>
               {profit ? <TrendingUp size={28} /> : <TrendingDown size={28} />} {money(Math.abs(figures.net))}

@@ -79,7 +79,7 @@ function hourRows(hours: HourlySales[]) {
   return hours.length === 0 ? all : all.filter((row) => row.sales > 0);
 }
 
-const kiloAxis = { ticks: { callback: (value: string | number) => formatKiloAmount(Number(value)) } };
+const kiloAxis = { ticks: { maxTicksLimit: 5, callback: (value: string | number) => formatKiloAmount(Number(value)) } };
 
 function hourChart(hours: HourlySales[]): ChartConfiguration {
   const rows = hourRows(hours);
@@ -196,9 +196,10 @@ export function ReportsPage() {
     <main class="page-wrapper reports-page">
       <div class="page-header">
         <div>
-          <h1 class="page-title reports-card-title">
-            Performance Analytics {loading && <RefreshCw size={18} class="spin" />}
-          </h1>
+          <div class="reports-card-title">
+            <h1 class="page-title">Performance Analytics</h1>
+            {loading && <RefreshCw size={18} class="spin" />}
+          </div>
           <p class="page-subtitle">Executive statements, margins, CRM insights, and dynamic tax exports</p>
         </div>
         <div class="reports-period">
@@ -260,16 +261,16 @@ export function ReportsPage() {
             </div>
           </div>
           <div class="reports-pair">
-            <section class="card">
+            <section class="card card-lg">
               <h2 class="reports-card-title">Sales Volume by Hour</h2>
               <ChartCanvas height={300} config={() => hourChart(loaded.hours)} />
             </section>
-            <section class="card">
+            <section class="card card-lg">
               <h2 class="reports-card-title">Top Moving Products</h2>
               <ChartCanvas height={300} config={() => productChart(loaded.products)} />
             </section>
           </div>
-          <section class="card reports-section">
+          <section class="card card-lg reports-section">
             <h2 class="reports-card-title">Sales Performance Leaderboard ({end})</h2>
             {loaded.salesmen.length === 0 ? (
               <p class="reports-empty">No salesman transactions logged on this day</p>
@@ -330,11 +331,11 @@ export function ReportsPage() {
             </div>
           </div>
           <div class="reports-pair reports-pair-wide">
-            <section class="card">
+            <section class="card card-lg">
               <h2 class="reports-card-title">Financial Performance Trend</h2>
               <ChartCanvas height={300} config={() => trendChart(loaded.daily, money)} />
             </section>
-            <section class="card">
+            <section class="card card-lg">
               <h2 class="reports-card-title">Operational Outlays</h2>
               {loaded.expenses.length === 0 ? (
                 <p class="reports-empty">No expenses logged for this range</p>

@@ -1,6 +1,8 @@
 // A page for browser tests that reach the database layer directly, built from the real modules.
+import { createBill } from '../../app/billing/billService';
 import { initDatabase, saveDatabase } from '../../app/database/persistence';
 import { execute, queryAll } from '../../app/database/query';
+import { buildGstr1JsonText } from '../../app/reports/gstService';
 import { SessionStore } from '../../app/staff/SessionStore';
 import { createUser, updateUserPin } from '../../app/staff/users';
 
@@ -16,8 +18,20 @@ declare global {
       createUser: typeof createUser;
       updateUserPin: typeof updateUserPin;
       login: typeof login;
+      createBill: typeof createBill;
+      buildGstr1JsonText: typeof buildGstr1JsonText;
     };
   }
 }
 
-window.harness = { ready: initDatabase(), execute, queryAll, saveDatabase, createUser, updateUserPin, login };
+window.harness = {
+  ready: initDatabase(),
+  execute,
+  queryAll,
+  saveDatabase,
+  createUser,
+  updateUserPin,
+  login,
+  createBill,
+  buildGstr1JsonText,
+};
