@@ -1,9 +1,9 @@
 // A page for browser tests that reach the database layer directly, built from the real modules.
+import { createBill } from '../../app/billing/billService';
 import { exportImage, openImage } from '../../app/core/core';
 import { initDatabase, saveDatabase } from '../../app/database/persistence';
 import { execute, queryAll } from '../../app/database/query';
 import { indexedDbCopy, localStorageCopy } from '../../app/database/storedCopies';
-import { createBill } from '../../app/billing/billService';
 import { buildGstr1JsonText } from '../../app/reports/gstService';
 import { SessionStore } from '../../app/staff/SessionStore';
 import { createUser, updateUserPin } from '../../app/staff/users';
