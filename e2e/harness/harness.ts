@@ -2,12 +2,14 @@
 import { generateInvoicePdf } from '../../app/billing/invoicePdf';
 import { imageDbName, imageStoreName } from '../../app/catalogue/productImageService';
 import { uploadProductImage } from '../../app/catalogue/productImageUpload';
+import { createBill } from '../../app/billing/billService';
 import { exportImage, openImage } from '../../app/core/core';
 import { initDatabase, saveDatabase } from '../../app/database/persistence';
 import { execute, queryAll } from '../../app/database/query';
 import { indexedDbCopy, localStorageCopy } from '../../app/database/storedCopies';
 import { subscribeToToasts } from '../../app/frame/toast';
 import { printReceipt } from '../../app/printing/printService';
+import { buildGstr1JsonText } from '../../app/reports/gstService';
 import { SessionStore } from '../../app/staff/SessionStore';
 import { createUser, updateUserPin } from '../../app/staff/users';
 
@@ -48,6 +50,8 @@ declare global {
       openImage: typeof openImage;
       exportImage: typeof exportImage;
       copies: { indexedDb: typeof indexedDbCopy; localStorage: typeof localStorageCopy };
+      createBill: typeof createBill;
+      buildGstr1JsonText: typeof buildGstr1JsonText;
     };
   }
 }
@@ -68,4 +72,6 @@ window.harness = {
   openImage,
   exportImage,
   copies: { indexedDb: indexedDbCopy, localStorage: localStorageCopy },
+  createBill,
+  buildGstr1JsonText,
 };
