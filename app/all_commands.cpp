@@ -10,6 +10,7 @@
 #include "app/database/commands.hpp"
 #include "app/operations/commands.hpp"
 #include "app/reports/commands.hpp"
+#include "app/settings/commands.hpp"
 #include "app/staff/commands.hpp"
 
 namespace tw {
@@ -36,6 +37,7 @@ const CommandRegistry& commands() {
     registerLoyaltyCommands(r);
     registerBillingCommands(r);
     registerReportsCommands(r);
+    registerSettingsCommands(r);
     return r;
   }();
   return registry;

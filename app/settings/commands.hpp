@@ -1,0 +1,6 @@
+#pragma once
+#include "app/core/command_registry.hpp"
+
+namespace tw {
+void registerSettingsCommands(CommandRegistry& registry);
+}

@@ -1,0 +1,42 @@
+#include "app/settings/maintenance.hpp"
+
+#include <string>
+
+#include "app/core/errors.hpp"
+
+namespace tw {
+
+namespace {
+
+std::string roleOf(const Database& db, std::int64_t userId) {
+  auto row = db.queryOne("SELECT role FROM users WHERE id = ?", Json::array({userId}));
+  if (!row || !(*row)["role"].is_string()) return "";
+  return (*row)["role"].get<std::string>();
+}
+
+}  // namespace
+
+void wipeBusinessData(const Database& db) {
+  Json names = Json::array();
+  std::string placeholders;
+  for (std::string_view table : kBusinessTables) {
+    db.execute("DELETE FROM " + std::string(table));
+    names.push_back(table);
+    placeholders += placeholders.empty() ? "?" : ", ?";
+  }
+  db.execute("DELETE FROM sqlite_sequence WHERE name IN (" + placeholders + ")", names);
+}
+
+void removeAllBusinessData(const Database& db, std::int64_t userId) {
+  const std::string role = roleOf(db, userId);
+  if (role != "ADMIN" && role != "SUPERADMIN")
+    throw UserError("Only an administrator can remove all data");
+  db.inTransaction([&] { wipeBusinessData(db); });
+}
+
+void factoryReset(const Database& db, std::int64_t userId) {
+  if (roleOf(db, userId) != "SUPERADMIN") throw UserError("Only the owner can reset to factory");
+  db.inTransaction([&] { wipeBusinessData(db); });
+}
+
+}  // namespace tw

@@ -1,0 +1,28 @@
+#pragma once
+// Whole-database maintenance: emptying the business tables while users, settings and the
+// loyalty and expense configuration stay.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "app/database/database.hpp"
+
+namespace tw {
+
+// Children before parents, so that no row is left pointing at a deleted one.
+inline constexpr std::array<std::string_view, 13> kBusinessTables = {
+    "bill_items", "reward_transactions", "stock_adjustments", "po_items",
+    "bills",      "purchase_orders",     "coupons",           "expenses",
+    "audit_log",  "customers",           "products",          "salesmen",
+    "suppliers"};
+
+// Empties the business tables and restarts their ids at 1; no transaction of its own.
+void wipeBusinessData(const Database& db);
+
+// The wipe in its own transaction, for a signed-in administrator (ADMIN or SUPERADMIN) only.
+void removeAllBusinessData(const Database& db, std::int64_t userId);
+
+// The same wipe, for the signed-in owner (SUPERADMIN) only.
+void factoryReset(const Database& db, std::int64_t userId);
+
+}  // namespace tw

@@ -1,0 +1,119 @@
+#include "app/settings/maintenance.hpp"
+
+#include "app/billing/bills.hpp"
+#include "app/settings/demo_store.hpp"
+#include "app/test_support.hpp"
+
+namespace tw {
+namespace {
+
+using test::callCommand;
+using test::callError;
+
+class MaintenanceTest : public test::CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    createNewDatabase();
+    fillEveryBusinessTable(7);
+  }
+  // The demonstration store and a row in each table it leaves empty.
+  static void fillEveryBusinessTable(std::uint64_t seed) {
+    generateDemoStore(db(), seed, test::kFixedNowMs);
+    db().execute("INSERT INTO coupons (code) VALUES ('SAVE10')");
+    db().execute("INSERT INTO purchase_orders (supplier_id) VALUES (1)");
+    db().execute(
+        "INSERT INTO po_items (po_id, product_id, quantity, purchase_price) VALUES (1, 1, 4, 9)");
+    db().execute("INSERT INTO stock_adjustments (product_id, quantity_change) VALUES (1, 2)");
+  }
+  static const Database& db() { return getDatabase(); }
+  static long long userId(const char* role) {
+    return db()
+        .queryOne("SELECT id FROM users WHERE role = ? ORDER BY id", Json::array({role}))
+        ->at("id")
+        .get<long long>();
+  }
+  static Json kept() {
+    return {{"users", db().queryAll("SELECT * FROM users ORDER BY id")},
+            {"settings", db().queryAll("SELECT * FROM settings ORDER BY key")},
+            {"loyalty", db().queryAll("SELECT * FROM loyalty_config ORDER BY key")},
+            {"categories", db().queryAll("SELECT * FROM expense_categories ORDER BY id")}};
+  }
+  static long long rows(std::string_view table) {
+    return db()
+        .queryOne("SELECT COUNT(*) AS n FROM " + std::string(table))
+        ->at("n")
+        .get<long long>();
+  }
+};
+
+TEST_F(MaintenanceTest, RemovalAndResetEmptyTheBusinessTablesAndKeepTheConfiguration) {
+  for (const char* command : {"maintenance.removeAllBusinessData", "maintenance.factoryReset"}) {
+    SCOPED_TRACE(command);
+    fillEveryBusinessTable(11);
+    const Json before = kept();
+    for (std::string_view table : kBusinessTables) ASSERT_GT(rows(table), 0) << table;
+
+    callCommand(command, {{"userId", userId("SUPERADMIN")}});
+
+    for (std::string_view table : kBusinessTables) EXPECT_EQ(rows(table), 0) << table;
+    EXPECT_EQ(kept(), before);
+    EXPECT_TRUE(db().queryAll("SELECT name FROM sqlite_sequence WHERE name IN ('bills', "
+                              "'products', 'customers', 'audit_log')")
+                    .empty());
+
+    // Business ids start again at 1, and so do bill numbers.
+    db().execute("INSERT INTO products (name, stock_quantity) VALUES ('Soap', 5)");
+    NewBill sale;
+    sale.lines = {{1, "Soap", 1, 50, 40, 20, 0, 18}};
+    sale.cashReceived = 100;
+    const Json bill = createBill(db(), sale).bill;
+    EXPECT_EQ(bill["id"], 1);
+    EXPECT_EQ(bill["bill_number"], "BILL-00001");
+  }
+}
+
+TEST_F(MaintenanceTest, OnlyTheRightSignedInRoleMayWipe) {
+  struct Case {
+    const char* command;
+    const char* role;     // nullptr: no such user
+    const char* refusal;  // nullptr: allowed
+  } cases[] = {
+      {"maintenance.removeAllBusinessData", "SUPERADMIN", nullptr},
+      {"maintenance.removeAllBusinessData", "ADMIN", nullptr},
+      {"maintenance.removeAllBusinessData", "CASHIER", "Only an administrator can remove all data"},
+      {"maintenance.removeAllBusinessData", nullptr, "Only an administrator can remove all data"},
+      {"maintenance.factoryReset", "SUPERADMIN", nullptr},
+      {"maintenance.factoryReset", "ADMIN", "Only the owner can reset to factory"},
+      {"maintenance.factoryReset", "CASHIER", "Only the owner can reset to factory"},
+      {"maintenance.factoryReset", nullptr, "Only the owner can reset to factory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " as " + (c.role ? c.role : "nobody"));
+    if (rows("bills") == 0) generateDemoStore(db(), 3, test::kFixedNowMs);
+    const long long bills = rows("bills");
+    const Json args = {{"userId", c.role ? userId(c.role) : 9999}};
+    if (c.refusal) {
+      EXPECT_EQ(callError(c.command, args), c.refusal);
+      EXPECT_EQ(rows("bills"), bills);
+    } else {
+      callCommand(c.command, args);
+      EXPECT_EQ(rows("bills"), 0);
+    }
+  }
+}
+
+TEST_F(MaintenanceTest, AFailingWipeChangesNothing) {
+  // A trigger that refuses deletes stands for any statement failing inside the wipe.
+  db().execute(
+      "CREATE TRIGGER keep_salesmen BEFORE DELETE ON salesmen "
+      "BEGIN SELECT RAISE(ABORT, 'salesmen are locked'); END");
+  const long long bills = rows("bills");
+  EXPECT_EQ(callError("maintenance.removeAllBusinessData", {{"userId", userId("ADMIN")}}),
+            "salesmen are locked");
+  EXPECT_EQ(rows("bills"), bills);
+  EXPECT_GT(rows("bill_items"), 0);
+}
+
+}  // namespace
+}  // namespace tw
