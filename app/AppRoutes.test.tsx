@@ -58,7 +58,7 @@ describe('the route table', () => {
     ['#/dashboard', '#/dashboard', 'Executive Dashboard'],
     ['#/billing', '#/billing', 'Billing'],
     ['#/expenses', '#/expenses', 'Expense Management'],
-    ['#/settings', '#/settings', 'Settings'],
+    ['#/settings', '#/settings', 'System Settings'],
     ['#/dead-stock', '#/dead-stock', ' Dead Stock Analysis'],
     ['#/customers', '#/customers', 'Customer Management'],
     ['#/loyalty', '#/loyalty', 'Loyalty Intelligence'],

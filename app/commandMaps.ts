@@ -8,6 +8,7 @@ import { databaseCommands } from './database/commands';
 import { loyaltyCommands } from './customers/loyaltyCommands';
 import { operationsCommands } from './operations/commands';
 import { reportsCommands } from './reports/commands';
+import { settingsCommands } from './settings/commands';
 import { staffCommands } from './staff/commands';
 
 export const commandMaps: readonly CommandMap[] = [
@@ -20,4 +21,5 @@ export const commandMaps: readonly CommandMap[] = [
   loyaltyCommands,
   billingCommands,
   reportsCommands,
+  settingsCommands,
 ];

@@ -1,0 +1,83 @@
+// The whole-database operations of the Data Management card: the sales history export, the
+// removal of the business data, the factory reset and the demonstration store.
+import { getAllSalesData } from '../billing/billService';
+import { imageDbName } from '../catalogue/productImageService';
+import { saveDatabase } from '../database/persistence';
+import { CurrencyStore, convertForDisplay, currencyReportHeader } from '../frame/CurrencyStore';
+import { downloadFile } from '../frame/downloadFile';
+import { showToast } from '../frame/toast';
+import { allQuoted, csvText } from '../reports/csvText';
+import { SessionStore } from '../staff/SessionStore';
+import { runSettingsCommand, type DemoStoreSummary } from './commands';
+
+const signedInUserId = () => SessionStore.getState().user?.id ?? 0;
+
+// The core refuses anyone but a signed-in administrator.
+export async function removeAllBusinessData(): Promise<void> {
+  runSettingsCommand('maintenance.removeAllBusinessData', { userId: signedInUserId() });
+  await saveDatabase();
+}
+
+function deletePictureDatabase(): Promise<void> {
+  return new Promise((resolve) => {
+    const request = indexedDB.deleteDatabase(imageDbName);
+    request.onsuccess = request.onerror = request.onblocked = () => resolve();
+  });
+}
+
+// The core refuses anyone but the signed-in owner; the pictures go with the products.
+export async function factoryReset(reload = () => window.location.reload()): Promise<void> {
+  runSettingsCommand('maintenance.factoryReset', { userId: signedInUserId() });
+  await saveDatabase();
+  await deletePictureDatabase();
+  reload();
+}
+
+export async function populateDemoData(): Promise<DemoStoreSummary> {
+  const summary = runSettingsCommand('demo.generate', {});
+  await saveDatabase();
+  return summary;
+}
+
+const localDate = (date: Date) =>
+  `${date.getFullYear()}-${String(date.getMonth() + 1).padStart(2, '0')}-${String(date.getDate()).padStart(2, '0')}`;
+
+const fromUtcText = (text: string) => new Date(`${text.replace(' ', 'T')}Z`);
+
+export async function buildSalesHistoryCsv(): Promise<string | null> {
+  const bills = await getAllSalesData();
+  if (bills.length === 0) return null;
+  const header = CurrencyStore.getState().enabled ? currencyReportHeader().map((line) => [`# ${line}`]) : [];
+  const money = (amount: number) => String(convertForDisplay(amount));
+  const rows = bills.map((bill) => {
+    const created = fromUtcText(bill.created_at);
+    return [
+      bill.bill_number,
+      created.toLocaleDateString(),
+      created.toLocaleTimeString(),
+      bill.salesman_name ?? '',
+      String(bill.total_items ?? 0),
+      money(bill.gross_amount),
+      money(bill.gst_amount),
+      money(bill.total_discount),
+      money(bill.net_amount),
+      bill.status,
+    ];
+  });
+  const columns = ['Bill #', 'Date', 'Time', 'Salesman', 'Items', 'Subtotal', 'Tax', 'Discount', 'Net Total', 'Status'];
+  return csvText(allQuoted([...header, columns, ...rows]));
+}
+
+export async function exportSalesHistory(): Promise<void> {
+  try {
+    const text = await buildSalesHistoryCsv();
+    if (text === null) {
+      showToast('No data to export', 'info');
+      return;
+    }
+    downloadFile(['\uFEFF', text], `Tillwick_Sales_${localDate(new Date())}.csv`, 'text/csv;charset=utf-8;');
+    showToast('Sales data exported as CSV/Excel', 'success');
+  } catch (error) {
+    showToast(`Export failed: ${error instanceof Error ? error.message : String(error)}`, 'error');
+  }
+}
