@@ -15,14 +15,16 @@ const flags = [
   '--disable-sync',
 ];
 
-// A browser with a fresh profile; `close()` also removes the profile.
-export async function launchBrowser() {
+// A browser with a fresh profile; `close()` also removes the profile. `options` add to the
+// context's (a time zone and locale, for instance).
+export async function launchBrowser(options = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'tillwick-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: '/usr/bin/chromium',
     headless: true,
     args: flags,
     viewport: { width: 1280, height: 820 },
+    ...options,
   });
   return {
     context,

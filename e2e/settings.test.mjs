@@ -1,0 +1,314 @@
+// The settings screen on the built page: the form and its save, the at-once controls, a failed
+// write, what each role sees, the coupon section, and the Data Management card's operations.
+import assert from 'node:assert/strict';
+import { mkdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { startPageServer } from '../scripts/serve-page.mjs';
+import { launchBrowser, signIn, sqliteRows, storedImage } from './browser.mjs';
+
+const screenshots = join(import.meta.dirname, '../build/screenshots');
+let page;
+let harness;
+let browser;
+
+before(async () => {
+  page = await startPageServer();
+  harness = await startPageServer({ root: join(import.meta.dirname, '../build/e2e-harness') });
+  browser = await launchBrowser({ timezoneId: 'Asia/Kolkata', locale: 'en-IN' });
+  await browser.context.route(/^(?!http:\/\/127\.0\.0\.1[:/])/, (route) => route.abort());
+  mkdirSync(screenshots, { recursive: true });
+});
+
+after(async () => {
+  await browser?.close();
+  page?.server.close();
+  harness?.server.close();
+});
+
+// A fresh origin state: the stored copies and preferences of the earlier test are gone.
+async function freshPage(tab) {
+  await tab.goto(page.url);
+  await tab.evaluate(async () => {
+    localStorage.clear();
+    sessionStorage.clear();
+    for (const { name } of await indexedDB.databases())
+      await new Promise((resolve) => {
+        const request = indexedDB.deleteDatabase(name);
+        request.onsuccess = request.onerror = request.onblocked = resolve;
+      });
+  });
+  await tab.reload();
+}
+
+async function openSettings(tab, pin) {
+  await freshPage(tab);
+  await signIn(tab, pin);
+  await tab.goto(`${page.url}#/settings`);
+  await tab.waitForSelector('.settings-grid');
+}
+
+const toastTexts = (tab) => tab.locator('.toast').allTextContents();
+const waitForToast = (tab, text) => tab.locator('.toast', { hasText: text }).first().waitFor({ timeout: 15_000 });
+const rows = async (tab, sql) => sqliteRows(await storedImage(tab), sql);
+const field = (tab, label) => tab.locator('label.input-group', { hasText: label }).locator('input, select').first();
+
+test('the owner saves the form after the at-once controls, and it stays after a reload', async () => {
+  const tab = await browser.context.newPage();
+  await openSettings(tab, '1111');
+  await tab.selectOption('label.input-group:has-text("Theme") select', 'dark');
+  await tab.click('button[aria-label="Enable Dynamic Currency Conversion"]');
+  await tab.selectOption('label.input-group:has-text("Display Currency") select', 'USD');
+  await tab.waitForFunction(() => document.documentElement.getAttribute('data-theme') === 'dark');
+
+  await tab.fill('input[placeholder="Tillwick"]', 'Corner Mart');
+  await field(tab, 'Report Time').fill('21:15');
+  // The scheduler is restarted with the saved values: its start is seen by the timer it sets.
+  await tab.evaluate(() => {
+    window.__timers = [];
+    const original = window.setInterval;
+    window.setInterval = (handler, ms, ...rest) => {
+      window.__timers.push(ms);
+      return original(handler, ms, ...rest);
+    };
+  });
+  await tab.click('button.settings-save');
+  await waitForToast(tab, 'Settings saved ✅');
+  assert.ok((await tab.evaluate(() => window.__timers)).includes(30_000));
+
+  await tab.reload();
+  await tab.waitForSelector('.settings-grid');
+  assert.equal(await tab.inputValue('input[placeholder="Tillwick"]'), 'Corner Mart');
+  assert.equal(await field(tab, 'Report Time').inputValue(), '21:15');
+  assert.equal(await tab.inputValue('label.input-group:has-text("Display Currency") select'), 'USD');
+  assert.equal(await tab.evaluate(() => document.documentElement.getAttribute('data-theme')), 'dark');
+  assert.deepEqual(
+    await rows(
+      tab,
+      "SELECT key || '=' || value FROM settings WHERE key IN ('store_name', 'daily_report_time', 'currency_display') ORDER BY key",
+    ),
+    ['currency_display=USD', 'daily_report_time=21:15', 'store_name=HVQ Corner Mart'],
+  );
+  await tab.screenshot({ path: join(screenshots, 'settings-dark.png'), fullPage: true });
+  await tab.selectOption('label.input-group:has-text("Theme") select', 'light');
+  await tab.screenshot({ path: join(screenshots, 'settings-light.png'), fullPage: true });
+  await tab.close();
+});
+
+test('a failed write shows its error and keeps the typed value', async () => {
+  const tab = await browser.context.newPage();
+  await openSettings(tab, '1111');
+  // The statement of one key fails; the others are written.
+  await breakSettings(tab);
+  await tab.fill('label.input-group:has-text("Store Address") textarea', '12 MG Road');
+  await tab.fill('input[placeholder="Tillwick"]', 'Lane Shop');
+  await tab.click('button.settings-save');
+  await waitForToast(tab, 'store_address is locked');
+  assert.ok(!(await toastTexts(tab)).includes('Settings saved ✅'));
+  assert.equal(await tab.inputValue('label.input-group:has-text("Store Address") textarea'), '12 MG Road');
+  assert.equal(await tab.inputValue('input[placeholder="Tillwick"]'), 'Lane Shop');
+  await tab.close();
+});
+
+// Breaks the stored image's settings table for one key, then starts the page from it.
+async function breakSettings(tab) {
+  const other = await browser.context.newPage();
+  await other.goto(harness.url);
+  const image = await other.evaluate(async () => {
+    await window.harness.ready;
+    await window.harness.execute(
+      "CREATE TRIGGER lock_address BEFORE INSERT ON settings WHEN NEW.key = 'store_address' AND NEW.value = '12 MG Road' BEGIN SELECT RAISE(ABORT, 'store_address is locked'); END",
+    );
+    await window.harness.saveDatabase();
+    return Array.from(window.harness.exportImage());
+  });
+  await other.close();
+  await tab.evaluate(
+    (bytes) =>
+      new Promise((resolve, reject) => {
+        const open = indexedDB.open('Tillwick_V2', 1);
+        open.onupgradeneeded = () => open.result.createObjectStore('persistence');
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const put = open.result
+            .transaction('persistence', 'readwrite')
+            .objectStore('persistence')
+            .put(new Uint8Array(bytes), 'sqlite_binary');
+          put.onsuccess = () => resolve();
+          put.onerror = () => reject(put.error);
+        };
+      }),
+    image,
+  );
+  await tab.reload();
+  await tab.waitForSelector('.settings-grid', { timeout: 20_000 });
+}
+
+test('an administrator sees no owner sections and a cashier never reaches the screen', async () => {
+  const tab = await browser.context.newPage();
+  await openSettings(tab, '2222');
+  const text = await tab.locator('.settings-grid').textContent();
+  for (const absent of ['User & Role Management', 'Two-Factor', 'Reset to Factory'])
+    assert.ok(!text.includes(absent), absent);
+  assert.ok(text.includes('Remove All Data'));
+  assert.ok(text.includes('Coupon Management'));
+
+  await freshPage(tab);
+  await signIn(tab, '3333');
+  await tab.goto(`${page.url}#/settings`);
+  await tab.waitForTimeout(500);
+  assert.equal(await tab.locator('.settings-grid').count(), 0);
+  assert.notEqual(new URL(tab.url()).hash, '#/settings');
+  await tab.close();
+});
+
+test('the coupon section creates a coupon and deactivates it', async () => {
+  const tab = await browser.context.newPage();
+  await openSettings(tab, '2222');
+  await tab.click('button:has-text("New Coupon")');
+  await tab.fill('input.coupon-code-input', 'WELCOME10');
+  await tab.locator('.coupon-form label.input-group', { hasText: 'Percentage' }).locator('input').fill('10');
+  await tab.click('button:has-text("Create Coupon")');
+  await tab.locator('.coupon-code', { hasText: 'WELCOME10' }).waitFor();
+  await tab.click('button.coupon-deactivate');
+  await tab.click('.modal-overlay button.btn-danger');
+  await waitForToast(tab, 'Coupon deactivated');
+  assert.deepEqual(await rows(tab, "SELECT code || ':' || is_active FROM coupons"), ['WELCOME10:0']);
+  await tab.close();
+});
+
+test('Populate Demo fills the store and the dashboard shows today', async () => {
+  const tab = await browser.context.newPage();
+  await openSettings(tab, '2222');
+  tab.on('dialog', (dialog) => dialog.accept());
+  await tab.click('button:has-text("Populate Demo")');
+  await waitForToast(tab, 'Demo data generated: ');
+  await tab.waitForSelector('.settings-grid', { timeout: 20_000 });
+  await tab.waitForTimeout(1500); // the reload after the toast
+  await tab.waitForSelector('.app-layout', { timeout: 20_000 });
+  // Today in the browser's zone, India.
+  const [bills, today] = (
+    await rows(
+      tab,
+      "SELECT COUNT(*) || '|' || (SELECT COUNT(*) FROM bills WHERE date(created_at, '+330 minutes') = date('now', '+330 minutes')) FROM bills",
+    )
+  )[0].split('|');
+  assert.ok(Number(bills) >= 300);
+  await tab.goto(`${page.url}#/dashboard`);
+  await tab.waitForSelector('[data-figure="revenue"] .figure-note');
+  await tab.waitForFunction(
+    (text) => document.querySelector('[data-figure="revenue"] .figure-note')?.textContent === text,
+    `${today} invoices generated`,
+  );
+
+  // Then the removal empties the lists.
+  await tab.goto(`${page.url}#/settings`);
+  await tab.click('button:has-text("Remove All Data")');
+  await waitForToast(tab, 'All business data removed. Restoring a clean app…');
+  await tab.waitForTimeout(1500);
+  await tab.waitForSelector('.app-layout', { timeout: 20_000 });
+  assert.deepEqual(
+    await rows(
+      tab,
+      'SELECT (SELECT COUNT(*) FROM products) + (SELECT COUNT(*) FROM bills) + (SELECT COUNT(*) FROM customers)',
+    ),
+    ['0'],
+  );
+  await tab.goto(`${page.url}#/customers`);
+  await tab.waitForTimeout(500);
+  await tab.locator('td.customers-empty').waitFor();
+  assert.equal(await tab.locator('tbody tr').count(), 1);
+  await tab.close();
+});
+
+test('the factory reset as the owner removes the product pictures too', async () => {
+  const tab = await browser.context.newPage();
+  await openSettings(tab, '1111');
+  await tab.evaluate(
+    () =>
+      new Promise((resolve, reject) => {
+        const open = indexedDB.open('tillwick-images', 1);
+        open.onupgradeneeded = () => open.result.createObjectStore('product-images', { keyPath: 'key' });
+        open.onsuccess = () => {
+          const put = open.result
+            .transaction('product-images', 'readwrite')
+            .objectStore('product-images')
+            .put({ key: 'img-1', blob: new Blob(['x'], { type: 'image/jpeg' }) });
+          put.onsuccess = () => {
+            open.result.close();
+            resolve();
+          };
+          put.onerror = () => reject(put.error);
+        };
+      }),
+  );
+  tab.on('dialog', (dialog) => dialog.accept());
+  await tab.click('button:has-text("Reset to Factory")');
+  await tab.waitForSelector('.app-layout', { timeout: 20_000 });
+  await tab.waitForTimeout(1000);
+  const names = await tab.evaluate(async () => (await indexedDB.databases()).map((db) => db.name));
+  assert.ok(!names.includes('tillwick-images'), names.join(','));
+  assert.deepEqual(await rows(tab, 'SELECT COUNT(*) FROM products'), ['0']);
+  await tab.close();
+});
+
+test('the sales history export is the expected file, byte for byte', async () => {
+  const tab = await browser.context.newPage();
+  await tab.goto(harness.url);
+  const image = await tab.evaluate(async () => {
+    const { harness } = window;
+    await harness.ready;
+    await harness.execute('DELETE FROM products');
+    await harness.execute(
+      "INSERT INTO products (id, name, selling_price, mrp, purchase_price, gst_rate, stock_quantity) VALUES (1, 'Tea', 33.3, 40, 20, 18, 50)",
+    );
+    await harness.execute('INSERT INTO salesmen (id, name) VALUES (1, \'Ravi "RK", Senior\')');
+    const line = {
+      product_id: 1,
+      product_name: 'Tea',
+      quantity: 3,
+      mrp: 40,
+      selling_price: 33.3,
+      purchase_price: 20,
+      gst_rate: 18,
+    };
+    const first = await harness.createBill([line], 1, 'Ravi "RK", Senior', 2, 'UPI', 0);
+    const second = await harness.createBill([{ ...line, quantity: 1 }], null, '', 0, 'UPI', 0);
+    await harness.execute("UPDATE bills SET created_at = '2026-03-04 05:30:00' WHERE id = ?", [first.id]);
+    await harness.execute("UPDATE bills SET created_at = '2026-03-05 14:45:10', status = 'VOID' WHERE id = ?", [
+      second.id,
+    ]);
+    await harness.saveDatabase();
+    return Array.from(harness.exportImage());
+  });
+  await tab.goto(page.url);
+  await tab.evaluate(
+    (bytes) =>
+      new Promise((resolve, reject) => {
+        const open = indexedDB.open('Tillwick_V2', 1);
+        open.onupgradeneeded = () => open.result.createObjectStore('persistence');
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const put = open.result
+            .transaction('persistence', 'readwrite')
+            .objectStore('persistence')
+            .put(new Uint8Array(bytes), 'sqlite_binary');
+          put.onsuccess = () => resolve();
+          put.onerror = () => reject(put.error);
+        };
+      }),
+    image,
+  );
+  await tab.reload();
+  await signIn(tab, '2222');
+  await tab.goto(`${page.url}#/settings`);
+  const [download] = await Promise.all([
+    tab.waitForEvent('download'),
+    tab.click('button:has-text("Export Sales History (Excel/CSV)")'),
+  ]);
+  assert.match(download.suggestedFilename(), /^Tillwick_Sales_\d{4}-\d{2}-\d{2}\.csv$/);
+  const bytes = readFileSync(await download.path());
+  assert.deepEqual(bytes, readFileSync(join(import.meta.dirname, 'expected/sales-history.csv')));
+  await waitForToast(tab, 'Sales data exported as CSV/Excel');
+  await tab.close();
+});
