@@ -62,8 +62,11 @@ describe('the route table', () => {
     ['#/dead-stock', '#/dead-stock', ' Dead Stock Analysis'],
     ['#/customers', '#/customers', 'Customer Management'],
     ['#/loyalty', '#/loyalty', 'Loyalty Intelligence'],
+    ['#/inventory', '#/inventory', 'Inventory Hub'],
+    ['#/labels', '#/labels', 'Bulk Label Print'],
+    ['#/settings/labels', '#/settings/labels', 'Label Print Settings'],
     // A screen not built yet falls to the dashboard.
-    ['#/inventory', '#/dashboard', 'Dashboard'],
+    ['#/reports', '#/dashboard', 'Dashboard'],
   ])('%s shows %s without a new history entry', async (address, shown, title) => {
     const entries = history.length;
     await show(address, admin);
@@ -140,7 +143,7 @@ describe('the role rule', () => {
       [...root.querySelectorAll('button')].find((button) => button.textContent === 'Manage Inventory')!.click(),
     );
     await settle();
-    expect([hash(), heading(), root.querySelector('.dropdown-menu')]).toEqual(['#/inventory', 'Inventory', null]);
+    expect([hash(), heading(), root.querySelector('.dropdown-menu')]).toEqual(['#/inventory', 'Inventory Hub', null]);
   });
 });
 
