@@ -69,8 +69,10 @@ export function InventoryPage() {
   const [previewOpen, setPreviewOpen] = useState(false);
   const [previewQuantity, setPreviewQuantity] = useState(1);
 
+  // The items show as soon as they are read; the other lists follow.
   async function load() {
     setProducts(await getAllProducts());
+    await new Promise((resolve) => setTimeout(resolve, 0));
     setCategories(await getProductCategories());
     setSuppliers(await getSuppliers());
     setDeadStock(await getDeadStock());
