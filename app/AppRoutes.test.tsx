@@ -62,8 +62,10 @@ describe('the route table', () => {
     ['#/dead-stock', '#/dead-stock', ' Dead Stock Analysis'],
     ['#/customers', '#/customers', 'Customer Management'],
     ['#/loyalty', '#/loyalty', 'Loyalty Intelligence'],
-    // A screen not built yet falls to the dashboard.
-    ['#/inventory', '#/dashboard', 'Executive Dashboard'],
+    ['#/inventory', '#/inventory', 'Inventory Hub'],
+    ['#/labels', '#/labels', 'Bulk Label Print'],
+    ['#/settings/labels', '#/settings/labels', 'Label Print Settings'],
+    ['#/reports', '#/reports', 'Performance Analytics'],
   ])('%s shows %s without a new history entry', async (address, shown, title) => {
     const entries = history.length;
     await show(address, admin);
@@ -140,7 +142,7 @@ describe('the role rule', () => {
       [...root.querySelectorAll('button')].find((button) => button.textContent === 'Manage Inventory')!.click(),
     );
     await settle();
-    expect([hash(), heading(), root.querySelector('.dropdown-menu')]).toEqual(['#/inventory', 'Inventory', null]);
+    expect([hash(), heading(), root.querySelector('.dropdown-menu')]).toEqual(['#/inventory', 'Inventory Hub', null]);
   });
 });
 

@@ -5,6 +5,7 @@ import { useEffect } from 'preact/hooks';
 import { Redirect, Route, Router, Switch, useLocation } from 'wouter-preact';
 import { useHashLocation } from 'wouter-preact/use-hash-location';
 import { DeadStockPage } from './catalogue/DeadStockPage';
+import { InventoryPage } from './catalogue/InventoryPage';
 import { CustomerProfilePage } from './customers/CustomerProfilePage';
 import { CustomersPage } from './customers/CustomersPage';
 import { LoyaltyPage } from './customers/LoyaltyPage';
@@ -18,6 +19,8 @@ import { DashboardPage } from './reports/DashboardPage';
 import { GstCompliancePage } from './reports/GstCompliancePage';
 import { ProfitLossPage } from './reports/ProfitLossPage';
 import { ReportsPage } from './reports/ReportsPage';
+import { BulkLabelPrintPage } from './printing/BulkLabelPrintPage';
+import { LabelPrintSettingsPage } from './printing/LabelPrintSettingsPage';
 import { SettingsPage } from './settings/SettingsPage';
 import { SessionStore } from './staff/SessionStore';
 
@@ -39,7 +42,10 @@ export const appRoutes: readonly AppRoute[] = [
   { path: '/dashboard', screen: () => <DashboardPage onNavigate={useScreenNavigation()} /> },
   { path: '/billing', screen: () => <InterimPage title="Billing" /> },
   { path: '/expenses', screen: ExpensesPage },
+  { path: '/inventory', screen: InventoryPage },
   { path: '/dead-stock', screen: DeadStockPage },
+  { path: '/labels', screen: BulkLabelPrintPage },
+  { path: '/settings/labels', screen: LabelPrintSettingsPage },
   { path: '/customers', screen: CustomersPage },
   { path: '/customers/vip', screen: VipCustomersPage },
   { path: '/customers/:id', screen: CustomerProfilePage },

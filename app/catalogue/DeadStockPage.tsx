@@ -3,6 +3,7 @@ import { AlertTriangle, Calendar, Filter, Loader2, PackageX } from 'lucide-preac
 import { useEffect, useState } from 'preact/hooks';
 import { showToast } from '../frame/toast';
 import { useCurrency } from '../frame/useCurrency';
+import { useLazyRows } from '../frame/useLazyRows';
 import { type DeadStockReportRow, getDeadStockReport } from './deadStockService';
 import './deadStock.css';
 
@@ -33,6 +34,7 @@ export function DeadStockPage() {
     };
   }, [minDays]);
 
+  const { visible, hasMore, sentinel } = useLazyRows(rows);
   const capital = rows.reduce((sum, row) => sum + row.mrp * row.stock_quantity, 0);
 
   return (
@@ -100,7 +102,7 @@ export function DeadStockPage() {
                   </td>
                 </tr>
               ) : (
-                rows.map((row) => (
+                visible.map((row) => (
                   <tr key={row.id}>
                     <td class="dead-stock-name">{row.name}</td>
                     <td>
@@ -116,6 +118,13 @@ export function DeadStockPage() {
                     </td>
                   </tr>
                 ))
+              )}
+              {!loading && hasMore && (
+                <tr ref={sentinel as never}>
+                  <td colSpan={6} class="dead-stock-empty">
+                    <Loader2 size={18} class="spin" />
+                  </td>
+                </tr>
               )}
             </tbody>
           </table>

@@ -89,6 +89,15 @@ struct FormatArgs {
 };
 void from_json(const Json& json, FormatArgs& args) { optionalField(json, "format", args.format); }
 
+struct FitsFormatArgs {
+  JsText text;
+  std::string format;
+};
+void from_json(const Json& json, FitsFormatArgs& args) {
+  field(json, "text", args.text);
+  field(json, "format", args.format);
+}
+
 struct CreateProductArgs {
   NewProduct product;
 };
@@ -153,6 +162,9 @@ void registerCatalogueCommands(CommandRegistry& registry) {
                          [](const TextArgs& args) { return detectBarcodeFormat(args.text.text); });
   registry.add<FormatArgs>("barcodes.generate",
                            [](const FormatArgs& args) { return generateBarcode(args.format); });
+  registry.add<FitsFormatArgs>("barcodes.fitsFormat", [](const FitsFormatArgs& args) {
+    return fitsBarcodeFormat(args.text.text, args.format);
+  });
   registry.add<IdArgs>("barcodes.internalForId",
                        [](const IdArgs& args) { return internalBarcodeForId(args.id); });
 

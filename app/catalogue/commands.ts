@@ -129,6 +129,7 @@ export interface DeadStockReportRow {
 export const catalogueCommands = {
   'barcodes.detect': command<{ text: string }, BarcodeCheck>(),
   'barcodes.generate': command<{ format: string }, string>(),
+  'barcodes.fitsFormat': command<{ text: string; format: string }, boolean>(),
   'barcodes.internalForId': command<{ id: number }, string>(),
   'products.getAll': command<Record<string, never>, Product[]>(),
   'products.search': command<{ text: string }, Product[]>(),

@@ -3,6 +3,7 @@ import { Crown, Eye, RefreshCw } from 'lucide-preact';
 import { useEffect, useState } from 'preact/hooks';
 import { useLocation } from 'wouter-preact';
 import { useCurrency } from '../frame/useCurrency';
+import { useLazyRows } from '../frame/useLazyRows';
 import { longDate } from './customerDates';
 import { type Customer, getVipCustomers } from './customerService';
 import { segmentClass } from './segmentStyle';
@@ -41,6 +42,7 @@ export function VipCustomersPage() {
 
   const needle = searchText.toLowerCase();
   const shown = customers.filter((c) => c.name.toLowerCase().includes(needle) || c.phone.includes(searchText));
+  const { visible, hasMore, sentinel } = useLazyRows(shown);
   const totalSpent = customers.reduce((sum, c) => sum + (c.total_spent || 0), 0);
   const points = customers.reduce((sum, c) => sum + (c.loyalty_points || 0), 0);
   const open = (id: number) => navigate(`/customers/${id}`);
@@ -118,7 +120,7 @@ export function VipCustomersPage() {
                   </td>
                 </tr>
               ) : (
-                shown.map((customer, index) => (
+                visible.map((customer, index) => (
                   <tr key={customer.id} class="vip-row" onClick={() => open(customer.id)}>
                     <td class="vip-rank">{medals[index] ?? `#${index + 1}`}</td>
                     <td>
@@ -148,6 +150,13 @@ export function VipCustomersPage() {
                     </td>
                   </tr>
                 ))
+              )}
+              {!loading && hasMore && (
+                <tr ref={sentinel as never}>
+                  <td colSpan={7} class="customers-empty">
+                    Loading...
+                  </td>
+                </tr>
               )}
             </tbody>
           </table>
