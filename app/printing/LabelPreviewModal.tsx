@@ -6,7 +6,7 @@ import { useCurrency } from '../frame/useCurrency';
 import { SettingsStore } from '../database/SettingsStore';
 import { LabelPrintQueueStore } from './LabelPrintQueueStore';
 import { printLabel } from './printService';
-import { printedStoreName, setting } from './storeName';
+import { printedStoreName, setting } from './printSettings';
 import './labels.css';
 
 export interface PreviewProduct {
