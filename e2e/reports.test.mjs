@@ -6,7 +6,7 @@ import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { startPageServer } from '../scripts/serve-page.mjs';
-import { launchBrowser, signIn, sqliteRows, storedImage, watchConsole } from './browser.mjs';
+import { launchBrowser, signIn, sqliteRows as sql, storedImage, watchConsole } from './browser.mjs';
 
 const screenshots = join(import.meta.dirname, '../build/screenshots');
 const gstin = '29ABCDE1234F1Z5';
@@ -89,7 +89,6 @@ async function openWithStore(tab, bytes) {
   await tab.reload();
 }
 
-const sql = (bytes, query) => sqliteRows(bytes, query);
 const money = (amount) => `₹${Math.floor(amount).toLocaleString('en-IN')}`;
 const figure = (tab, name) => tab.locator(`[data-figure="${name}"] .stat-value`).textContent();
 
@@ -199,7 +198,6 @@ test('the dashboard, the reports tabs, a void from the bill history, the GSTR-1 
     (number) => ![...document.querySelectorAll('.history-number')].some((cell) => cell.textContent === number),
     voided[1],
   );
-  await tab.waitForFunction(() => true);
   for (let tries = 0; tries < 50 && !lines.includes('[DB] Sync: IndexedDB updated'); tries++)
     await tab.waitForTimeout(100);
   await tab.waitForTimeout(500);

@@ -34,7 +34,7 @@ export function GstCompliancePage() {
   const [tab, setTab] = useState<'3b' | 'hsn'>('3b');
   const [summary, setSummary] = useState<Gstr3bSummary | null>(null);
   const [hsn, setHsn] = useState<HsnSummaryRow[]>([]);
-  const [loading, setLoading] = useState(false);
+  const [loading, setLoading] = useState(true);
   const [refreshes, setRefreshes] = useState(0);
   const years = [0, 1, 2, 3, 4].map((back) => now.getFullYear() - back);
 
@@ -84,7 +84,7 @@ export function GstCompliancePage() {
   const period = `${monthNames[month - 1]} ${year}`;
 
   return (
-    <main class="page-wrapper reports-page">
+    <main class="page-wrapper reports-page" aria-busy={loading}>
       <div class="page-header">
         <div>
           <h1 class="page-title reports-card-title">

@@ -164,7 +164,7 @@ export function ReportsPage() {
   const [end, setEnd] = useState(todayText);
   const [tab, setTab] = useState<TabId>('analytics');
   const [loaded, setLoaded] = useState(empty);
-  const [loading, setLoading] = useState(false);
+  const [loading, setLoading] = useState(true);
 
   useEffect(() => {
     let current = true;
@@ -193,7 +193,7 @@ export function ReportsPage() {
   const net = loaded.pnl?.net ?? gross - expenses;
 
   return (
-    <main class="page-wrapper reports-page">
+    <main class="page-wrapper reports-page" aria-busy={loading}>
       <div class="page-header">
         <div>
           <div class="reports-card-title">
