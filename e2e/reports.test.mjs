@@ -177,6 +177,12 @@ test('the dashboard, the reports tabs, a void from the bill history, the GSTR-1 
   // 210 + 236 of sales, 150 + 120 of goods, 50 of expenses.
   assert.equal(await figure(tab, 'period-revenue'), money(446));
   assert.equal(await figure(tab, 'period-net'), money(446 - 270 - 50));
+  await tab.getByRole('button', { name: 'Sales Heatmap' }).click();
+  assert.equal(await tab.locator('.heatmap-cell').count(), 2);
+  assert.match(await tab.locator('.heatmap-cell').first().getAttribute('title'), /: ₹236 \(1 bills\)$/);
+  await tab.getByRole('button', { name: 'Product Profitability' }).click();
+  const tea = await tab.locator('tr', { hasText: 'Tea "Gold", 250g' }).locator('td').allTextContents();
+  assert.deepEqual(tea.slice(2, 8), ['2 units', '₹60', '₹100', '₹200', '₹80', '40.0%']);
   await tab.getByRole('button', { name: 'Security Audit' }).click();
   await tab.getByRole('button', { name: 'Run Forensic Audit' }).click();
   await tab.getByText(/Flagged Anomalous Transactions Audit Log/).waitFor();

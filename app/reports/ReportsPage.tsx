@@ -3,7 +3,14 @@ import type { ChartConfiguration } from 'chart.js';
 import { RefreshCw, ShieldAlert } from 'lucide-preact';
 import { useEffect, useState } from 'preact/hooks';
 import * as bills from '../billing/billService';
-import type { DailySales, DayStats, GstPeriodSummary, HourlySales, PnLFigures } from '../billing/records';
+import type {
+  DailySales,
+  DayStats,
+  GstPeriodSummary,
+  HourlySales,
+  PnLFigures,
+  ProductProfit,
+} from '../billing/records';
 import { useCurrency } from '../frame/useCurrency';
 import { getExpensesByCategory, type ExpenseCategoryTotal } from '../operations/expensesService';
 import { AuditTab } from './AuditTab';
@@ -12,6 +19,8 @@ import { areaGradient, ChartCanvas, themeColour } from './ChartCanvas';
 import { marginText } from './DashboardPage';
 import { ExportMenu } from './ExportMenu';
 import { formatKiloAmount } from './formatKiloAmount';
+import { HeatmapTab } from './HeatmapTab';
+import { ProfitabilityTab } from './ProfitabilityTab';
 import { thirtyDaysAgoText, todayText } from './periodDates';
 import './reports.css';
 
@@ -20,6 +29,8 @@ const reloadEveryMs = 30_000;
 const tabs = [
   ['analytics', 'Daily Performance'],
   ['pnl', 'Profit & Loss'],
+  ['heatmap', 'Sales Heatmap'],
+  ['profitability', 'Product Profitability'],
   ['history', 'Bill History'],
   ['audit', 'Security Audit'],
 ] as const;
@@ -36,6 +47,7 @@ interface Loaded {
   gst: GstPeriodSummary | null;
   expenses: ExpenseCategoryTotal[];
   pnl: PnLFigures | null;
+  profitability: ProductProfit[];
 }
 
 const empty: Loaded = {
@@ -49,25 +61,28 @@ const empty: Loaded = {
   gst: null,
   expenses: [],
   pnl: null,
+  profitability: [],
 };
 
 // Each read falls back on its own.
 const orElse = <T,>(read: Promise<T>, fallback: T) => read.catch(() => fallback);
 
 async function load(start: string, end: string): Promise<Loaded> {
-  const [stats, salesmen, products, hours, dayCogs, periodCogs, daily, gst, expenses, pnl] = await Promise.all([
-    orElse(bills.getTodayStats(end), null),
-    orElse(bills.getSalesmanPerformance(end), []),
-    orElse(bills.getTopProducts(end), []),
-    orElse(bills.getHourlySales(end), []),
-    orElse(bills.getCOGSForDate(end), 0),
-    orElse(bills.getCOGSForPeriod(start, end), 0),
-    orElse(bills.getDailySalesForPeriod(start, end), []),
-    orElse(bills.getGSTSummaryForPeriod(start, end), null),
-    orElse(getExpensesByCategory(start, end), []),
-    orElse(bills.getPnL(start, end), null),
-  ]);
-  return { stats, salesmen, products, hours, dayCogs, periodCogs, daily, gst, expenses, pnl };
+  const [stats, salesmen, products, hours, dayCogs, periodCogs, daily, gst, expenses, pnl, profitability] =
+    await Promise.all([
+      orElse(bills.getTodayStats(end), null),
+      orElse(bills.getSalesmanPerformance(end), []),
+      orElse(bills.getTopProducts(end), []),
+      orElse(bills.getHourlySales(end), []),
+      orElse(bills.getCOGSForDate(end), 0),
+      orElse(bills.getCOGSForPeriod(start, end), 0),
+      orElse(bills.getDailySalesForPeriod(start, end), []),
+      orElse(bills.getGSTSummaryForPeriod(start, end), null),
+      orElse(getExpensesByCategory(start, end), []),
+      orElse(bills.getPnL(start, end), null),
+      orElse(bills.getProductProfitability(start, end), []),
+    ]);
+  return { stats, salesmen, products, hours, dayCogs, periodCogs, daily, gst, expenses, pnl, profitability };
 }
 
 // The 24 hours of the day, or only those that sold when any did.
@@ -356,6 +371,8 @@ export function ReportsPage() {
         </>
       )}
 
+      {tab === 'heatmap' && <HeatmapTab start={start} end={end} daily={loaded.daily} money={money} />}
+      {tab === 'profitability' && <ProfitabilityTab products={loaded.profitability} money={money} />}
       {tab === 'history' && <BillHistoryPanel />}
       {tab === 'audit' && <AuditTab />}
     </main>
