@@ -183,6 +183,17 @@ test('the dashboard, the reports tabs, a void from the bill history, the GSTR-1 
   await tab.getByRole('button', { name: 'Product Profitability' }).click();
   const tea = await tab.locator('tr', { hasText: 'Tea "Gold", 250g' }).locator('td').allTextContents();
   assert.deepEqual(tea.slice(2, 8), ['2 units', '₹60', '₹100', '₹200', '₹80', '40.0%']);
+  // The compiler's GSTIN in capitals, whatever was typed, in its JSON of the month.
+  await tab.getByRole('button', { name: 'GST & Tax Center' }).click();
+  await tab.locator('.input-group', { hasText: 'Store GSTIN' }).locator('input').fill(gstin.toLowerCase());
+  await tab.getByRole('button', { name: 'Compile Returns' }).click();
+  await tab.getByText('GST Returns compiled successfully ✅').waitFor();
+  const [compiled] = await Promise.all([
+    tab.waitForEvent('download'),
+    tab.getByRole('button', { name: 'Download GSTR-1 (JSON)' }).click(),
+  ]);
+  assert.equal(compiled.suggestedFilename(), `GSTR1_Report_${now.getMonth() + 1}_${now.getFullYear()}.json`);
+  assert.deepEqual(JSON.parse(readFileSync(await compiled.path(), 'utf8')), JSON.parse(gstr1Json));
   await tab.getByRole('button', { name: 'Security Audit' }).click();
   await tab.getByRole('button', { name: 'Run Forensic Audit' }).click();
   await tab.getByText(/Flagged Anomalous Transactions Audit Log/).waitFor();

@@ -14,16 +14,11 @@ import {
   getGstr3bSummary,
   getHsnSummary,
   gstFileNames,
+  monthDateRange,
   type Gstr3bSummary,
   type HsnSummaryRow,
 } from './gstService';
 import './reports.css';
-
-const monthRange = (month: number, year: number) => {
-  const mm = String(month).padStart(2, '0');
-  const last = new Date(year, month, 0).getDate();
-  return [`${year}-${mm}-01`, `${year}-${mm}-${String(last).padStart(2, '0')}`] as const;
-};
 
 export function GstCompliancePage() {
   const { format } = useCurrency();
@@ -41,8 +36,8 @@ export function GstCompliancePage() {
   useEffect(() => {
     let current = true;
     setLoading(true);
-    const [first, last] = monthRange(month, year);
-    Promise.all([getGstr3bSummary(month, year), getHsnSummary(first, last)])
+    monthDateRange(month, year)
+      .then(([first, last]) => Promise.all([getGstr3bSummary(month, year), getHsnSummary(first, last)]))
       .then(([read, rows]) => {
         if (!current) return;
         setSummary(read);

@@ -19,6 +19,7 @@ import { areaGradient, ChartCanvas, themeColour } from './ChartCanvas';
 import { marginText } from './DashboardPage';
 import { ExportMenu } from './ExportMenu';
 import { formatKiloAmount } from './formatKiloAmount';
+import { GstTaxCenterTab } from './GstTaxCenterTab';
 import { HeatmapTab } from './HeatmapTab';
 import { ProfitabilityTab } from './ProfitabilityTab';
 import { thirtyDaysAgoText, todayText } from './periodDates';
@@ -31,6 +32,7 @@ const tabs = [
   ['pnl', 'Profit & Loss'],
   ['heatmap', 'Sales Heatmap'],
   ['profitability', 'Product Profitability'],
+  ['gst', 'GST & Tax Center'],
   ['history', 'Bill History'],
   ['audit', 'Security Audit'],
 ] as const;
@@ -373,6 +375,7 @@ export function ReportsPage() {
 
       {tab === 'heatmap' && <HeatmapTab start={start} end={end} daily={loaded.daily} money={money} />}
       {tab === 'profitability' && <ProfitabilityTab products={loaded.profitability} money={money} />}
+      {tab === 'gst' && <GstTaxCenterTab money={money} />}
       {tab === 'history' && <BillHistoryPanel />}
       {tab === 'audit' && <AuditTab />}
     </main>
