@@ -183,6 +183,9 @@ test('the dashboard, the reports tabs, a void from the bill history, the GSTR-1 
   await tab.getByRole('button', { name: 'Product Profitability' }).click();
   const tea = await tab.locator('tr', { hasText: 'Tea "Gold", 250g' }).locator('td').allTextContents();
   assert.deepEqual(tea.slice(2, 8), ['2 units', '₹60', '₹100', '₹200', '₹80', '40.0%']);
+  await tab.getByRole('button', { name: 'CRM & Loyalty' }).click();
+  await tab.getByText('No redemptions in this period').waitFor();
+  assert.equal(await tab.locator('[data-figure="redeemers"] .stat-value').textContent(), '0');
   // The compiler's GSTIN in capitals, whatever was typed, in its JSON of the month.
   await tab.getByRole('button', { name: 'GST & Tax Center' }).click();
   await tab.locator('.input-group', { hasText: 'Store GSTIN' }).locator('input').fill(gstin.toLowerCase());

@@ -4,17 +4,21 @@ import { RefreshCw, ShieldAlert } from 'lucide-preact';
 import { useEffect, useState } from 'preact/hooks';
 import * as bills from '../billing/billService';
 import type {
+  ChartSlice,
   DailySales,
   DayStats,
   GstPeriodSummary,
   HourlySales,
   PnLFigures,
   ProductProfit,
+  SalesRedeemer,
 } from '../billing/records';
+import { getLoyaltyConfig } from '../customers/loyaltyService';
 import { useCurrency } from '../frame/useCurrency';
 import { getExpensesByCategory, type ExpenseCategoryTotal } from '../operations/expensesService';
 import { AuditTab } from './AuditTab';
 import { BillHistoryPanel } from './BillHistoryPanel';
+import { CrmTab } from './CrmTab';
 import { areaGradient, ChartCanvas, themeColour } from './ChartCanvas';
 import { marginText } from './DashboardPage';
 import { ExportMenu } from './ExportMenu';
@@ -32,6 +36,7 @@ const tabs = [
   ['pnl', 'Profit & Loss'],
   ['heatmap', 'Sales Heatmap'],
   ['profitability', 'Product Profitability'],
+  ['crm', 'CRM & Loyalty'],
   ['gst', 'GST & Tax Center'],
   ['history', 'Bill History'],
   ['audit', 'Security Audit'],
@@ -50,6 +55,9 @@ interface Loaded {
   expenses: ExpenseCategoryTotal[];
   pnl: PnLFigures | null;
   profitability: ProductProfit[];
+  tags: ChartSlice[];
+  redeemers: SalesRedeemer[];
+  rupeesPerPoint: number;
 }
 
 const empty: Loaded = {
@@ -64,6 +72,9 @@ const empty: Loaded = {
   expenses: [],
   pnl: null,
   profitability: [],
+  tags: [],
+  redeemers: [],
+  rupeesPerPoint: 0.25,
 };
 
 // Each read falls back on its own.
@@ -84,7 +95,30 @@ async function load(start: string, end: string): Promise<Loaded> {
       orElse(bills.getPnL(start, end), null),
       orElse(bills.getProductProfitability(start, end), []),
     ]);
-  return { stats, salesmen, products, hours, dayCogs, periodCogs, daily, gst, expenses, pnl, profitability };
+  const [tags, redeemers, rupeesPerPoint] = await Promise.all([
+    orElse(bills.getRFMTagCounts(), []),
+    orElse(bills.getLoyaltyTopRedeemers(), []),
+    orElse(
+      getLoyaltyConfig().then((config) => config.rupees_per_point),
+      empty.rupeesPerPoint,
+    ),
+  ]);
+  return {
+    stats,
+    salesmen,
+    products,
+    hours,
+    dayCogs,
+    periodCogs,
+    daily,
+    gst,
+    expenses,
+    pnl,
+    profitability,
+    tags,
+    redeemers,
+    rupeesPerPoint,
+  };
 }
 
 // The 24 hours of the day, or only those that sold when any did.
@@ -375,6 +409,9 @@ export function ReportsPage() {
 
       {tab === 'heatmap' && <HeatmapTab start={start} end={end} daily={loaded.daily} money={money} />}
       {tab === 'profitability' && <ProfitabilityTab products={loaded.profitability} money={money} />}
+      {tab === 'crm' && (
+        <CrmTab tags={loaded.tags} redeemers={loaded.redeemers} rupeesPerPoint={loaded.rupeesPerPoint} money={money} />
+      )}
       {tab === 'gst' && <GstTaxCenterTab money={money} />}
       {tab === 'history' && <BillHistoryPanel />}
       {tab === 'audit' && <AuditTab />}
