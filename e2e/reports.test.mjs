@@ -6,7 +6,7 @@ import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { startPageServer } from '../scripts/serve-page.mjs';
-import { launchBrowser, signIn, sqliteRows, storedImage, watchConsole } from './browser.mjs';
+import { launchBrowser, signIn, sqliteRows as sql, storedImage, watchConsole } from './browser.mjs';
 
 const screenshots = join(import.meta.dirname, '../build/screenshots');
 const gstin = '29ABCDE1234F1Z5';
@@ -89,7 +89,6 @@ async function openWithStore(tab, bytes) {
   await tab.reload();
 }
 
-const sql = (bytes, query) => sqliteRows(bytes, query);
 const money = (amount) => `₹${Math.floor(amount).toLocaleString('en-IN')}`;
 const figure = (tab, name) => tab.locator(`[data-figure="${name}"] .stat-value`).textContent();
 
@@ -178,6 +177,26 @@ test('the dashboard, the reports tabs, a void from the bill history, the GSTR-1 
   // 210 + 236 of sales, 150 + 120 of goods, 50 of expenses.
   assert.equal(await figure(tab, 'period-revenue'), money(446));
   assert.equal(await figure(tab, 'period-net'), money(446 - 270 - 50));
+  await tab.getByRole('button', { name: 'Sales Heatmap' }).click();
+  assert.equal(await tab.locator('.heatmap-cell').count(), 2);
+  assert.match(await tab.locator('.heatmap-cell').first().getAttribute('title'), /: ₹236 \(1 bills\)$/);
+  await tab.getByRole('button', { name: 'Product Profitability' }).click();
+  const tea = await tab.locator('tr', { hasText: 'Tea "Gold", 250g' }).locator('td').allTextContents();
+  assert.deepEqual(tea.slice(2, 8), ['2 units', '₹60', '₹100', '₹200', '₹80', '40.0%']);
+  await tab.getByRole('button', { name: 'CRM & Loyalty' }).click();
+  await tab.getByText('No redemptions in this period').waitFor();
+  assert.equal(await tab.locator('[data-figure="redeemers"] .stat-value').textContent(), '0');
+  // The compiler's GSTIN in capitals, whatever was typed, in its JSON of the month.
+  await tab.getByRole('button', { name: 'GST & Tax Center' }).click();
+  await tab.locator('.input-group', { hasText: 'Store GSTIN' }).locator('input').fill(gstin.toLowerCase());
+  await tab.getByRole('button', { name: 'Compile Returns' }).click();
+  await tab.getByText('GST Returns compiled successfully ✅').waitFor();
+  const [compiled] = await Promise.all([
+    tab.waitForEvent('download'),
+    tab.getByRole('button', { name: 'Download GSTR-1 (JSON)' }).click(),
+  ]);
+  assert.equal(compiled.suggestedFilename(), `GSTR1_Report_${now.getMonth() + 1}_${now.getFullYear()}.json`);
+  assert.deepEqual(JSON.parse(readFileSync(await compiled.path(), 'utf8')), JSON.parse(gstr1Json));
   await tab.getByRole('button', { name: 'Security Audit' }).click();
   await tab.getByRole('button', { name: 'Run Forensic Audit' }).click();
   await tab.getByText(/Flagged Anomalous Transactions Audit Log/).waitFor();
@@ -199,7 +218,6 @@ test('the dashboard, the reports tabs, a void from the bill history, the GSTR-1 
     (number) => ![...document.querySelectorAll('.history-number')].some((cell) => cell.textContent === number),
     voided[1],
   );
-  await tab.waitForFunction(() => true);
   for (let tries = 0; tries < 50 && !lines.includes('[DB] Sync: IndexedDB updated'); tries++)
     await tab.waitForTimeout(100);
   await tab.waitForTimeout(500);

@@ -7,9 +7,10 @@ import { useStore } from '../frame/useStore';
 
 Chart.register(...registerables);
 
-// The value of a colour token of the current theme, as a canvas takes it.
+// The value of a colour token of the current theme (--green, or var(--green)), as a canvas takes it.
 export function themeColour(token: string): string {
-  return getComputedStyle(document.documentElement).getPropertyValue(token).trim() || 'gray';
+  const name = token.replace(/^var\((--[\w-]+)\)$/, '$1');
+  return getComputedStyle(document.documentElement).getPropertyValue(name).trim() || 'gray';
 }
 
 // A token's colour at an opacity, for gradients (tokens are #rgb or #rrggbb).

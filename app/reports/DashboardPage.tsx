@@ -94,6 +94,7 @@ export function DashboardPage({ onNavigate }: { onNavigate: (screen: string) => 
   const money = (amount: number) => format(amount, { legacyDecimals: 0 });
   const [data, setData] = useState(emptyData);
   const [refreshedAt, setRefreshedAt] = useState(() => new Date());
+  const [loading, setLoading] = useState(true);
 
   async function refresh() {
     try {
@@ -110,6 +111,7 @@ export function DashboardPage({ onNavigate }: { onNavigate: (screen: string) => 
       console.error('Dashboard data refresh failed:', error);
     }
     setRefreshedAt(new Date());
+    setLoading(false);
   }
 
   useEffect(() => {
@@ -128,7 +130,7 @@ export function DashboardPage({ onNavigate }: { onNavigate: (screen: string) => 
   const losing = net < 0;
 
   return (
-    <main class="page-wrapper reports-page">
+    <main class="page-wrapper reports-page" aria-busy={loading}>
       <div class="page-header">
         <div>
           <h1 class="page-title">Executive Dashboard</h1>

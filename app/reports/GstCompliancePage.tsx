@@ -14,16 +14,11 @@ import {
   getGstr3bSummary,
   getHsnSummary,
   gstFileNames,
+  monthDateRange,
   type Gstr3bSummary,
   type HsnSummaryRow,
 } from './gstService';
 import './reports.css';
-
-const monthRange = (month: number, year: number) => {
-  const mm = String(month).padStart(2, '0');
-  const last = new Date(year, month, 0).getDate();
-  return [`${year}-${mm}-01`, `${year}-${mm}-${String(last).padStart(2, '0')}`] as const;
-};
 
 export function GstCompliancePage() {
   const { format } = useCurrency();
@@ -34,15 +29,15 @@ export function GstCompliancePage() {
   const [tab, setTab] = useState<'3b' | 'hsn'>('3b');
   const [summary, setSummary] = useState<Gstr3bSummary | null>(null);
   const [hsn, setHsn] = useState<HsnSummaryRow[]>([]);
-  const [loading, setLoading] = useState(false);
+  const [loading, setLoading] = useState(true);
   const [refreshes, setRefreshes] = useState(0);
   const years = [0, 1, 2, 3, 4].map((back) => now.getFullYear() - back);
 
   useEffect(() => {
     let current = true;
     setLoading(true);
-    const [first, last] = monthRange(month, year);
-    Promise.all([getGstr3bSummary(month, year), getHsnSummary(first, last)])
+    monthDateRange(month, year)
+      .then(([first, last]) => Promise.all([getGstr3bSummary(month, year), getHsnSummary(first, last)]))
       .then(([read, rows]) => {
         if (!current) return;
         setSummary(read);
@@ -84,7 +79,7 @@ export function GstCompliancePage() {
   const period = `${monthNames[month - 1]} ${year}`;
 
   return (
-    <main class="page-wrapper reports-page">
+    <main class="page-wrapper reports-page" aria-busy={loading}>
       <div class="page-header">
         <div>
           <h1 class="page-title reports-card-title">

@@ -40,7 +40,7 @@ export function ProfitLossPage() {
   ] as const;
 
   return (
-    <main class="page-wrapper reports-page">
+    <main class="page-wrapper reports-page" aria-busy={loading}>
       <div class="page-header">
         <div>
           <h1 class="page-title reports-card-title">

@@ -3,15 +3,29 @@ import type { ChartConfiguration } from 'chart.js';
 import { RefreshCw, ShieldAlert } from 'lucide-preact';
 import { useEffect, useState } from 'preact/hooks';
 import * as bills from '../billing/billService';
-import type { DailySales, DayStats, GstPeriodSummary, HourlySales, PnLFigures } from '../billing/records';
+import type {
+  ChartSlice,
+  DailySales,
+  DayStats,
+  GstPeriodSummary,
+  HourlySales,
+  PnLFigures,
+  ProductProfit,
+  SalesRedeemer,
+} from '../billing/records';
+import { getLoyaltyConfig } from '../customers/loyaltyService';
 import { useCurrency } from '../frame/useCurrency';
 import { getExpensesByCategory, type ExpenseCategoryTotal } from '../operations/expensesService';
 import { AuditTab } from './AuditTab';
 import { BillHistoryPanel } from './BillHistoryPanel';
+import { CrmTab } from './CrmTab';
 import { areaGradient, ChartCanvas, themeColour } from './ChartCanvas';
 import { marginText } from './DashboardPage';
 import { ExportMenu } from './ExportMenu';
 import { formatKiloAmount } from './formatKiloAmount';
+import { GstTaxCenterTab } from './GstTaxCenterTab';
+import { HeatmapTab } from './HeatmapTab';
+import { ProfitabilityTab } from './ProfitabilityTab';
 import { thirtyDaysAgoText, todayText } from './periodDates';
 import './reports.css';
 
@@ -20,6 +34,10 @@ const reloadEveryMs = 30_000;
 const tabs = [
   ['analytics', 'Daily Performance'],
   ['pnl', 'Profit & Loss'],
+  ['heatmap', 'Sales Heatmap'],
+  ['profitability', 'Product Profitability'],
+  ['crm', 'CRM & Loyalty'],
+  ['gst', 'GST & Tax Center'],
   ['history', 'Bill History'],
   ['audit', 'Security Audit'],
 ] as const;
@@ -36,6 +54,10 @@ interface Loaded {
   gst: GstPeriodSummary | null;
   expenses: ExpenseCategoryTotal[];
   pnl: PnLFigures | null;
+  profitability: ProductProfit[];
+  tags: ChartSlice[];
+  redeemers: SalesRedeemer[];
+  rupeesPerPoint: number;
 }
 
 const empty: Loaded = {
@@ -49,25 +71,54 @@ const empty: Loaded = {
   gst: null,
   expenses: [],
   pnl: null,
+  profitability: [],
+  tags: [],
+  redeemers: [],
+  rupeesPerPoint: 0.25,
 };
 
 // Each read falls back on its own.
 const orElse = <T,>(read: Promise<T>, fallback: T) => read.catch(() => fallback);
 
 async function load(start: string, end: string): Promise<Loaded> {
-  const [stats, salesmen, products, hours, dayCogs, periodCogs, daily, gst, expenses, pnl] = await Promise.all([
-    orElse(bills.getTodayStats(end), null),
-    orElse(bills.getSalesmanPerformance(end), []),
-    orElse(bills.getTopProducts(end), []),
-    orElse(bills.getHourlySales(end), []),
-    orElse(bills.getCOGSForDate(end), 0),
-    orElse(bills.getCOGSForPeriod(start, end), 0),
-    orElse(bills.getDailySalesForPeriod(start, end), []),
-    orElse(bills.getGSTSummaryForPeriod(start, end), null),
-    orElse(getExpensesByCategory(start, end), []),
-    orElse(bills.getPnL(start, end), null),
+  const [stats, salesmen, products, hours, dayCogs, periodCogs, daily, gst, expenses, pnl, profitability] =
+    await Promise.all([
+      orElse(bills.getTodayStats(end), null),
+      orElse(bills.getSalesmanPerformance(end), []),
+      orElse(bills.getTopProducts(end), []),
+      orElse(bills.getHourlySales(end), []),
+      orElse(bills.getCOGSForDate(end), 0),
+      orElse(bills.getCOGSForPeriod(start, end), 0),
+      orElse(bills.getDailySalesForPeriod(start, end), []),
+      orElse(bills.getGSTSummaryForPeriod(start, end), null),
+      orElse(getExpensesByCategory(start, end), []),
+      orElse(bills.getPnL(start, end), null),
+      orElse(bills.getProductProfitability(start, end), []),
+    ]);
+  const [tags, redeemers, rupeesPerPoint] = await Promise.all([
+    orElse(bills.getRFMTagCounts(), []),
+    orElse(bills.getLoyaltyTopRedeemers(), []),
+    orElse(
+      getLoyaltyConfig().then((config) => config.rupees_per_point),
+      empty.rupeesPerPoint,
+    ),
   ]);
-  return { stats, salesmen, products, hours, dayCogs, periodCogs, daily, gst, expenses, pnl };
+  return {
+    stats,
+    salesmen,
+    products,
+    hours,
+    dayCogs,
+    periodCogs,
+    daily,
+    gst,
+    expenses,
+    pnl,
+    profitability,
+    tags,
+    redeemers,
+    rupeesPerPoint,
+  };
 }
 
 // The 24 hours of the day, or only those that sold when any did.
@@ -164,7 +215,7 @@ export function ReportsPage() {
   const [end, setEnd] = useState(todayText);
   const [tab, setTab] = useState<TabId>('analytics');
   const [loaded, setLoaded] = useState(empty);
-  const [loading, setLoading] = useState(false);
+  const [loading, setLoading] = useState(true);
 
   useEffect(() => {
     let current = true;
@@ -193,7 +244,7 @@ export function ReportsPage() {
   const net = loaded.pnl?.net ?? gross - expenses;
 
   return (
-    <main class="page-wrapper reports-page">
+    <main class="page-wrapper reports-page" aria-busy={loading}>
       <div class="page-header">
         <div>
           <div class="reports-card-title">
@@ -356,6 +407,12 @@ export function ReportsPage() {
         </>
       )}
 
+      {tab === 'heatmap' && <HeatmapTab start={start} end={end} daily={loaded.daily} money={money} />}
+      {tab === 'profitability' && <ProfitabilityTab products={loaded.profitability} money={money} />}
+      {tab === 'crm' && (
+        <CrmTab tags={loaded.tags} redeemers={loaded.redeemers} rupeesPerPoint={loaded.rupeesPerPoint} money={money} />
+      )}
+      {tab === 'gst' && <GstTaxCenterTab money={money} />}
       {tab === 'history' && <BillHistoryPanel />}
       {tab === 'audit' && <AuditTab />}
     </main>

@@ -71,6 +71,10 @@ void registerReportsCommands(CommandRegistry& registry) {
   registry.add<MonthArgs>("gst.buildGstr1RegisterCsv", [](const MonthArgs& args) {
     return buildGstr1RegisterCsv(getDatabase(), args.month, args.year);
   });
+  registry.add<MonthArgs>("gst.monthDateRange", [](const MonthArgs& args) {
+    auto [first, last] = monthDateRange(args.month, args.year);
+    return Json::array({first, last});
+  });
   registry.add<PeriodArgs>("gst.buildHsnCsv", [](const PeriodArgs& args) {
     return buildHsnCsv(getDatabase(), args.start, args.end);
   });

@@ -75,6 +75,7 @@ export const reportsCommands = {
   'gst.buildGstr1JsonText': command<Month & { gstin: string; pos?: string }, string>(),
   'gst.buildGstr1RegisterCsv': command<Month, string>(),
   'gst.buildHsnCsv': command<Period, string>(),
+  'gst.monthDateRange': command<Month, [string, string]>(),
   'audit.runBillAudit': command<Period, BillAuditResult>(),
   'reports.billWhatsappLink': command<{ billId: number; date: string }, string>(),
   'reports.getGstr1InvoiceRows': command<Period, Gstr1InvoiceRow[]>(),

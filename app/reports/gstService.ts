@@ -15,6 +15,9 @@ export const getHsnSummaryByRate = async (start: string, end: string) =>
   runReportsCommand('gst.getHsnSummaryByRate', { start, end });
 export const buildGstr1RegisterCsv = async (month: number, year: number) =>
   runReportsCommand('gst.buildGstr1RegisterCsv', { month, year });
+// The month's first and last day, YYYY-MM-DD.
+export const monthDateRange = async (month: number, year: number) =>
+  runReportsCommand('gst.monthDateRange', { month, year });
 export const buildHsnCsv = async (start: string, end: string) => runReportsCommand('gst.buildHsnCsv', { start, end });
 
 // The document's file text, ready for `downloadJsonText`.

@@ -1,8 +1,8 @@
 // A page for browser tests that reach the database layer directly, built from the real modules.
+import { createBill } from '../../app/billing/billService';
 import { generateInvoicePdf } from '../../app/billing/invoicePdf';
 import { imageDbName, imageStoreName } from '../../app/catalogue/productImageService';
 import { uploadProductImage } from '../../app/catalogue/productImageUpload';
-import { createBill } from '../../app/billing/billService';
 import { exportImage, openImage } from '../../app/core/core';
 import { initDatabase, saveDatabase } from '../../app/database/persistence';
 import { execute, queryAll } from '../../app/database/query';
