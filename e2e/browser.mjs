@@ -92,24 +92,29 @@ export async function rewriteStoredImage(tab, sql) {
     const file = join(dir, 'image.sqlite');
     writeFileSync(file, Buffer.from(await storedImage(tab)));
     execFileSync('sqlite3', [file, sql]);
-    const bytes = Array.from(readFileSync(file));
-    await tab.evaluate(
-      (image) =>
-        new Promise((resolve, reject) => {
-          const open = indexedDB.open('Tillwick_V2', 1);
-          open.onerror = () => reject(open.error);
-          open.onsuccess = () => {
-            const put = open.result
-              .transaction('persistence', 'readwrite')
-              .objectStore('persistence')
-              .put(new Uint8Array(image), 'sqlite_binary');
-            put.onsuccess = () => resolve();
-            put.onerror = () => reject(put.error);
-          };
-        }),
-      bytes,
-    );
+    await putStoredImage(tab, Array.from(readFileSync(file)));
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
+}
+
+// Makes an image the origin's IndexedDB copy, for the page to start from at its next load.
+export async function putStoredImage(tab, bytes) {
+  await tab.evaluate(
+    (bytes) =>
+      new Promise((resolve, reject) => {
+        const open = indexedDB.open('Tillwick_V2', 1);
+        open.onupgradeneeded = () => open.result.createObjectStore('persistence');
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const put = open.result
+            .transaction('persistence', 'readwrite')
+            .objectStore('persistence')
+            .put(new Uint8Array(bytes), 'sqlite_binary');
+          put.onsuccess = () => resolve();
+          put.onerror = () => reject(put.error);
+        };
+      }),
+    bytes,
+  );
 }

@@ -5,7 +5,7 @@ import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { startPageServer } from '../scripts/serve-page.mjs';
-import { launchBrowser, signIn, sqliteRows, storedImage } from './browser.mjs';
+import { launchBrowser, putStoredImage, rewriteStoredImage, signIn, sqliteRows, storedImage } from './browser.mjs';
 
 const screenshots = join(import.meta.dirname, '../build/screenshots');
 let page;
@@ -92,6 +92,9 @@ test('the owner saves the form after the at-once controls, and it stays after a 
   await tab.screenshot({ path: join(screenshots, 'settings-dark.png'), fullPage: true });
   await tab.selectOption('label.input-group:has-text("Theme") select', 'light');
   await tab.screenshot({ path: join(screenshots, 'settings-light.png'), fullPage: true });
+  await tab
+    .locator('.settings-card', { hasText: 'Data Management' })
+    .screenshot({ path: join(screenshots, 'settings-data-light.png') });
   await tab.close();
 });
 
@@ -110,35 +113,11 @@ test('a failed write shows its error and keeps the typed value', async () => {
   await tab.close();
 });
 
-// Breaks the stored image's settings table for one key, then starts the page from it.
+// Breaks the stored copy's settings table for one value, then starts the page from it.
 async function breakSettings(tab) {
-  const other = await browser.context.newPage();
-  await other.goto(harness.url);
-  const image = await other.evaluate(async () => {
-    await window.harness.ready;
-    await window.harness.execute(
-      "CREATE TRIGGER lock_address BEFORE INSERT ON settings WHEN NEW.key = 'store_address' AND NEW.value = '12 MG Road' BEGIN SELECT RAISE(ABORT, 'store_address is locked'); END",
-    );
-    await window.harness.saveDatabase();
-    return Array.from(window.harness.exportImage());
-  });
-  await other.close();
-  await tab.evaluate(
-    (bytes) =>
-      new Promise((resolve, reject) => {
-        const open = indexedDB.open('Tillwick_V2', 1);
-        open.onupgradeneeded = () => open.result.createObjectStore('persistence');
-        open.onerror = () => reject(open.error);
-        open.onsuccess = () => {
-          const put = open.result
-            .transaction('persistence', 'readwrite')
-            .objectStore('persistence')
-            .put(new Uint8Array(bytes), 'sqlite_binary');
-          put.onsuccess = () => resolve();
-          put.onerror = () => reject(put.error);
-        };
-      }),
-    image,
+  await rewriteStoredImage(
+    tab,
+    "CREATE TRIGGER lock_address BEFORE INSERT ON settings WHEN NEW.key = 'store_address' AND NEW.value = '12 MG Road' BEGIN SELECT RAISE(ABORT, 'store_address is locked'); END",
   );
   await tab.reload();
   await tab.waitForSelector('.settings-grid', { timeout: 20_000 });
@@ -282,23 +261,7 @@ test('the sales history export is the expected file, byte for byte', async () =>
     return Array.from(harness.exportImage());
   });
   await tab.goto(page.url);
-  await tab.evaluate(
-    (bytes) =>
-      new Promise((resolve, reject) => {
-        const open = indexedDB.open('Tillwick_V2', 1);
-        open.onupgradeneeded = () => open.result.createObjectStore('persistence');
-        open.onerror = () => reject(open.error);
-        open.onsuccess = () => {
-          const put = open.result
-            .transaction('persistence', 'readwrite')
-            .objectStore('persistence')
-            .put(new Uint8Array(bytes), 'sqlite_binary');
-          put.onsuccess = () => resolve();
-          put.onerror = () => reject(put.error);
-        };
-      }),
-    image,
-  );
+  await putStoredImage(tab, image);
   await tab.reload();
   await signIn(tab, '2222');
   await tab.goto(`${page.url}#/settings`);

@@ -48,8 +48,8 @@ export function DataManagementCard({ isOwner }: { isOwner: boolean }) {
   async function populate() {
     if (!(await confirmDialog(demoQuestion, 'Populate Demo Data'))) return;
     setPopulating(true);
-    // Let the button show its busy text before the page stops responding.
-    await new Promise((resolve) => setTimeout(resolve, 0));
+    // Let the button paint its busy text before the generation holds the page.
+    await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
     try {
       const summary = await populateDemoData();
       showToast(

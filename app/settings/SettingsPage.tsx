@@ -94,21 +94,12 @@ export function SettingsPage() {
     try {
       const failures = await saveSettings(form, loyalty);
       if (failures.length === 0) showToast('Settings saved ✅', 'success');
-      else for (const message of failures) showToast(message, 'error');
-      const stored = storedSettingsForm();
-      const loyaltyStored = await storedLoyaltyForm().catch(() => loyalty);
-      if (failures.length === 0) {
-        setForm(stored);
-        setLoyalty(loyaltyStored);
-      } else {
-        // Keys that were written show the stored value; the others keep what was typed.
-        setForm((current) => {
-          const next = { ...current };
-          for (const key of Object.keys(stored) as (keyof SettingsForm)[])
-            if (SettingsStore.getState().get(key) === current[key]) next[key] = stored[key];
-          return next;
-        });
-      }
+      for (const failure of failures) showToast(failure.message, 'error');
+      // The stored values once the save has ended; what was typed for a failed key stays.
+      const refilled = storedSettingsForm();
+      for (const { key } of failures) if (key !== 'loyalty') refilled[key] = form[key];
+      setForm(refilled);
+      if (!failures.some(({ key }) => key === 'loyalty')) setLoyalty(await storedLoyaltyForm().catch(() => loyalty));
     } finally {
       saving.current = false;
     }

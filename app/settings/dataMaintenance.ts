@@ -7,6 +7,7 @@ import { CurrencyStore, convertForDisplay, currencyReportHeader } from '../frame
 import { downloadFile } from '../frame/downloadFile';
 import { showToast } from '../frame/toast';
 import { allQuoted, csvText } from '../reports/csvText';
+import { dateOfStored, localDayText } from '../reports/localTime';
 import { SessionStore } from '../staff/SessionStore';
 import { runSettingsCommand, type DemoStoreSummary } from './commands';
 
@@ -39,18 +40,13 @@ export async function populateDemoData(): Promise<DemoStoreSummary> {
   return summary;
 }
 
-const localDate = (date: Date) =>
-  `${date.getFullYear()}-${String(date.getMonth() + 1).padStart(2, '0')}-${String(date.getDate()).padStart(2, '0')}`;
-
-const fromUtcText = (text: string) => new Date(`${text.replace(' ', 'T')}Z`);
-
 export async function buildSalesHistoryCsv(): Promise<string | null> {
   const bills = await getAllSalesData();
   if (bills.length === 0) return null;
   const header = CurrencyStore.getState().enabled ? currencyReportHeader().map((line) => [`# ${line}`]) : [];
   const money = (amount: number) => String(convertForDisplay(amount));
   const rows = bills.map((bill) => {
-    const created = fromUtcText(bill.created_at);
+    const created = dateOfStored(bill.created_at);
     return [
       bill.bill_number,
       created.toLocaleDateString(),
@@ -75,7 +71,7 @@ export async function exportSalesHistory(): Promise<void> {
       showToast('No data to export', 'info');
       return;
     }
-    downloadFile(['\uFEFF', text], `Tillwick_Sales_${localDate(new Date())}.csv`, 'text/csv;charset=utf-8;');
+    downloadFile(['\uFEFF', text], `Tillwick_Sales_${localDayText(new Date())}.csv`, 'text/csv;charset=utf-8;');
     showToast('Sales data exported as CSV/Excel', 'success');
   } catch (error) {
     showToast(`Export failed: ${error instanceof Error ? error.message : String(error)}`, 'error');

@@ -36,7 +36,7 @@ describe('saveSettings', () => {
       "CREATE TRIGGER lock_gstin BEFORE INSERT ON settings WHEN NEW.key = 'gstin' BEGIN SELECT RAISE(ABORT, 'gstin is locked'); END",
     );
     const form = { ...settingsFormDefaults, gstin: '29ABCDE1234F1Z5', upi_id: 'shop@upi' };
-    expect(await saveSettings(form, {})).toEqual(['gstin is locked']);
+    expect(await saveSettings(form, {})).toEqual([{ key: 'gstin', message: 'gstin is locked' }]);
     expect(SettingsStore.getState().get('upi_id')).toBe('shop@upi');
     expect(SettingsStore.getState().get('gstin')).not.toBe('29ABCDE1234F1Z5');
     expect(startDailyScheduler).toHaveBeenCalledTimes(1);

@@ -36,13 +36,20 @@ export function storedSettingsForm(): SettingsForm {
 
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
-// Writes every key and the loyalty values; the messages of the writes that failed, none when
-// all succeeded. The scheduler restarts with the saved time and switch either way.
-export async function saveSettings(form: SettingsForm, loyalty: Record<string, string>): Promise<string[]> {
-  const writes = (Object.keys(form) as SettingsKey[]).map((key) => SettingsStore.getState().setSetting(key, form[key]));
+export interface FailedWrite {
+  key: SettingsKey | 'loyalty';
+  message: string;
+}
+
+// Writes every key and the loyalty values and answers the writes that failed, none when all
+// succeeded. The scheduler restarts with the saved time and switch either way.
+export async function saveSettings(form: SettingsForm, loyalty: Record<string, string>): Promise<FailedWrite[]> {
+  const keys = Object.keys(form) as SettingsKey[];
+  const writes = keys.map((key) => SettingsStore.getState().setSetting(key, form[key]));
   writes.push(updateLoyaltyConfig(loyalty));
-  const failures = (await Promise.allSettled(writes)).flatMap((result) =>
-    result.status === 'rejected' ? [messageOf(result.reason)] : [],
+  const results = await Promise.allSettled(writes);
+  const failures = results.flatMap((result, index) =>
+    result.status === 'rejected' ? [{ key: keys[index] ?? 'loyalty', message: messageOf(result.reason) }] : [],
   );
   const { get } = SettingsStore.getState();
   startDailyScheduler(
