@@ -33,9 +33,12 @@ class DemoStoreTest : public test::CoreTest {
 };
 
 TEST_F(DemoStoreTest, HasTheStoreSizesAndCountsWhatItInserted) {
-  for (std::uint64_t seed : {1, 2, 3}) {
+  for (std::uint64_t seed : {1, 2, 3, 4, 5, 6}) {
     SCOPED_TRACE(seed);
     const DemoStoreSummary s = generate(seed);
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM bills WHERE payment_mode = 'CASH' AND "
+                    "cash_received < net_amount"),
+              0);
     EXPECT_EQ(s.suppliers, 15);
     EXPECT_GE(s.products, 180);
     EXPECT_LE(s.products, 260);
@@ -158,6 +161,7 @@ TEST_F(DemoStoreTest, TheBillAuditFindsEveryKindTheStoreIsMadeFor) {
   const Json audit = runBillAudit(db(), "2025-11-01", "2026-03-31");
   std::set<std::string> kinds;
   for (const Json& flag : audit["flaggedBills"]) kinds.insert(flag["flag_type"]);
+  // Round nets are left to chance: nothing in the store is made to end on a hundred.
   for (const char* kind :
        {"UNUSUAL_DISCOUNT", "SUSPICIOUS_VOID", "AFTER_HOURS", "HIGH_CASHBACK", "NO_SALESMAN"})
     EXPECT_TRUE(kinds.count(kind)) << kind;
