@@ -29,11 +29,12 @@ serve: $(PAGE)
 
 test: check-format test-native test-page test-browser
 
-# Every benchmark in one run; each builds nothing itself, so what they run is built first.
+# Every benchmark in one run; each builds nothing itself, so what they run is built first. In
+# the shop's time zone, as the reads of local days depend on it.
 bench: $(PAGE) $(HARNESS) build/native/CMakeCache.txt
 	cmake --build --preset native --target tillwick_bench
 	@rm -f build/bench/results.json
-	@for file in bench/*.bench.mjs; do node "$$file" || exit 1; done
+	@for file in bench/*.bench.mjs; do TZ=Asia/Kolkata node "$$file" || exit 1; done
 	@echo "figures: build/bench/results.json"
 
 # The C++ builds need only the Debian packages, so they start while npm installs.
