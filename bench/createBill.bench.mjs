@@ -1,32 +1,24 @@
 // A: createBill of ten lines for a known customer with points and a coupon, at 0, 10,000 and
 // 50,000 bills of history, alone and followed by the whole-image export a save makes: the core
 // natively, the page's wasm core through core.ts, and the sql.js twin.
-import { loadPageCore, pageModules } from './pageModules.mjs';
 import { reportRunners } from './report.mjs';
-import { runNative, runSqlJs, runWasm, schemaScript } from './runners.mjs';
+import { withRunners } from './runners.mjs';
 import { sale } from './workloads.mjs';
 import { imagePathFor, yearImage } from './yearImage.mjs';
 
 const HISTORIES = [0, 10_000, 50_000];
 const RUNS = 21;
-
 const plan = [
   { name: 'createBill', calls: [{ command: 'bills.create', args: sale }], runs: RUNS },
   { name: 'createBill + export', calls: [{ command: 'bills.create', args: sale }], export: true, runs: RUNS },
 ];
 
-const modules = await pageModules();
-try {
-  const core = await loadPageCore(modules);
-  const twin = await modules.load('/bench/sqlJsTwin.ts');
-  const schema = schemaScript(core);
+await withRunners(async ({ runAll }) => {
   const rows = [];
   const alone = {};
   for (const bills of HISTORIES) {
     const image = await yearImage(bills);
-    const native = runNative(imagePathFor(bills), plan);
-    const wasm = runWasm(core, image, plan);
-    const sqlJs = await runSqlJs(twin, image, plan, schema);
+    const { native, wasm, sqlJs } = await runAll(imagePathFor(bills), image, plan);
     const size = `${(image.length / 1048576).toFixed(1)} MiB`;
     for (const { name } of plan)
       rows.push({
@@ -38,10 +30,8 @@ try {
     alone[bills] = wasm.createBill;
   }
   const growth = alone[50_000] / alone[0];
-  reportRunners('A', 'createBill of 10 lines (customer, points, coupon), median of 21', rows, [
+  reportRunners('A', `createBill of 10 lines (customer, points, coupon), median of ${RUNS}`, rows, [
     `wasm createBill at 50,000 bills / at 0: ${growth.toFixed(2)}× (target ≤ 1.5×)`,
     'targets: wasm/native ≤ 1.3×; sql.js/wasm ≥ 2× with the export',
   ]);
-} finally {
-  await modules.close();
-}
+});

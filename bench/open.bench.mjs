@@ -1,21 +1,14 @@
 // C: start-up, from the bytes of the year image to the first query answered: the load
 // sequence's checks, migrations and repairs natively and in the page's wasm core, against
 // sql.js's `new Database(bytes)` and the same steps.
-import { loadPageCore, pageModules } from './pageModules.mjs';
 import { reportRunners } from './report.mjs';
-import { runNative, runSqlJs, runWasm, schemaScript } from './runners.mjs';
+import { withRunners } from './runners.mjs';
 import { yearImage, yearImagePath } from './yearImage.mjs';
 
 const plan = [{ name: 'open', open: true, runs: 9 }];
 const image = await yearImage();
-const modules = await pageModules();
-try {
-  const core = await loadPageCore(modules);
-  const twin = await modules.load('/bench/sqlJsTwin.ts');
-  const schema = schemaScript(core);
-  const native = runNative(yearImagePath, plan);
-  const wasm = runWasm(core, image, plan);
-  const sqlJs = await runSqlJs(twin, image, plan, schema);
+await withRunners(async ({ runAll }) => {
+  const { native, wasm, sqlJs } = await runAll(yearImagePath, image, plan);
   const step = `${(image.length / 1048576).toFixed(1)} MiB image to the first query`;
   reportRunners(
     'C',
@@ -23,6 +16,4 @@ try {
     [{ step, native: native.open, wasm: wasm.open, sqlJs: sqlJs.open }],
     ['target: wasm no slower than sql.js (sql.js/wasm ≥ 1×)'],
   );
-} finally {
-  await modules.close();
-}
+});

@@ -3,7 +3,7 @@
 // the sql.js twin (bench/sqlJsTwin.ts). Each gives every step's median time in milliseconds.
 import { execFileSync } from 'node:child_process';
 import initSqlJs from 'sql.js';
-import { median, root } from './pageModules.mjs';
+import { loadPageCore, median, pageModules, root } from './pageModules.mjs';
 
 const FIRST_QUERY = { sql: 'SELECT count(*) AS n FROM products' };
 
@@ -79,4 +79,23 @@ export function schemaScript(core) {
   return rows
     .map((row) => `${row.sql.replace(/^CREATE TABLE (IF NOT EXISTS )?/, 'CREATE TABLE IF NOT EXISTS ')};`)
     .join('\n');
+}
+
+// The three runners on one module loader: `use` gets the page's core and
+// `runAll(imagePath, image, plan)`, which gives {native, wasm, sqlJs}, each step's medians.
+export async function withRunners(use) {
+  const modules = await pageModules();
+  try {
+    const core = await loadPageCore(modules);
+    const twin = await modules.load('/bench/sqlJsTwin.ts');
+    const schema = schemaScript(core);
+    const runAll = async (imagePath, image, plan) => ({
+      native: runNative(imagePath, plan),
+      wasm: runWasm(core, image, plan),
+      sqlJs: await runSqlJs(twin, image, plan, schema),
+    });
+    return await use({ core, runAll });
+  } finally {
+    await modules.close();
+  }
 }

@@ -3,13 +3,13 @@
 // page, built from the real modules): the export, each stored copy's write and the whole save
 // against a plain IndexedDB put of the same bytes, and the saves that 100 writes made during
 // one save cost.
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { launchBrowser, startPageServer } from './browser.mjs';
-import { loadPageCore, median, ms, pageModules, ratio, root } from './pageModules.mjs';
+import { median, ms, ratio, root } from './pageModules.mjs';
 import { record, reportRunners } from './report.mjs';
-import { runNative, runSqlJs, runWasm, schemaScript } from './runners.mjs';
+import { withRunners } from './runners.mjs';
 import { yearImage } from './yearImage.mjs';
-import { writeFileSync } from 'node:fs';
 
 const MiB = 1048576;
 
@@ -24,23 +24,15 @@ function paddedImage(core, size) {
   return core.exportImage();
 }
 
-async function exportFigures() {
-  const modules = await pageModules();
-  try {
-    const core = await loadPageCore(modules);
-    const twin = await modules.load('/bench/sqlJsTwin.ts');
-    const schema = schemaScript(core);
+const exportFigures = () =>
+  withRunners(async ({ core, runAll }) => {
     const rows = [];
     for (const mib of [1, 16, 64]) {
       const bytes = paddedImage(core, mib * MiB);
       const path = `${root}build/bench/padded-${mib}.sqlite`;
       writeFileSync(path, bytes);
-      const plan = [{ name: 'export', runs: 9 }];
-      const [native, wasm, sqlJs] = [
-        runNative(path, plan),
-        runWasm(core, bytes, plan),
-        await runSqlJs(twin, bytes, plan, schema),
-      ].map((figures) => figures.export);
+      const figures = await runAll(path, bytes, [{ name: 'export', runs: 9 }]);
+      const [native, wasm, sqlJs] = [figures.native, figures.wasm, figures.sqlJs].map((times) => times.export);
       rows.push({
         step: `export ${(bytes.length / MiB).toFixed(1)} MiB`,
         mib: bytes.length / MiB,
@@ -50,10 +42,7 @@ async function exportFigures() {
       });
     }
     return rows;
-  } finally {
-    await modules.close();
-  }
-}
+  });
 
 const exports = await exportFigures();
 const rate = (row, runner) => `${((row.mib * MiB) / 1e6 / row[runner]).toFixed(2)} GB/s`;

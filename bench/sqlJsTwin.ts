@@ -2,6 +2,7 @@
 // sale, load sequence and reads written again in TypeScript over sql.js, statement for
 // statement, so that the figures compare the two designs on the same work.
 import type { Database, SqlJsStatic, SqlValue } from 'sql.js';
+import type { BillLine } from '../app/billing/records';
 
 export interface Shop {
   db: Database;
@@ -110,17 +111,6 @@ export function openShop(SQL: SqlJsStatic, bytes: Uint8Array, schemaScript: stri
   return { db, now: Date.now };
 }
 
-interface Line {
-  product_id: number;
-  product_name: string;
-  quantity: number;
-  mrp: number;
-  selling_price: number;
-  purchase_price?: number;
-  discount?: number;
-  gst_rate?: number;
-}
-
 function loyaltyNumber(db: Database, key: string, fallback: number): number {
   const value = one(db, 'SELECT value FROM loyalty_config WHERE key = ?', [key])?.value;
   const number = typeof value === 'string' ? parseFloat(value) : NaN;
@@ -131,7 +121,7 @@ function loyaltyNumber(db: Database, key: string, fallback: number): number {
 // then the customer's bill sum and count, tier and milestones, and the audit line.
 function createBill(shop: Shop, args: Args) {
   const { db } = shop;
-  const lines = args.lines as Line[];
+  const lines = args.lines as BillLine[];
   const customerId = (args.customerId as number | undefined) ?? null;
   const rupeesPerPoint = loyaltyNumber(db, 'rupees_per_point', 1);
   const pointsPerRupee = loyaltyNumber(db, 'points_per_rupee', 0.01);
