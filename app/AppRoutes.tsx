@@ -9,6 +9,10 @@ import { useStore } from './frame/useStore';
 import { AppLayout } from './layout/AppLayout';
 import { mayOpen, registerPath, shortcutTarget } from './layout/navigation';
 import { ExpensesPage } from './operations/ExpensesPage';
+import { DashboardPage } from './reports/DashboardPage';
+import { GstCompliancePage } from './reports/GstCompliancePage';
+import { ProfitLossPage } from './reports/ProfitLossPage';
+import { ReportsPage } from './reports/ReportsPage';
 import { SettingsPage } from './settings/SettingsPage';
 import { SessionStore } from './staff/SessionStore';
 
@@ -19,11 +23,20 @@ export interface AppRoute {
 
 const homePath = '/dashboard';
 
+// Screens that open another screen name it by its id; the route is "/" and the id.
+function useScreenNavigation(): (screen: string) => void {
+  const [, navigate] = useLocation();
+  return (screen) => navigate(`/${screen}`);
+}
+
 // A route joins this table with its screen; any other path falls to the dashboard.
 export const appRoutes: readonly AppRoute[] = [
-  { path: '/dashboard', screen: () => <InterimPage title="Dashboard" /> },
+  { path: '/dashboard', screen: () => <DashboardPage onNavigate={useScreenNavigation()} /> },
   { path: '/billing', screen: () => <InterimPage title="Billing" /> },
   { path: '/expenses', screen: ExpensesPage },
+  { path: '/reports/*?', screen: ReportsPage },
+  { path: '/pnl', screen: ProfitLossPage },
+  { path: '/gst', screen: GstCompliancePage },
   { path: '/settings', screen: SettingsPage },
 ];
 
