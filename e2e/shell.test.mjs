@@ -156,8 +156,7 @@ test('the bell: nothing on a new database, then one product at 2 of 5 as a warni
   assert.equal(colours.dot, probe, 'a warning has the yellow dot');
   await tab.screenshot({ path: join(screenshots, 'stock-alerts-light.png'), animations: 'disabled' });
   await tab.getByRole('button', { name: 'Manage Inventory' }).click();
-  // The inventory screen is not built yet: its address falls to the dashboard.
-  await heading(tab, 'Dashboard');
+  await heading(tab, 'Inventory Hub');
   assert.equal(await tab.locator('.dropdown-menu').count(), 0);
   cleanConsole(lines);
   await tab.close();
@@ -227,7 +226,6 @@ test('Ctrl+C, Ctrl+X, Ctrl+P and Ctrl+R open their screens instead of the engine
   assert.deepEqual(await tab.evaluate(() => window.visited), [
     '#/dashboard',
     '#/customers',
-    '#/dashboard',
     '#/settings',
     '#/pnl',
     '#/dashboard',
