@@ -53,9 +53,9 @@ afterEach(() => {
 
 describe('the route table', () => {
   it.each([
-    ['#/', '#/dashboard', 'Dashboard'],
-    ['#/nothing-here', '#/dashboard', 'Dashboard'],
-    ['#/dashboard', '#/dashboard', 'Dashboard'],
+    ['#/', '#/dashboard', 'Executive Dashboard'],
+    ['#/nothing-here', '#/dashboard', 'Executive Dashboard'],
+    ['#/dashboard', '#/dashboard', 'Executive Dashboard'],
     ['#/billing', '#/billing', 'Billing'],
     ['#/expenses', '#/expenses', 'Expense Management'],
     ['#/settings', '#/settings', 'Settings'],
@@ -66,7 +66,7 @@ describe('the route table', () => {
     ['#/labels', '#/labels', 'Bulk Label Print'],
     ['#/settings/labels', '#/settings/labels', 'Label Print Settings'],
     // A screen not built yet falls to the dashboard.
-    ['#/reports', '#/dashboard', 'Dashboard'],
+    ['#/salesmen', '#/dashboard', 'Executive Dashboard'],
   ])('%s shows %s without a new history entry', async (address, shown, title) => {
     const entries = history.length;
     await show(address, admin);
@@ -79,13 +79,13 @@ describe('the route table', () => {
       ...appRoutes.filter((route) => !route.path.startsWith('/customers/')),
       { path: '/customers/:id', screen: ({ params }) => <h1>Customer {params.id}</h1> },
       { path: '/customers/vip', screen: () => <h1>VIP Customers</h1> },
-      { path: '/reports/*', screen: () => <h1>Reports</h1> },
     ];
     for (const [address, title] of [
       ['#/customers/vip', 'VIP Customers'],
       ['#/customers/42', 'Customer 42'],
-      ['#/reports/anything', 'Reports'],
-      ['#/reports/gst/monthly', 'Reports'],
+      // The reports screen has no sub-routes: any path below it opens it.
+      ['#/reports/anything', 'Performance Analytics'],
+      ['#/reports/gst/monthly', 'Performance Analytics'],
     ]) {
       await show(address!, admin, routes);
       expect([hash(), heading()]).toEqual([address, title]);
@@ -176,7 +176,7 @@ describe('Ctrl keys', () => {
     field.focus();
     const event = press('d', {}, field);
     await settle();
-    expect([event.defaultPrevented, hash(), heading()]).toEqual([true, '#/dashboard', 'Dashboard']);
+    expect([event.defaultPrevented, hash(), heading()]).toEqual([true, '#/dashboard', 'Executive Dashboard']);
   });
 
   it('stop when the routed application goes', async () => {

@@ -17,6 +17,10 @@ import { mayOpen, registerPath, shortcutTarget } from './layout/navigation';
 import { ExpensesPage } from './operations/ExpensesPage';
 import { BulkLabelPrintPage } from './printing/BulkLabelPrintPage';
 import { LabelPrintSettingsPage } from './printing/LabelPrintSettingsPage';
+import { DashboardPage } from './reports/DashboardPage';
+import { GstCompliancePage } from './reports/GstCompliancePage';
+import { ProfitLossPage } from './reports/ProfitLossPage';
+import { ReportsPage } from './reports/ReportsPage';
 import { SettingsPage } from './settings/SettingsPage';
 import { SessionStore } from './staff/SessionStore';
 
@@ -27,9 +31,15 @@ export interface AppRoute {
 
 const homePath = '/dashboard';
 
+// Screens that open another screen name it by its id; the route is "/" and the id.
+function useScreenNavigation(): (screen: string) => void {
+  const [, navigate] = useLocation();
+  return (screen) => navigate(`/${screen}`);
+}
+
 // A route joins this table with its screen; any other path falls to the dashboard.
 export const appRoutes: readonly AppRoute[] = [
-  { path: '/dashboard', screen: () => <InterimPage title="Dashboard" /> },
+  { path: '/dashboard', screen: () => <DashboardPage onNavigate={useScreenNavigation()} /> },
   { path: '/billing', screen: () => <InterimPage title="Billing" /> },
   { path: '/expenses', screen: ExpensesPage },
   { path: '/inventory', screen: InventoryPage },
@@ -40,6 +50,9 @@ export const appRoutes: readonly AppRoute[] = [
   { path: '/customers/vip', screen: VipCustomersPage },
   { path: '/customers/:id', screen: CustomerProfilePage },
   { path: '/loyalty', screen: LoyaltyPage },
+  { path: '/reports/*?', screen: ReportsPage },
+  { path: '/pnl', screen: ProfitLossPage },
+  { path: '/gst', screen: GstCompliancePage },
   { path: '/settings', screen: SettingsPage },
 ];
 
