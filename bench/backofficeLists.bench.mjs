@@ -7,6 +7,7 @@ import { join } from 'node:path';
 import { signIn } from '../e2e/browser.mjs';
 import { launchBrowser, startPageServer, storeImage } from './browser.mjs';
 import { median, ms, ratio } from './pageModules.mjs';
+import { record } from './report.mjs';
 import { yearImage } from './yearImage.mjs';
 
 const RUNS = 7;
@@ -72,6 +73,11 @@ try {
     results.push([name, median(times)]);
   }
   const worst = Math.max(...results.map(([, time]) => time));
+  record('back-office lists', {
+    title: `lists of a year's store in Chromium (${CUSTOMERS} customers), median ms of ${RUNS}`,
+    rows: results.map(([step, time]) => ({ step, wasm: time })),
+    notes: [`slowest/target ${(worst / TARGET_MS).toFixed(2)}× (${TARGET_MS} ms)`],
+  });
   console.log(
     `back-office lists on a year's store (5,000 products, ${CUSTOMERS} customers), median of ${RUNS}: ` +
       results.map(([name, time]) => `${name} ${ms(time)}`).join(', ') +
