@@ -66,6 +66,8 @@ describe('the route table', () => {
     ['#/labels', '#/labels', 'Bulk Label Print'],
     ['#/settings/labels', '#/settings/labels', 'Label Print Settings'],
     ['#/reports', '#/reports', 'Performance Analytics'],
+    // A screen not built yet falls to the dashboard.
+    ['#/salesmen', '#/dashboard', 'Executive Dashboard'],
   ])('%s shows %s without a new history entry', async (address, shown, title) => {
     const entries = history.length;
     await show(address, admin);

@@ -15,12 +15,12 @@ import { useStore } from './frame/useStore';
 import { AppLayout } from './layout/AppLayout';
 import { mayOpen, registerPath, shortcutTarget } from './layout/navigation';
 import { ExpensesPage } from './operations/ExpensesPage';
+import { BulkLabelPrintPage } from './printing/BulkLabelPrintPage';
+import { LabelPrintSettingsPage } from './printing/LabelPrintSettingsPage';
 import { DashboardPage } from './reports/DashboardPage';
 import { GstCompliancePage } from './reports/GstCompliancePage';
 import { ProfitLossPage } from './reports/ProfitLossPage';
 import { ReportsPage } from './reports/ReportsPage';
-import { BulkLabelPrintPage } from './printing/BulkLabelPrintPage';
-import { LabelPrintSettingsPage } from './printing/LabelPrintSettingsPage';
 import { SettingsPage } from './settings/SettingsPage';
 import { SessionStore } from './staff/SessionStore';
 

@@ -2,6 +2,7 @@
 import { Edit2, Grid, List, Package, Plus, Search, Trash2 } from 'lucide-preact';
 import { useEffect, useState } from 'preact/hooks';
 import { confirmDialog } from '../frame/confirmDialog';
+import { failureMessage } from '../frame/failureMessage';
 import { showToast } from '../frame/toast';
 import { useCurrency } from '../frame/useCurrency';
 import { useLazyRows } from '../frame/useLazyRows';
@@ -36,8 +37,6 @@ const tabs: [InventoryTab, string][] = [
   ['orders', 'Purchases'],
   ['deadstock', 'Dead Stock'],
 ];
-
-const messageOf = (error: unknown) => (error instanceof Error ? error.message : '');
 
 // The Items tab's filter: a category exactly, then the text in the name, barcode or brand.
 export function filterProducts(products: readonly Product[], searchText: string, category: string): Product[] {
@@ -162,7 +161,7 @@ export function InventoryPage() {
       setPending(noAdjustment);
       await load();
     } catch (error) {
-      showToast(messageOf(error) || 'Adjustment failed', 'error');
+      showToast(failureMessage(error) || 'Adjustment failed', 'error');
     }
   }
 

@@ -3,6 +3,7 @@
 import { Plus, Truck } from 'lucide-preact';
 import { useEffect, useState } from 'preact/hooks';
 import { useLocation } from 'wouter-preact';
+import { failureMessage } from '../frame/failureMessage';
 import { showToast } from '../frame/toast';
 import { useCurrency } from '../frame/useCurrency';
 import { LabelSettingsStore } from '../printing/LabelSettingsStore';
@@ -22,7 +23,6 @@ import {
 } from './supplierService';
 
 const emptyOrder: OrderForm = { supplier_id: 0, items: [] };
-const messageOf = (error: unknown) => (error instanceof Error ? error.message : '');
 const localDate = (utc: string) => new Date(`${utc.replace(' ', 'T')}Z`).toLocaleDateString();
 
 export function PurchaseOrdersTab() {
@@ -44,7 +44,7 @@ export function PurchaseOrdersTab() {
       setSuppliers(active);
       setProducts(all);
     } catch (error) {
-      showToast(messageOf(error) || 'Failed to load purchase data', 'error');
+      showToast(failureMessage(error) || 'Failed to load purchase data', 'error');
     }
   }
 
@@ -58,7 +58,7 @@ export function PurchaseOrdersTab() {
       setForm(emptyOrder);
       await load();
     } catch (error) {
-      showToast(messageOf(error) || 'Failed to create PO', 'error');
+      showToast(failureMessage(error) || 'Failed to create PO', 'error');
     }
   }
 
@@ -70,7 +70,7 @@ export function PurchaseOrdersTab() {
         lines: items.map((item) => ({ ...item, received: item.quantity - item.received_quantity })),
       });
     } catch (error) {
-      showToast(messageOf(error) || 'Failed to load order items', 'error');
+      showToast(failureMessage(error) || 'Failed to load order items', 'error');
     }
   }
 
@@ -105,7 +105,7 @@ export function PurchaseOrdersTab() {
       if (received.length > 0) navigate('/labels');
       else await load();
     } catch (error) {
-      showToast(messageOf(error) || 'Failed to receive items', 'error');
+      showToast(failureMessage(error) || 'Failed to receive items', 'error');
     } finally {
       setApproving(false);
     }

@@ -2,11 +2,10 @@
 import { Edit2, Search, Trash2, UserPlus } from 'lucide-preact';
 import { useEffect, useState } from 'preact/hooks';
 import { confirmDialog } from '../frame/confirmDialog';
+import { failureMessage } from '../frame/failureMessage';
 import { showToast } from '../frame/toast';
 import { SupplierDialog, type SupplierForm, emptySupplierForm } from './SupplierDialog';
 import { type Supplier, addSupplier, deactivateSupplier, getSuppliers, updateSupplier } from './supplierService';
-
-const messageOf = (error: unknown) => (error instanceof Error ? error.message : '');
 
 export function SuppliersTab() {
   const [suppliers, setSuppliers] = useState<Supplier[]>([]);
@@ -34,7 +33,7 @@ export function SuppliersTab() {
       setForm(null);
       await load();
     } catch (error) {
-      showToast(messageOf(error) || 'Operation failed', 'error');
+      showToast(failureMessage(error) || 'Operation failed', 'error');
     }
   }
 

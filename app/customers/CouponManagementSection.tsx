@@ -2,6 +2,7 @@
 // creates and edits manual coupons.
 import { AlertTriangle, Check, Edit2, Plus, Tag, X, XCircle } from 'lucide-preact';
 import { useEffect, useState } from 'preact/hooks';
+import { failureMessage } from '../frame/failureMessage';
 import { showToast } from '../frame/toast';
 import { useCurrency } from '../frame/useCurrency';
 import { ConfirmActionDialog } from './ConfirmActionDialog';
@@ -22,7 +23,6 @@ interface PendingConfirmation {
   action: () => void;
 }
 
-const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 const dateOf = (stored: string) => new Date(stored.replace(' ', 'T')).toLocaleDateString();
 
 export function CouponManagementSection() {
@@ -67,7 +67,7 @@ export function CouponManagementSection() {
       close();
       await load();
     } catch (error) {
-      showToast(messageOf(error), 'error');
+      showToast(failureMessage(error) || String(error), 'error');
     } finally {
       setSaving(false);
     }

@@ -178,7 +178,7 @@ export function CustomerBulkImportModal({ onComplete, onClose }: CustomerBulkImp
         <div class="customer-import-footer">
           <button
             class="btn btn-ghost"
-            onClick={() => downloadFile(sampleCustomersCsv, 'sample_customers.csv', 'text/csv')}
+            onClick={() => downloadFile([sampleCustomersCsv], 'sample_customers.csv', 'text/csv')}
           >
             <Download size={14} /> Download Sample CSV
           </button>

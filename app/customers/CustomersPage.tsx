@@ -18,6 +18,7 @@ import {
 } from 'lucide-preact';
 import { useEffect, useState } from 'preact/hooks';
 import { useLocation } from 'wouter-preact';
+import { failureMessage } from '../frame/failureMessage';
 import { showToast } from '../frame/toast';
 import { useCurrency } from '../frame/useCurrency';
 import { useLazyRows } from '../frame/useLazyRows';
@@ -37,8 +38,6 @@ import { TierBadge } from './TierBadge';
 import './customers.css';
 
 const searchDelayMs = 200;
-
-const messageOf = (error: unknown) => (error instanceof Error ? error.message : '');
 
 // The dialog's checks, in order; the first refusal, or nothing.
 export function customerFormRefusal(form: CustomerForm): string | undefined {
@@ -100,7 +99,7 @@ export function CustomersPage() {
       setForm(null);
       await load();
     } catch (error) {
-      const message = messageOf(error);
+      const message = failureMessage(error);
       showToast(message.includes('UNIQUE') ? 'Phone number already exists' : message || 'Action failed', 'error');
     }
   }
