@@ -185,26 +185,26 @@ TEST_F(LifecycleTest, NewDatabaseHasSamplesAndTheIndexAtOnce) {
   EXPECT_EQ(billTimesIndex().size(), 1u);
 }
 
-TEST_F(LifecycleTest, ACustomersBillsAreReadThroughTheIndexNotAScan) {
+TEST_F(LifecycleTest, ACustomersBillsAndADaysBillsAreReadThroughIndexesNotAScan) {
   createFreshDatabase();
-  Json plan = rows(
-      "EXPLAIN QUERY PLAN SELECT COALESCE(SUM(CASE WHEN status != 'VOID' THEN net_amount END), 0), "
-      "COUNT(*) FROM bills WHERE customer_id = 42");
-  ASSERT_FALSE(plan.empty());
-  EXPECT_NE(plan.back()["detail"].get<std::string>().find("USING INDEX idx_bills_customer_id"),
-            std::string::npos)
-      << plan.dump();
-}
-
-TEST_F(LifecycleTest, ADaysBillsAreReadThroughTheTimeIndexNotAScan) {
-  createFreshDatabase();
-  Json plan = rows(
-      "EXPLAIN QUERY PLAN SELECT * FROM bills WHERE created_at >= '2024-01-31 18:30:00' "
-      "AND created_at < '2024-02-01 18:30:00' AND status IS NOT 'VOID'");
-  ASSERT_FALSE(plan.empty());
-  EXPECT_NE(plan.back()["detail"].get<std::string>().find("USING INDEX idx_bills_created_at"),
-            std::string::npos)
-      << plan.dump();
+  struct Case {
+    const char* read;
+    const char* index;
+  };
+  const Case cases[] = {
+      {"SELECT COALESCE(SUM(CASE WHEN status != 'VOID' THEN net_amount END), 0), COUNT(*) "
+       "FROM bills WHERE customer_id = 42",
+       "USING INDEX idx_bills_customer_id"},
+      {"SELECT * FROM bills WHERE created_at >= '2024-01-31 18:30:00' "
+       "AND created_at < '2024-02-01 18:30:00' AND status IS NOT 'VOID'",
+       "USING INDEX idx_bills_created_at"},
+  };
+  for (const Case& c : cases) {
+    Json plan = rows(std::string("EXPLAIN QUERY PLAN ") + c.read);
+    ASSERT_FALSE(plan.empty());
+    EXPECT_NE(plan.back()["detail"].get<std::string>().find(c.index), std::string::npos)
+        << plan.dump();
+  }
 }
 
 TEST_F(LifecycleTest, ForeignKeysAreEnforcedOnlyUntilTheFirstSave) {
