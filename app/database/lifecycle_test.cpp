@@ -198,12 +198,17 @@ TEST_F(LifecycleTest, ACustomersBillsAndADaysBillsAreReadThroughIndexesNotAScan)
       {"SELECT * FROM bills WHERE created_at >= '2024-01-31 18:30:00' "
        "AND created_at < '2024-02-01 18:30:00' AND status IS NOT 'VOID'",
        "USING INDEX idx_bills_created_at"},
+      {"SELECT i.product_name, SUM(i.quantity) FROM bill_items AS i JOIN bills AS b "
+       "ON b.id = i.bill_id WHERE b.created_at >= '2024-01-31 18:30:00' "
+       "AND b.created_at < '2024-02-01 18:30:00' GROUP BY i.product_name",
+       "USING INDEX idx_bill_items_bill_id"},
   };
   for (const Case& c : cases) {
     Json plan = rows(std::string("EXPLAIN QUERY PLAN ") + c.read);
-    ASSERT_FALSE(plan.empty());
-    EXPECT_NE(plan.back()["detail"].get<std::string>().find(c.index), std::string::npos)
-        << plan.dump();
+    bool served = std::any_of(plan.begin(), plan.end(), [&](const Json& step) {
+      return step["detail"].get<std::string>().find(c.index) != std::string::npos;
+    });
+    EXPECT_TRUE(served) << plan.dump();
   }
 }
 
