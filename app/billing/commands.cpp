@@ -106,6 +106,7 @@ Json amountsJson(const BillAmounts& amounts) {
   return {{"lines", lines},
           {"gross", amounts.gross},
           {"net", amounts.net},
+          {"lineDiscount", amounts.gross - amounts.net},
           {"gst", amounts.gst},
           {"pointsDiscount", amounts.pointsDiscount},
           {"pointsDeducted", amounts.pointsDeducted},
