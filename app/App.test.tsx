@@ -1,6 +1,7 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, expect, it, vi } from 'vitest';
+import type { SessionUser } from './staff/users';
 
 const calls: string[] = [];
 vi.mock('./database/persistence', () => ({ initDatabase: vi.fn(async () => void calls.push('initDatabase')) }));
@@ -10,10 +11,14 @@ vi.mock('./database/SettingsStore', () => ({
 vi.mock('./operations/expensesService', () => ({ seedExpenseCategories: vi.fn() }));
 vi.mock('./customers/customerService', () => ({ recomputeCustomerSegments: vi.fn() }));
 vi.mock('./staff/PinLoginScreen', () => ({ PinLoginScreen: () => <p class="pin-login-screen" /> }));
+vi.mock('./staff/TotpVerifyScreen', () => ({ TotpVerifyScreen: () => <p class="totp-verify-screen" /> }));
+vi.mock('./AppRoutes', () => ({ AppRoutes: () => <p class="app-routes" /> }));
 
 const { App } = await import('./App');
 const { seedExpenseCategories } = await import('./operations/expensesService');
 const { recomputeCustomerSegments } = await import('./customers/customerService');
+const { SessionStore } = await import('./staff/SessionStore');
+const { staleCheckIntervalMs } = await import('./frame/exchangeRates');
 
 let root: HTMLElement;
 const settle = () => act(async () => void (await new Promise((resolve) => setTimeout(resolve, 0))));
@@ -56,4 +61,44 @@ it('logs a failed seeding and ignores a failed recomputation', async () => {
   expect(warn).toHaveBeenCalledWith('[App] seedExpenseCategories failed:', failure);
   expect(root.querySelector('.pin-login-screen')).not.toBeNull();
   expect(recomputeCustomerSegments).toHaveBeenCalledTimes(1);
+});
+
+it('follows the sign-in state, with a toast host in every state and one currency timer for the page', async () => {
+  vi.mocked(seedExpenseCategories).mockResolvedValue();
+  vi.mocked(recomputeCustomerSegments).mockResolvedValue();
+  vi.stubGlobal(
+    'fetch',
+    vi.fn(async () => Promise.reject(new Error('offline'))),
+  );
+  const setIntervalSpy = vi.spyOn(globalThis, 'setInterval');
+  const user: SessionUser = { id: 2, username: 'Admin', role: 'ADMIN', totp_enrolled: 0 };
+  const shown = () => [root.firstElementChild?.className, root.querySelectorAll('.toast-container').length];
+  act(() => render(<App />, root));
+  expect(shown()).toEqual(['splash-screen', 1]);
+  await settle();
+  const states = [];
+  for (const state of [
+    { user: null, pendingTotpUser: null },
+    { user: null, pendingTotpUser: user },
+    { user, pendingTotpUser: user },
+    { user, pendingTotpUser: null },
+    { user: null, pendingTotpUser: null },
+    { user, pendingTotpUser: null },
+  ]) {
+    act(() => void SessionStore.setState(state));
+    await settle();
+    states.push(shown());
+  }
+  expect(states).toEqual([
+    ['pin-login-screen', 1],
+    ['totp-verify-screen', 1],
+    ['totp-verify-screen', 1],
+    ['app-routes', 1],
+    ['pin-login-screen', 1],
+    ['app-routes', 1],
+  ]);
+  const currencyTimers = setIntervalSpy.mock.calls.filter(([, delay]) => delay === staleCheckIntervalMs);
+  expect(currencyTimers).toHaveLength(1);
+  act(() => void SessionStore.setState({ user: null, pendingTotpUser: null }));
+  vi.unstubAllGlobals();
 });

@@ -42,11 +42,17 @@ export function watchConsole(page) {
 }
 
 // Signs in on the PIN screen by keyboard and waits for the screen that follows.
-export async function signIn(tab, pin, next = '.placeholder-screen') {
+export async function signIn(tab, pin, next = '.app-layout') {
   await tab.waitForSelector('.pin-login-screen', { timeout: 20_000 });
   await tab.keyboard.type(pin);
   await tab.keyboard.press('Enter');
   await tab.waitForSelector(next, { timeout: 5_000 });
+}
+
+// Enters digits and the action on the number pad inside `scope`.
+export async function padEnter(tab, scope, digits, action) {
+  for (const digit of digits) await tab.click(`${scope} .number-pad button:text-is("${digit}")`);
+  await tab.click(`${scope} .number-pad button:text-is("${action}")`);
 }
 
 // Rows of an image, read by the sqlite3 tool.

@@ -1,4 +1,5 @@
-// The frame's shared services in Chromium: themes, toasts, questions and the shortcut help.
+// The frame's shared services in Chromium: themes, toasts, questions, the shortcut help and the
+// exchange rates; toasts on demand and the rate status on the harness's frame page.
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -10,6 +11,7 @@ import { launchBrowser, signIn, watchConsole } from './browser.mjs';
 const screenshots = join(import.meta.dirname, '../build/screenshots');
 const { exchangeRateService } = JSON.parse(readFileSync(join(import.meta.dirname, '../manifest/config.json'), 'utf8'));
 let page;
+let harness;
 let browser;
 let rateService;
 // What the fake rate service answers next, and the paths it was asked for.
@@ -18,6 +20,7 @@ const rateRequests = [];
 
 before(async () => {
   page = await startPageServer();
+  harness = await startPageServer({ root: join(import.meta.dirname, '../build/e2e-harness') });
   browser = await launchBrowser();
   // Nothing leaves the machine.
   await browser.context.route(/^(?!http:\/\/127\.0\.0\.1[:/])/, (route) => route.abort());
@@ -40,6 +43,7 @@ before(async () => {
 after(async () => {
   await browser?.close();
   page?.server.close();
+  harness?.server.close();
   rateService?.close();
 });
 
@@ -49,7 +53,15 @@ async function openPage({ colorScheme = 'light', init } = {}) {
   await tab.emulateMedia({ colorScheme });
   if (init) await tab.addInitScript(init);
   await tab.goto(page.url);
-  await signIn(tab, '3333');
+  await signIn(tab, '1111');
+  return { tab, lines };
+}
+
+async function openFrameServices() {
+  const tab = await browser.context.newPage();
+  const lines = watchConsole(tab);
+  await tab.goto(`${harness.url}frame.html`);
+  await tab.waitForSelector('.frame-services');
   return { tab, lines };
 }
 
@@ -127,14 +139,14 @@ test('the stored theme is on the document before the first render', async () => 
   await tab.evaluate(() => sessionStorage.setItem('reloaded', '1'));
   await tab.click('button[aria-label="Emerald"]');
   await tab.reload();
-  await tab.waitForSelector('.placeholder-screen');
+  await tab.waitForSelector('.app-layout');
   const frames = await tab.evaluate(() => window.firstFrames);
   assert.deepEqual(frames.slice(0, 2), ['theme emerald', 'render'], frames.join(', '));
 
   // Nothing stored: light first, then the default `system` resolves to the dark preference.
   await tab.evaluate(() => localStorage.removeItem('tillwick-theme'));
   await tab.reload();
-  await tab.waitForSelector('.placeholder-screen');
+  await tab.waitForSelector('.app-layout');
   const fresh = await tab.evaluate(() => window.firstFrames);
   assert.deepEqual(fresh.slice(0, 2), ['theme light', 'render'], fresh.join(', '));
   assert.equal((await themeOf(tab)).root, 'dark');
@@ -143,7 +155,8 @@ test('the stored theme is on the document before the first render', async () => 
 
 // How long it stays is the page test's (fake timers); here: it shows, styled, and goes.
 test('a toast appears at once and then leaves', async () => {
-  const { tab, lines } = await openPage({ colorScheme: 'dark' });
+  const { tab, lines } = await openFrameServices();
+  await tab.emulateMedia({ colorScheme: 'dark' });
   await tab.click('text=Show a toast');
   const toast = tab.locator('.toast-container .toast');
   await toast.waitFor({ state: 'visible', timeout: 500 });
@@ -155,17 +168,35 @@ test('a toast appears at once and then leaves', async () => {
   await tab.close();
 });
 
+// The sign-out question: No keeps the user signed in, Yes returns to the PIN screen.
 test('a question outside the host uses the engine confirmation', async () => {
   const { tab } = await openPage();
-  const asked = new Promise((resolve) =>
-    tab.once('dialog', async (dialog) => {
-      resolve([dialog.type(), dialog.message()]);
-      await dialog.accept();
-    }),
+  const asked = [];
+  for (const answer of ['dismiss', 'accept']) {
+    const shown = new Promise((resolve) =>
+      tab.once('dialog', async (dialog) => {
+        asked.push([dialog.type(), dialog.message()]);
+        await dialog[answer]();
+        resolve();
+      }),
+    );
+    await tab.click('.user-button');
+    await shown;
+    if (answer === 'dismiss') {
+      await tab.waitForTimeout(200);
+      assert.ok(await tab.isVisible('.app-layout'), 'No keeps the user signed in');
+      assert.equal(await tab.textContent('.user-button-name'), 'Owner');
+    }
+  }
+  await tab.waitForSelector('.pin-login-screen', { timeout: 2_000 });
+  assert.deepEqual(asked, [
+    ['confirm', 'Are you sure you want to log out?'],
+    ['confirm', 'Are you sure you want to log out?'],
+  ]);
+  assert.equal(
+    await tab.evaluate(() => sessionStorage.getItem('tillwick_session')),
+    JSON.stringify({ state: { user: null }, version: 0 }),
   );
-  await tab.click('text=Ask a question');
-  assert.deepEqual(await asked, ['confirm', 'Is the till open?']);
-  await tab.locator('.toast', { hasText: 'You answered yes' }).waitFor({ timeout: 2_000 });
   await tab.close();
 });
 
@@ -182,11 +213,16 @@ test('a question inside the host goes to its message box', async () => {
       };
     },
   });
-  await tab.click('text=Ask a question');
-  await tab.locator('.toast', { hasText: 'You answered no' }).waitFor({ timeout: 2_000 });
+  await tab.click('.user-button');
+  await tab.waitForFunction(() => window.hostCalls.some(([command]) => command === 'plugin:dialog|message'));
+  await tab.waitForTimeout(200);
+  assert.ok(await tab.isVisible('.app-layout'), 'No keeps the user signed in');
   const calls = await tab.evaluate(() => window.hostCalls.filter(([command]) => command === 'plugin:dialog|message'));
   assert.deepEqual(calls, [
-    ['plugin:dialog|message', { message: 'Is the till open?', title: 'Confirm', kind: 'warning', buttons: 'YesNo' }],
+    [
+      'plugin:dialog|message',
+      { message: 'Are you sure you want to log out?', title: 'Log Out', kind: 'warning', buttons: 'YesNo' },
+    ],
   ]);
   await tab.close();
 });
@@ -210,13 +246,15 @@ test('"?" opens the shortcut help outside a text field, not inside one', async (
   await tab.keyboard.press('?');
   await overlay.waitFor({ state: 'detached', timeout: 1_000 });
 
-  await tab.focus('#placeholder-note');
+  await tab.keyboard.press('Control+e');
+  await tab.getByRole('button', { name: 'RECORD EXPENSE' }).click();
+  await tab.focus('#expense-description');
   await tab.keyboard.type('a?');
   await tab.waitForTimeout(200);
   assert.equal(await overlay.count(), 0);
-  assert.equal(await tab.inputValue('#placeholder-note'), 'a?');
+  assert.equal(await tab.inputValue('#expense-description'), 'a?');
 
-  await tab.focus('text=Show a toast');
+  await tab.focus('.user-button');
   await tab.keyboard.press('?');
   await overlay.waitFor({ state: 'visible', timeout: 1_000 });
   await tab.click('.shortcuts-overlay button[aria-label="Close"]');
@@ -226,7 +264,9 @@ test('"?" opens the shortcut help outside a text field, not inside one', async (
 });
 
 test('rates come from the configured service under the policy and are cached', async () => {
-  const { tab, lines } = await openPage();
+  // The signed-in pages of the tests before asked the service too.
+  rateRequests.length = 0;
+  const { tab, lines } = await openFrameServices();
   const status = tab.locator('.rates-status');
   assert.equal(await status.textContent(), 'idle');
 

@@ -6,7 +6,7 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { startPageServer } from '../scripts/serve-page.mjs';
-import { launchBrowser, signIn, sqliteRows, storedImage, watchConsole } from './browser.mjs';
+import { launchBrowser, padEnter, signIn, sqliteRows, storedImage, watchConsole } from './browser.mjs';
 
 const screenshots = join(import.meta.dirname, '../build/screenshots');
 let page;
@@ -40,7 +40,7 @@ async function openPage(colorScheme = 'light') {
   const lines = watchConsole(tab);
   await tab.emulateMedia({ colorScheme });
   await tab.goto(page.url);
-  await tab.waitForSelector('.pin-login-screen, .placeholder-screen', { timeout: 20_000 });
+  await tab.waitForSelector('.pin-login-screen, .app-layout', { timeout: 20_000 });
   return { tab, lines };
 }
 
@@ -56,24 +56,26 @@ function nextSave(lines) {
   };
 }
 
+// The owner's sections stand on the settings screen.
+async function openSettings(tab) {
+  await tab.keyboard.press('Control+x');
+  await tab.waitForSelector('.user-role-section');
+}
+
 const toast = (tab, text) => tab.locator('.toast', { hasText: text }).waitFor({ timeout: 5_000 });
 
-// The layout's sign-out is not there yet: ending the session and reloading stands for it.
+// Ends the session by a reload without it; the top bar's sign-out has its own test.
 async function signOut(tab) {
   await tab.evaluate(() => sessionStorage.clear());
   await tab.reload();
   await tab.waitForSelector('.pin-login-screen', { timeout: 20_000 });
 }
 
-async function padEnter(tab, scope, digits, action) {
-  for (const digit of digits) await tab.click(`${scope} .number-pad button:text-is("${digit}")`);
-  await tab.click(`${scope} .number-pad button:text-is("${action}")`);
-}
-
 test('the owner signs in by keyboard and the cashier by pad; a wrong PIN is refused; a reload keeps the user', async () => {
   const { tab, lines } = await openPage();
   await tab.screenshot({ path: join(screenshots, 'pin-login-light.png') });
   await signIn(tab, '1111');
+  await openSettings(tab);
   assert.ok(await tab.isVisible('.user-role-section'));
   assert.ok(await tab.isVisible('.two-factor-section'));
   await tab.locator('.user-role-section').screenshot({ path: join(screenshots, 'user-management-light.png') });
@@ -84,7 +86,9 @@ test('the owner signs in by keyboard and the cashier by pad; a wrong PIN is refu
   await toast(tab, 'Invalid PIN');
   assert.equal(await tab.locator('.pin-dot.filled').count(), 0);
   await padEnter(tab, '.pin-login-screen', '33335', 'SIGN IN');
-  await tab.waitForSelector('.placeholder-screen');
+  await tab.waitForSelector('.app-layout');
+  await tab.evaluate(() => (location.hash = '#/settings'));
+  await tab.locator('.page-title', { hasText: 'Billing' }).waitFor();
   assert.equal(await tab.locator('.user-role-section').count(), 0, 'a cashier sees no owner sections');
   assert.deepEqual(JSON.parse(await tab.evaluate(() => sessionStorage.getItem('tillwick_session'))), {
     state: { user: { id: 3, username: 'Cashier', role: 'CASHIER', totp_enrolled: 0 } },
@@ -92,7 +96,7 @@ test('the owner signs in by keyboard and the cashier by pad; a wrong PIN is refu
   });
 
   await tab.reload();
-  await tab.waitForSelector('.placeholder-screen', { timeout: 20_000 });
+  await tab.waitForSelector('.app-layout', { timeout: 20_000 });
   // The supervisor dialog, as a cashier's guarded action would open it.
   await tab.evaluate(() => window.dispatchEvent(new Event('requireAdminAuth')));
   await tab.waitForSelector('.admin-auth');
@@ -109,6 +113,7 @@ test('the owner enrols a second factor, needs a code to sign in, and after disab
     await dialog.accept();
   });
   await signIn(tab, '1111');
+  await openSettings(tab);
 
   // A cashier's PIN changed through the masked dialog, to look for afterwards.
   await tab.click('.user-row:has-text("Cashier") button[title="Change PIN"]');
@@ -142,7 +147,8 @@ test('the owner enrols a second factor, needs a code to sign in, and after disab
   await signIn(tab, '1111', '.totp-verify-screen');
   await padEnter(tab, '.totp-verify-screen', totp(secret), 'VERIFY');
   await toast(tab, '2FA verification successful');
-  await tab.waitForSelector('.placeholder-screen');
+  await tab.waitForSelector('.app-layout');
+  await openSettings(tab);
 
   await tab.locator('text=2FA is Active').waitFor();
   await tab.locator('.two-factor-section').screenshot({ path: join(screenshots, 'two-factor-active-dark.png') });

@@ -13,5 +13,6 @@ export default defineConfig({
     emptyOutDir: true,
     target: 'es2022',
     modulePreload: { polyfill: false },
+    rollupOptions: { input: { index: fromRoot('index.html'), frame: fromRoot('frame.html') } },
   },
 });

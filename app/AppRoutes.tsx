@@ -1,0 +1,84 @@
+// The routed application: the screens by path in the address fragment, the role rule on every
+// route, and the Ctrl keys that move between them.
+import type { FunctionComponent } from 'preact';
+import { useEffect } from 'preact/hooks';
+import { Redirect, Route, Router, Switch, useLocation } from 'wouter-preact';
+import { useHashLocation } from 'wouter-preact/use-hash-location';
+import { InterimPage } from './frame/InterimPage';
+import { useStore } from './frame/useStore';
+import { AppLayout } from './layout/AppLayout';
+import { mayOpen, registerPath, shortcutTarget } from './layout/navigation';
+import { ExpensesPage } from './operations/ExpensesPage';
+import { SettingsPage } from './settings/SettingsPage';
+import { SessionStore } from './staff/SessionStore';
+
+export interface AppRoute {
+  path: string;
+  screen: FunctionComponent<{ params: Record<string, string | undefined> }>;
+}
+
+const homePath = '/dashboard';
+
+// A route joins this table with its screen; any other path falls to the dashboard.
+export const appRoutes: readonly AppRoute[] = [
+  { path: '/dashboard', screen: () => <InterimPage title="Dashboard" /> },
+  { path: '/billing', screen: () => <InterimPage title="Billing" /> },
+  { path: '/expenses', screen: ExpensesPage },
+  { path: '/settings', screen: SettingsPage },
+];
+
+const hasParameter = (path: string) => /[:*]/.test(path);
+
+// Fixed paths are tried before paths with parameters, so /customers/vip never reads as an id.
+export function RouteSwitch({ routes }: { routes: readonly AppRoute[] }) {
+  const user = useStore(SessionStore, (state) => state.user);
+  const ordered = [
+    ...routes.filter((route) => !hasParameter(route.path)),
+    ...routes.filter((route) => hasParameter(route.path)),
+  ];
+  return (
+    <Switch>
+      <Route key="index" path="/">
+        <Redirect to={homePath} replace />
+      </Route>
+      {ordered.map(({ path, screen: Screen }) => (
+        <Route key={path} path={path}>
+          {(params: Record<string, string | undefined>) =>
+            mayOpen(user, path) ? <Screen params={params} /> : <Redirect to={registerPath} replace />
+          }
+        </Route>
+      ))}
+      <Route key="elsewhere">
+        <Redirect to={homePath} replace />
+      </Route>
+    </Switch>
+  );
+}
+
+// One listener on the window, everywhere in the routed application, text fields included.
+function NavigationShortcuts() {
+  const [path, navigate] = useLocation();
+  const user = useStore(SessionStore, (state) => state.user);
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      const target = shortcutTarget(event, path, user);
+      if (!target) return;
+      event.preventDefault();
+      navigate(target);
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, [path, user, navigate]);
+  return null;
+}
+
+export function AppRoutes({ routes = appRoutes }: { routes?: readonly AppRoute[] }) {
+  return (
+    <Router hook={useHashLocation}>
+      <NavigationShortcuts />
+      <AppLayout>
+        <RouteSwitch routes={routes} />
+      </AppLayout>
+    </Router>
+  );
+}

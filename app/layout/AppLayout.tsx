@@ -1,0 +1,56 @@
+// The signed-in shell: sidebar, top bar and the page area with the routed screen; it also holds
+// the shortcut help and the supervisor dialog, and polls the low-stock list while shown.
+import type { ComponentChildren } from 'preact';
+import { useEffect, useState } from 'preact/hooks';
+import { useLocation } from 'wouter-preact';
+import { KeyboardShortcutsHelp } from '../frame/KeyboardShortcutsHelp';
+import { PageTransition } from '../frame/PageTransition';
+import { ThemeButtons } from '../frame/ThemeButtons';
+import { AdminAuthModal } from '../staff/AdminAuthModal';
+import { LowStockStore } from './LowStockStore';
+import { currentNavItem } from './navigation';
+import { Sidebar } from './Sidebar';
+import { StockAlertBell } from './StockAlertBell';
+import { TopbarClock } from './TopbarClock';
+import { UserButton } from './UserButton';
+
+export function AppLayout({ children }: { children: ComponentChildren }) {
+  const [path] = useLocation();
+  const [collapsed, setCollapsed] = useState(false);
+  const current = currentNavItem(path);
+
+  useEffect(() => {
+    LowStockStore.getState().startPolling();
+    return () => LowStockStore.getState().stopPolling();
+  }, []);
+
+  return (
+    <div class="app-layout">
+      <Sidebar path={path} collapsed={collapsed} onToggle={() => setCollapsed((shown) => !shown)} />
+      <div class="main-area">
+        <header class="topbar-wrapper">
+          <div class="topbar">
+            <div class="topbar-left">
+              <div class="topbar-breadcrumb">
+                <current.icon class="topbar-breadcrumb-icon" size={18} />
+                <span class="topbar-breadcrumb-sep">/</span>
+                <span class="topbar-title">{current.label}</span>
+              </div>
+            </div>
+            <div class="topbar-right">
+              <div class="topbar-actions">
+                <ThemeButtons />
+                <StockAlertBell />
+                <UserButton />
+              </div>
+              <TopbarClock />
+            </div>
+          </div>
+        </header>
+        <PageTransition pageKey={current.id}>{children}</PageTransition>
+      </div>
+      <KeyboardShortcutsHelp />
+      <AdminAuthModal />
+    </div>
+  );
+}
