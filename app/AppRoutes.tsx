@@ -9,6 +9,7 @@ import { useStore } from './frame/useStore';
 import { AppLayout } from './layout/AppLayout';
 import { mayOpen, registerPath, shortcutTarget } from './layout/navigation';
 import { ExpensesPage } from './operations/ExpensesPage';
+import { SalesmenPage } from './operations/SalesmenPage';
 import { SettingsPage } from './settings/SettingsPage';
 import { SessionStore } from './staff/SessionStore';
 
@@ -24,6 +25,7 @@ export const appRoutes: readonly AppRoute[] = [
   { path: '/dashboard', screen: () => <InterimPage title="Dashboard" /> },
   { path: '/billing', screen: () => <InterimPage title="Billing" /> },
   { path: '/expenses', screen: ExpensesPage },
+  { path: '/salesmen', screen: SalesmenPage },
   { path: '/settings', screen: SettingsPage },
 ];
 
