@@ -2,13 +2,18 @@ import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vitest/config';
 
 const fromRoot = (path: string) => fileURLToPath(new URL(path, import.meta.url));
+// The PDF invoice's Unicode font, from Debian's fonts-noto-core.
+const unicodeFontFolder = '/usr/share/fonts/truetype/noto';
 
 export default defineConfig({
   root: fromRoot('./assets'),
   publicDir: false,
   base: '/',
   resolve: {
-    alias: { 'tillwick-core-wasm': fromRoot('./build/wasm') },
+    alias: {
+      'tillwick-core-wasm': fromRoot('./build/wasm'),
+      'tillwick-fonts': unicodeFontFolder,
+    },
   },
   esbuild: { jsx: 'automatic', jsxImportSource: 'preact' },
   build: {
@@ -20,7 +25,7 @@ export default defineConfig({
     modulePreload: { polyfill: false },
     assetsInlineLimit: 0,
   },
-  server: { fs: { allow: [fromRoot('.')] } },
+  server: { fs: { allow: [fromRoot('.'), unicodeFontFolder] } },
   test: {
     root: fromRoot('.'),
     include: ['app/**/*.test.{ts,tsx}'],

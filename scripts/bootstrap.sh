@@ -18,6 +18,8 @@ debian_packages=(
   chromium                # browser tests
   xvfb xauth              # the host smoke test
   sqlite3                 # inspecting saved images in tests
+  fonts-noto-core         # the Unicode font the PDF invoice embeds
+  poppler-utils           # reading the PDF invoice's text positions in tests
 )
 
 if [ "$part" != npm ]; then

@@ -7,7 +7,9 @@ export default defineConfig({
   root: fromRoot('.'),
   publicDir: false,
   logLevel: 'warn',
-  resolve: { alias: { 'tillwick-core-wasm': fromRoot('../../build/wasm') } },
+  resolve: {
+    alias: { 'tillwick-core-wasm': fromRoot('../../build/wasm'), 'tillwick-fonts': '/usr/share/fonts/truetype/noto' },
+  },
   build: {
     outDir: fromRoot('../../build/e2e-harness'),
     emptyOutDir: true,

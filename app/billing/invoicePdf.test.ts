@@ -1,0 +1,176 @@
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { loadCoreForTests } from '../core/testCore';
+import { runDatabaseCommand } from '../database/commands';
+import { execute } from '../database/query';
+import { installTestCanvas } from '../printing/testCanvas';
+import {
+  generateInvoicePdf,
+  type InvoiceBill,
+  type InvoiceItem,
+  itemName,
+  taxBreakdown,
+  upiPayLink,
+} from './invoicePdf';
+
+interface Word {
+  page: number;
+  text: string;
+  x: number; // left edge, mm
+  right: number;
+  top: number;
+  bottom: number;
+}
+
+const folder = mkdtempSync(join(tmpdir(), 'tillwick-invoice-'));
+const mm = (points: string) => (Number(points) * 25.4) / 72;
+
+// Every word of the document with its box in millimetres, as poppler reads it.
+function words(pdf: Uint8Array, name: string): Word[] {
+  const file = join(folder, `${name}.pdf`);
+  writeFileSync(file, pdf);
+  const html = execFileSync('pdftotext', ['-bbox', file, '-'], {
+    encoding: 'utf8',
+    stdio: ['ignore', 'pipe', 'ignore'],
+  });
+  const found: Word[] = [];
+  html.split('<page ').forEach((page, index) => {
+    for (const [, x0, y0, x1, y1, text] of page.matchAll(
+      /<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g,
+    )) {
+      found.push({ page: index, text, x: mm(x0), top: mm(y0), right: mm(x1), bottom: mm(y1) });
+    }
+  });
+  return found;
+}
+
+const find = (all: Word[], text: string) => all.filter((word) => word.text === text);
+// A baseline lies inside its word's box, nearer the bottom.
+const onBaseline = (word: Word, y: number) => word.top < y && y < word.bottom + 0.1 && word.bottom - y < 1.5;
+
+const line = (position: number, name = `Product ${position}`): InvoiceItem => ({
+  product_name: name,
+  quantity: 2,
+  selling_price: 50,
+  discount: 5,
+  gst_rate: position % 2 ? 5 : 18,
+  gst_amount: (position % 2 ? 0.05 : 0.18) * 90,
+  total: 90,
+});
+
+const items = Array.from({ length: 40 }, (_, index) => line(index + 1, index === 2 ? 'देसी घी 500 ग्राम' : undefined));
+
+const bill: InvoiceBill = {
+  bill_number: 'BILL-00007',
+  created_at: '2026-01-05 04:30:00',
+  payment_mode: 'CASH',
+  customer_name: '',
+  gross_amount: 4000,
+  total_discount: 475,
+  coupon_code: 'TW-ABC234',
+  coupon_discount: 50,
+  points_discount: 25,
+  gst_amount: 414,
+  net_amount: 3939.5,
+  cash_received: 4000,
+  change_amount: 60.5,
+  points_earned: 39,
+  salesman_name: 'Ravi',
+};
+
+beforeAll(async () => {
+  await loadCoreForTests();
+  installTestCanvas();
+});
+beforeEach(async () => {
+  runDatabaseCommand('db.createNew');
+  await execute("INSERT OR REPLACE INTO settings (key, value) VALUES ('upi_id', 'green mart@upi')");
+});
+afterAll(() => rmSync(folder, { recursive: true, force: true }));
+
+describe('generateInvoicePdf', () => {
+  it('lays out 40 lines over two pages and draws nothing below the bottom margin', async () => {
+    const all = words(await generateInvoicePdf(bill, items), 'long');
+    expect(onBaseline(find(all, 'TAX')[0], 29)).toBe(true);
+    expect(onBaseline(find(all, 'BILL-00007')[0], 38)).toBe(true);
+    const titles = find(all, 'Qty');
+    expect(titles.map((word) => word.page)).toEqual([1, 2]);
+    expect(onBaseline(titles[0], 59)).toBe(true);
+    expect(onBaseline(titles[1], 20)).toBe(true);
+    // Row n's first cell is its position, centred on x 15.
+    const row = (n: number) =>
+      all.find((word) => word.text === String(n) && Math.abs((word.x + word.right) / 2 - 15) < 1)!;
+    expect([row(1).page, onBaseline(row(1), 64)]).toEqual([1, true]);
+    expect([row(29).page, onBaseline(row(29), 64 + 28 * 6)]).toEqual([1, true]);
+    expect([row(30).page, onBaseline(row(30), 25)]).toEqual([2, true]);
+    expect(all.every((word) => word.bottom <= 283)).toBe(true);
+    expect(all.map((word) => word.text)).toEqual(expect.arrayContaining(['देसी', 'घी', 'ग्राम']));
+    const labels = ['Discount', '(TW-ABC234)', 'Disc.', 'Tendered:', 'Change:', 'Salesperson:'];
+    for (const label of labels) expect(find(all, label), label).toHaveLength(1);
+    // Item discount 475 − 50 − 25; the totals' values end at x 195.
+    const discount = find(all, '-Rs.400')[0];
+    expect(discount.right).toBeCloseTo(195, 0);
+  });
+
+  it('shows the item discount only above half a paisa, and no tendered or change for a card', async () => {
+    const card = { ...bill, payment_mode: 'CARD' as const, total_discount: 75.004 };
+    const all = words(await generateInvoicePdf(card, items.slice(0, 3)), 'card');
+    const texts = all.map((word) => word.text);
+    expect(texts).not.toContain('Tendered:');
+    expect(texts).not.toContain('Change:');
+    expect(texts).not.toContain('Discount');
+    expect(texts).toContain('CARD');
+  });
+
+  it('puts the UPI code 40 mm wide on the page, or leaves it out without a UPI id', async () => {
+    const images = (pdf: Uint8Array, name: string) => {
+      const file = join(folder, `${name}.pdf`);
+      writeFileSync(file, pdf);
+      return execFileSync('pdfimages', ['-list', file], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] })
+        .trim()
+        .split('\n')
+        .slice(2)
+        .map((row) => row.trim().split(/\s+/));
+    };
+    const withCode = images(await generateInvoicePdf(bill, items.slice(0, 3)), 'upi');
+    expect(withCode).toHaveLength(1);
+    expect(withCode[0].slice(3, 5)).toEqual(['120', '120']);
+    await execute("UPDATE settings SET value = '' WHERE key = 'upi_id'");
+    const pdf = await generateInvoicePdf(bill, items.slice(0, 3));
+    expect(images(pdf, 'no-upi')).toHaveLength(0);
+    expect(words(pdf, 'no-upi').map((word) => word.text)).not.toContain('Scan');
+  });
+});
+
+describe('invoice parts', () => {
+  it.each([
+    ['green mart@upi', 'HVQ Green Mart', 99.5, 'upi://pay?pa=green%20mart%40upi&pn=HVQ%20Green%20Mart&am=100&cu=INR'],
+    ['shop@okbank', 'A&B', 99.49, 'upi://pay?pa=shop%40okbank&pn=A%26B&am=99&cu=INR'],
+  ])('pays %s at %s %d', (upi, store, amount, link) => expect(upiPayLink(upi, store, amount)).toBe(link));
+
+  it('cuts names longer than 30 characters', () => {
+    expect(itemName('x'.repeat(30))).toBe('x'.repeat(30));
+    expect(itemName('y'.repeat(31))).toBe('y'.repeat(28) + '..');
+  });
+
+  it('orders the tax rows by whole rates, then the others as they occur', () => {
+    const at = (gst_rate: number, total = 100) => ({
+      ...line(1),
+      gst_rate,
+      total,
+      gst_amount: (total * gst_rate) / 100,
+    });
+    const rows = taxBreakdown([at(18), at(2.5), at(5), at(12), at(0), at(18, 50), at(0.25)]);
+    expect(rows.map((row) => [row.rate, row.taxable, row.gst])).toEqual([
+      [0, 100, 0],
+      [5, 100, 5],
+      [12, 100, 12],
+      [18, 150, 27],
+      [2.5, 100, 2.5],
+      [0.25, 100, 0.25],
+    ]);
+  });
+});
