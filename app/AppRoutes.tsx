@@ -4,6 +4,7 @@ import type { FunctionComponent } from 'preact';
 import { useEffect } from 'preact/hooks';
 import { Redirect, Route, Router, Switch, useLocation } from 'wouter-preact';
 import { useHashLocation } from 'wouter-preact/use-hash-location';
+import { BillingPage } from './billing/BillingPage';
 import { InterimPage } from './frame/InterimPage';
 import { useStore } from './frame/useStore';
 import { AppLayout } from './layout/AppLayout';
@@ -23,7 +24,7 @@ const homePath = '/dashboard';
 // A route joins this table with its screen; any other path falls to the dashboard.
 export const appRoutes: readonly AppRoute[] = [
   { path: '/dashboard', screen: () => <InterimPage title="Dashboard" /> },
-  { path: '/billing', screen: () => <InterimPage title="Billing" /> },
+  { path: '/billing', screen: BillingPage },
   { path: '/expenses', screen: ExpensesPage },
   { path: '/salesmen', screen: SalesmenPage },
   { path: '/settings', screen: SettingsPage },

@@ -70,6 +70,8 @@ export interface CartActions {
   getPointsDiscount(): number;
   getPayable(): number;
   getAmounts(): BillAmounts;
+  // The change of a cash payment of `cashReceived`.
+  getChange(cashReceived: number): number;
 }
 
 export type CartState = Cart & CartActions;
@@ -82,15 +84,18 @@ export function defaultCommissionPct(): number {
 
 // The amounts of one state, asked of the core once however many getters read them.
 const amountsOf = new WeakMap<Cart, BillAmounts>();
+const saleOf = (cart: Cart, cashReceived = 0) =>
+  computeBillAmounts({
+    lines: cart.items,
+    couponDiscount: cart.couponDiscount,
+    pointsRedeemed: cart.pointsRedeemed,
+    customerId: cart.customer?.id ?? null,
+    cashReceived,
+  });
 function amounts(cart: Cart): BillAmounts {
   let found = amountsOf.get(cart);
   if (!found) {
-    found = computeBillAmounts({
-      lines: cart.items,
-      couponDiscount: cart.couponDiscount,
-      pointsRedeemed: cart.pointsRedeemed,
-      customerId: cart.customer?.id ?? null,
-    });
+    found = saleOf(cart);
     amountsOf.set(cart, found);
   }
   return found;
@@ -198,5 +203,6 @@ export const CartStore = createStore<CartState>()((set, get) => {
     getPointsDiscount: () => amounts(get()).pointsDiscount,
     getPayable: () => amounts(get()).payable,
     getAmounts: () => amounts(get()),
+    getChange: (cashReceived) => saleOf(get(), cashReceived).change,
   };
 });
