@@ -30,8 +30,8 @@ serve: $(PAGE)
 test: check-format test-native test-page test-browser
 
 # Every benchmark in one run; each builds nothing itself, so what they run is built first.
-bench: $(WASM_CORE) $(NODE_MODULES) build/native/CMakeCache.txt
-	cmake --build --preset native --target tillwick_bench_create_bill
+bench: $(PAGE) $(HARNESS) build/native/CMakeCache.txt
+	cmake --build --preset native --target tillwick_bench_create_bill tillwick_bench_open
 	@for file in bench/*.bench.mjs; do node "$$file" || exit 1; done
 
 # The C++ builds need only the Debian packages, so they start while npm installs.

@@ -81,7 +81,7 @@ PagePlatform pagePlatform;
 std::string lastResult;
 
 // Every export answers as a command does: {"ok": value} or {"error": message}, as JSON text
-// that stays valid until the next call.
+// that stays valid until the next call (its length in bytes: tw_answer_size).
 const char* answer(const tw::Json& result) {
   lastResult = result.dump(-1, ' ', false, tw::Json::error_handler_t::replace);
   return lastResult.c_str();
@@ -108,6 +108,9 @@ EMSCRIPTEN_KEEPALIVE const char* tw_call(const char* name, const char* argsJson)
   tw::setPlatform(&pagePlatform);
   return answer(tw::commands().call(name, argsJson ? argsJson : ""));
 }
+
+// The length in bytes of the last answer, without its ending zero byte.
+EMSCRIPTEN_KEEPALIVE int tw_answer_size() { return static_cast<int>(lastResult.size()); }
 
 // A buffer the page fills with a stored image before handing it to tw_open_image.
 EMSCRIPTEN_KEEPALIVE unsigned char* tw_alloc(int size) {

@@ -150,3 +150,23 @@ test('a start that fails ends with status 101 and one line on stderr', async () 
     assert.match(stderr, /^[^\n]+\n$/, what);
   }
 });
+
+test("another program's SQLite file at the path does not replace the shop's IndexedDB copy", async () => {
+  const home = newHome();
+  await startAndSave(home);
+  sql(home.database, "INSERT INTO audit_log (user_id, action) VALUES ('test', 'marker')");
+  await startAndSave(home); // the marked image is now in IndexedDB too
+
+  const foreign = `${home.env.HOME}/foreign.sqlite`;
+  sql(foreign, 'CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES (1)');
+  writeFileSync(home.database, readFileSync(foreign), { mode: 0o600 });
+  const lines = await startAndSave(home);
+  assert.ok(
+    lines.some((text) => text.startsWith('[DB] The file copy cannot be used')),
+    lines.join('\n'),
+  );
+  assert.ok(lines.some((text) => text.startsWith('[DB] Kept the unusable file copy in IndexedDB as unusable_file_')));
+  assert.ok(lines.includes('[DB] Loaded from IndexedDB'), lines.join('\n'));
+  // The save that followed wrote the shop's image back over the foreign file, marker and all.
+  assert.equal(sql(home.database, "SELECT count(*) FROM audit_log WHERE action = 'marker'")[0], '1');
+});

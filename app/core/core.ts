@@ -20,9 +20,12 @@ export interface LoadCoreOptions {
 // Loads and starts the core; later calls share the first load.
 export function loadCore(options: LoadCoreOptions = {}): Promise<void> {
   loading ??= (async () => {
-    const { default: factory } = await import('tillwick-core-wasm/tillwick_core.mjs');
+    // The module's glue and its bytes are fetched side by side.
+    const [{ default: factory }, wasmBinary] = await Promise.all([
+      import('tillwick-core-wasm/tillwick_core.mjs'),
+      options.wasmBinary ?? fetchWasm(),
+    ]);
     const createTillwickCore = factory as (options: CoreModuleOptions) => Promise<CoreModule>;
-    const wasmBinary = options.wasmBinary ?? (await fetchWasm());
     module = await createTillwickCore({
       wasmBinary,
       platform,
@@ -57,15 +60,57 @@ function loaded(): CoreModule {
   return module;
 }
 
-function withString<T>(core: CoreModule, text: string, use: (pointer: number) => T): T {
-  const size = core.lengthBytesUTF8(text) + 1;
-  const pointer = core._tw_alloc(size);
-  try {
-    core.stringToUTF8(text, pointer, size);
-    return use(pointer);
-  } finally {
-    core._tw_free(pointer);
+// Names and arguments are written into one buffer kept in the module's memory; a call made
+// from inside another (through a platform callback) or a large one gets a buffer of its own.
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
+const KEPT_BUFFER_LIMIT = 64 * 1024;
+let kept = { pointer: 0, size: 0 };
+let keptInUse = false;
+
+function withStrings<T>(core: CoreModule, first: string, second: string, use: (a: number, b: number) => T): T {
+  const needed = 3 * (first.length + second.length) + 2; // UTF-8 takes at most 3 bytes a unit
+  if (keptInUse || needed > KEPT_BUFFER_LIMIT) {
+    const pointer = core._tw_alloc(needed);
+    try {
+      return use(...writeStrings(core, pointer, needed, first, second));
+    } finally {
+      core._tw_free(pointer);
+    }
   }
+  if (needed > kept.size) {
+    if (kept.pointer) core._tw_free(kept.pointer);
+    const size = Math.min(KEPT_BUFFER_LIMIT, Math.max(needed, 2 * kept.size, 1024));
+    kept = { pointer: core._tw_alloc(size), size };
+  }
+  keptInUse = true;
+  try {
+    return use(...writeStrings(core, kept.pointer, kept.size, first, second));
+  } finally {
+    keptInUse = false;
+  }
+}
+
+// Both strings as UTF-8, each ended by a zero byte; their addresses.
+function writeStrings(
+  core: CoreModule,
+  pointer: number,
+  size: number,
+  first: string,
+  second: string,
+): [number, number] {
+  const heap = core.HEAPU8; // read after any allocation, which may have grown the memory
+  const end = pointer + size;
+  const firstLength = encoder.encodeInto(first, heap.subarray(pointer, end)).written;
+  heap[pointer + firstLength] = 0;
+  const secondPointer = pointer + firstLength + 1;
+  heap[secondPointer + encoder.encodeInto(second, heap.subarray(secondPointer, end)).written] = 0;
+  return [pointer, secondPointer];
+}
+
+// The answer of the last export call, read with its length (no search for its end).
+function lastAnswer(core: CoreModule, pointer: number): string {
+  return decoder.decode(core.HEAPU8.subarray(pointer, pointer + core._tw_answer_size()));
 }
 
 function settle<T>(answerText: string): T {
@@ -80,10 +125,8 @@ function settle<T>(answerText: string): T {
 export function call<T>(name: string, args: object = {}): T {
   const core = loaded();
   return settle<T>(
-    withString(core, name, (namePointer) =>
-      withString(core, JSON.stringify(args), (argsPointer) =>
-        core.UTF8ToString(core._tw_call(namePointer, argsPointer)),
-      ),
+    withStrings(core, name, JSON.stringify(args), (namePointer, argsPointer) =>
+      lastAnswer(core, core._tw_call(namePointer, argsPointer)),
     ),
   );
 }
@@ -93,12 +136,12 @@ export function openImage(bytes: Uint8Array): void {
   const core = loaded();
   const buffer = core._tw_alloc(bytes.length);
   core.HEAPU8.set(bytes, buffer); // the core takes the buffer over, also when opening fails
-  settle<null>(core.UTF8ToString(core._tw_open_image(buffer, bytes.length)));
+  settle<null>(lastAnswer(core, core._tw_open_image(buffer, bytes.length)));
 }
 
 // A copy of the whole image; throws the engine's message when it cannot be exported.
 export function exportImage(): Uint8Array {
   const core = loaded();
-  const { address, size } = settle<{ address: number; size: number }>(core.UTF8ToString(core._tw_export_image()));
+  const { address, size } = settle<{ address: number; size: number }>(lastAnswer(core, core._tw_export_image()));
   return core.HEAPU8.slice(address, address + size);
 }

@@ -25,12 +25,10 @@ export interface CoreModuleOptions {
 
 export interface CoreModule {
   HEAPU8: Uint8Array;
-  UTF8ToString(pointer: number): string;
-  stringToUTF8(text: string, pointer: number, maxBytes: number): void;
-  lengthBytesUTF8(text: string): number;
   _tw_call(name: number, args: number): number;
   _tw_alloc(size: number): number;
   _tw_free(pointer: number): void;
   _tw_open_image(buffer: number, size: number): number;
   _tw_export_image(): number;
+  _tw_answer_size(): number;
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <tuple>
 #include <utility>
 
 #include "app/core/data_changes.hpp"
@@ -75,15 +77,92 @@ sqlite3* openMemdb(std::uint8_t* buffer, std::size_t size) {
   return db;
 }
 
+}  // namespace
+
+// Statements stay prepared between calls, keyed by their whole SQL text; a statement is reset
+// and its bindings cleared after every use, so nothing of one call reaches the next. A text in
+// use (a statement run from inside another run of itself) gets a statement of its own.
+class StatementCache {
+ public:
+  struct Entry {
+    sqlite3_stmt* stmt = nullptr;
+    std::uint64_t lastUse = 0;
+    bool busy = false;
+  };
+
+  StatementCache() = default;
+  StatementCache(const StatementCache&) = delete;
+  StatementCache& operator=(const StatementCache&) = delete;
+  ~StatementCache() {
+    for (auto& [sql, entry] : entries_) sqlite3_finalize(entry.stmt);
+  }
+
+  // The statement for `sql` and its cache entry (none when it is not kept); a null statement
+  // when the text holds no statement. Throws the engine's message when it does not prepare.
+  std::pair<sqlite3_stmt*, Entry*> acquire(sqlite3* db, std::string_view sql) {
+    auto found = entries_.find(sql);
+    if (found != entries_.end() && !found->second.busy) {
+      found->second.busy = true;
+      found->second.lastUse = ++uses_;
+      return {found->second.stmt, &found->second};
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                           &stmt, nullptr) != SQLITE_OK)
+      fail(db);
+    if (stmt == nullptr || found != entries_.end() || !makeRoom()) return {stmt, nullptr};
+    Entry& entry = entries_[std::string(sql)];
+    entry = {stmt, ++uses_, true};
+    return {stmt, &entry};
+  }
+
+  void release(sqlite3_stmt* stmt, Entry* entry) {
+    vmSteps += static_cast<std::uint64_t>(sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_VM_STEP, 1));
+    if (entry == nullptr) {
+      sqlite3_finalize(stmt);
+      return;
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    entry->busy = false;
+  }
+
+  std::uint64_t vmSteps = 0;
+
+ private:
+  static constexpr std::size_t kCapacity = 128;
+
+  // Frees the least recently used idle statement when the cache is full.
+  bool makeRoom() {
+    if (entries_.size() < kCapacity) return true;
+    auto oldest = entries_.end();
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      if (!it->second.busy &&
+          (oldest == entries_.end() || it->second.lastUse < oldest->second.lastUse))
+        oldest = it;
+    }
+    if (oldest == entries_.end()) return false;
+    sqlite3_finalize(oldest->second.stmt);
+    entries_.erase(oldest);
+    return true;
+  }
+
+  std::map<std::string, Entry, std::less<>> entries_;
+  std::uint64_t uses_ = 0;
+};
+
+namespace {
+
+// One use of a statement: bound, stepped, and given back to the cache at the end of the scope.
 class Statement {
  public:
   // Prepares the first statement of `sql`; `empty()` when the text holds none.
-  Statement(sqlite3* db, std::string_view sql) : db_(db) {
-    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
-        SQLITE_OK)
-      fail(db);
+  Statement(sqlite3* db, StatementCache& cache, std::string_view sql) : db_(db), cache_(cache) {
+    std::tie(stmt_, entry_) = cache.acquire(db, sql);
   }
-  ~Statement() { sqlite3_finalize(stmt_); }
+  ~Statement() {
+    if (stmt_ != nullptr) cache_.release(stmt_, entry_);
+  }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
@@ -152,7 +231,9 @@ class Statement {
   }
 
   sqlite3* db_;
+  StatementCache& cache_;
   sqlite3_stmt* stmt_ = nullptr;
+  StatementCache::Entry* entry_ = nullptr;
 };
 
 void runPlain(sqlite3* db, const char* sql) {
@@ -171,23 +252,39 @@ Database Database::fromImage(std::span<const std::uint8_t> image) {
 }
 
 Database Database::adoptImage(std::uint8_t* buffer, std::size_t size) {
+  // An in-memory image cannot keep a write-ahead log: a sound image whose header asks for one
+  // (its write and read format versions, header bytes 18 and 19, are 2) opens as a
+  // rollback-journal image (versions 1).
+  constexpr std::string_view kMagic{"SQLite format 3\0", 16};
+  if (size >= 20 && std::memcmp(buffer, kMagic.data(), kMagic.size()) == 0) {
+    for (std::size_t version : {18, 19})
+      if (buffer[version] == 2) buffer[version] = 1;
+  }
   return Database(openMemdb(buffer, size));
 }
 
-Database::Database(Database&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+Database::Database(sqlite3* db) : db_(db), statements_(std::make_unique<StatementCache>()) {}
+
+Database::Database(Database&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr)), statements_(std::move(other.statements_)) {}
 
 Database& Database::operator=(Database&& other) noexcept {
   if (this != &other) {
+    statements_.reset();  // a connection closes only once its statements are finalised
     sqlite3_close(db_);
     db_ = std::exchange(other.db_, nullptr);
+    statements_ = std::move(other.statements_);
   }
   return *this;
 }
 
-Database::~Database() { sqlite3_close(db_); }
+Database::~Database() {
+  statements_.reset();
+  sqlite3_close(db_);
+}
 
 Json Database::queryAll(std::string_view sql, const Json& params) const {
-  Statement statement(db_, sql);
+  Statement statement(db_, *statements_, sql);
   Json rows = Json::array();
   if (statement.empty()) return rows;
   statement.bind(params);
@@ -202,7 +299,7 @@ std::optional<Json> Database::queryOne(std::string_view sql, const Json& params)
 }
 
 void Database::execute(std::string_view sql, const Json& params) const {
-  Statement statement(db_, sql);
+  Statement statement(db_, *statements_, sql);
   if (statement.empty()) return;
   statement.bind(params);
   statement.step();
@@ -230,6 +327,8 @@ void Database::runScript(std::string_view script) const {
   std::string text(script);
   runPlain(db_, text.c_str());
 }
+
+std::uint64_t Database::vmSteps() const { return statements_ ? statements_->vmSteps : 0; }
 
 std::span<const std::uint8_t> Database::image() const {
   sqlite3_int64 size = 0;

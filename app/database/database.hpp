@@ -2,6 +2,7 @@
 // One SQLite connection on an in-memory image, and the query functions every module uses.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,6 +14,8 @@
 struct sqlite3;
 
 namespace tw {
+
+class StatementCache;
 
 // One statement of a transaction.
 struct SqlOp {
@@ -53,9 +56,15 @@ class Database {
   // The image as it is now. Valid until the next statement on this connection.
   std::span<const std::uint8_t> image() const;
 
+  // Virtual-machine steps of every statement run through the query functions so far: a
+  // measure of work that does not depend on the machine's speed.
+  std::uint64_t vmSteps() const;
+
  private:
-  explicit Database(sqlite3* db) : db_(db) {}
+  explicit Database(sqlite3* db);
   sqlite3* db_ = nullptr;
+  // Prepared statements by SQL text; they live and die with this connection.
+  std::unique_ptr<StatementCache> statements_;
 };
 
 }  // namespace tw

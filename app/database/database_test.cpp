@@ -85,6 +85,59 @@ TEST_F(DatabaseTest, FailingTransactionLeavesNothingBehind) {
   EXPECT_EQ(names().size(), 2u);
 }
 
+// Statements are kept prepared between calls; nothing of one call may show in the next.
+TEST_F(DatabaseTest, KeptStatementsCarryNothingFromOneCallToTheNext) {
+  const std::string insert = "INSERT INTO t (name, value) VALUES (?, ?)";
+  db.execute(insert, Json::array({"both", 7}));
+  db.execute(insert, Json::array({"one"}));  // the second mark is unbound again: NULL
+  EXPECT_EQ(db.queryAll("SELECT name, value FROM t ORDER BY id"),
+            Json::parse(R"([{"name": "both", "value": 7}, {"name": "one", "value": null}])"));
+
+  // A failed run leaves the statement usable, with the engine's message each time.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      db.execute(insert, Json::array({"one", 1}));
+      ADD_FAILURE() << "a second 'one' was inserted";
+    } catch (const SqlError& e) {
+      EXPECT_STREQ(e.what(), "UNIQUE constraint failed: t.name");
+    }
+  }
+  db.execute(insert, Json::array({"three", 3}));
+
+  // A statement stepped once (execute of a query) holds nothing open: the table can go.
+  db.execute("SELECT * FROM t");
+  db.runScript("ALTER TABLE t ADD COLUMN extra DEFAULT 'x'");
+  EXPECT_EQ(db.queryAll("SELECT * FROM t WHERE name = 'three'"),
+            Json::parse(R"([{"id": 3, "name": "three", "value": 3, "extra": "x"}])"));
+  db.runScript("DROP TABLE t");
+  for (const char* sql : {"SELECT * FROM t", "SELECT * FROM t WHERE name = 'three'"}) {
+    try {
+      db.queryAll(sql);
+      ADD_FAILURE() << sql << " ran on a dropped table";
+    } catch (const SqlError& e) {
+      EXPECT_STREQ(e.what(), "no such table: t");
+    }
+  }
+}
+
+TEST_F(DatabaseTest, LastInsertIdAndManyDistinctStatementsBehaveAsWithoutKeeping) {
+  db.runScript("CREATE TABLE child (parent INTEGER, label TEXT)");
+  for (const char* name : {"a", "b"}) {
+    db.runTransaction({{"INSERT INTO t (name) VALUES (?)", Json::array({name})},
+                       {"INSERT INTO child VALUES (last_insert_rowid(), ?)", Json::array({name})}});
+  }
+  EXPECT_EQ(db.queryAll("SELECT parent, label FROM child ORDER BY parent"),
+            Json::parse(R"([{"parent": 1, "label": "a"}, {"parent": 2, "label": "b"}])"));
+
+  // More distinct texts than are kept: each still gives its own answer, the first ones too.
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 300; ++i) {
+      Json row = *db.queryOne("SELECT " + std::to_string(i) + " AS n, ? AS p", Json::array({i}));
+      ASSERT_EQ(row, (Json{{"n", i}, {"p", i}}));
+    }
+  }
+}
+
 TEST_F(DatabaseTest, ImageReopensWithTheSameRows) {
   db.execute("INSERT INTO t (name) VALUES ('kept')");
   auto image = db.image();
@@ -93,6 +146,9 @@ TEST_F(DatabaseTest, ImageReopensWithTheSameRows) {
   // The copy grows independently of its source.
   copy.execute("INSERT INTO t (name) VALUES ('more')");
   EXPECT_EQ(names().size(), 1u);
+  // The same text on each connection reads that connection's rows.
+  EXPECT_EQ(copy.queryAll("SELECT name FROM t ORDER BY id"),
+            Json::parse(R"([{"name": "kept"}, {"name": "more"}])"));
 }
 
 TEST_F(DatabaseTest, CurrentTimestampFollowsThePlatformClock) {

@@ -1,6 +1,8 @@
 #include "app/database/lifecycle.hpp"
 
 #include <exception>
+#include <map>
+#include <set>
 #include <string>
 
 #include "app/core/errors.hpp"
@@ -83,10 +85,12 @@ bool hasColumn(const Database& db, std::string_view table, std::string_view colu
 // references stay intact), and each is logged so the shop can give them new codes. All or
 // nothing with the index: a failure part-way leaves every barcode as it was.
 void clearDuplicateBarcodesAndIndex(const Database& db) {
+  // One ordered pass over the barcodes (the index's order when it exists), never a search of
+  // the table per product.
   Json duplicates = db.queryAll(
-      "SELECT id, barcode FROM products AS later WHERE barcode IS NOT NULL AND barcode != '' "
-      "AND EXISTS (SELECT 1 FROM products AS earlier "
-      "WHERE earlier.barcode = later.barcode AND earlier.id < later.id) ORDER BY id");
+      "SELECT id, barcode FROM (SELECT id, barcode, row_number() OVER (PARTITION BY barcode "
+      "ORDER BY id) AS rank FROM products WHERE barcode IS NOT NULL AND barcode != '') "
+      "WHERE rank > 1 ORDER BY id");
   db.inTransaction([&] {
     for (const auto& product : duplicates)
       db.execute("UPDATE products SET barcode = NULL WHERE id = ?",
@@ -113,6 +117,67 @@ void ensureSoundImage(const Database& db) {
   Json check = db.queryAll("PRAGMA quick_check");
   std::string verdict = check.empty() ? "no answer" : check[0].begin().value().get<std::string>();
   if (verdict != "ok") throw SqlError("the stored image failed its integrity check: " + verdict);
+}
+
+// The columns of each table as a database holds them: "table" when it is a table, or the kind
+// of object that holds the name.
+struct TableShape {
+  std::string kind;
+  std::set<std::string> columns;
+};
+using Shapes = std::map<std::string, TableShape, std::less<>>;
+
+Shapes shapesOf(const Database& db, bool requiredOnly) {
+  Shapes shapes;
+  Json rows = db.queryAll(
+      "SELECT m.name AS name, m.type AS kind, c.name AS col, "
+      "c.pk OR (c.\"notnull\" AND c.dflt_value IS NULL) AS required "
+      "FROM sqlite_master AS m LEFT JOIN pragma_table_info(m.name) AS c "
+      "WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite_%'");
+  for (const auto& row : rows) {
+    TableShape& shape = shapes[row.at("name").get<std::string>()];
+    shape.kind = row.at("kind").get<std::string>();
+    if (row.at("col").is_string() && (!requiredOnly || row.at("required") == 1))
+      shape.columns.insert(row.at("col").get<std::string>());
+  }
+  return shapes;
+}
+
+// What every image must hold after the load sequence: each table of the schema as a table,
+// with the columns a row cannot be written without (its key and every NOT NULL column without
+// a default) and every column the migrations add. Older images may lack other columns.
+const Shapes& requiredShapes() {
+  static const Shapes shapes = [] {
+    Database reference = Database::createEmpty();
+    reference.runScript(kSchemaSql);
+    Shapes required = shapesOf(reference, true);
+    for (const auto& m : kColumnMigrations)
+      required.at(std::string(m.table)).columns.emplace(m.column);
+    for (const auto& m : kLateColumnMigrations)
+      required.at(std::string(m.table)).columns.emplace(m.column);
+    return required;
+  }();
+  return shapes;
+}
+
+// Another program's database, or an empty one, passes every check of SQLite: it must hold at
+// least one of this system's tables before the schema is added to it.
+void ensureOwnDatabase(const Database& db) {
+  for (const auto& [name, shape] : shapesOf(db, false))
+    if (shape.kind == "table" && requiredShapes().contains(name)) return;
+  throw SqlError("the stored image holds none of this system's tables");
+}
+
+void ensureCompleteSchema(const Database& db) {
+  Shapes present = shapesOf(db, false);
+  for (const auto& [name, required] : requiredShapes()) {
+    auto found = present.find(name);
+    if (found == present.end() || found->second.kind != "table")
+      throw SqlError("the stored image's " + name + " is not a table");
+    for (const auto& column : required.columns)
+      if (!found->second.columns.contains(column))
+        throw SqlError("the stored image's table " + name + " has no column " + column);
+  }
 }
 
 Database makeBaseDatabase() {
@@ -149,6 +214,7 @@ void migrateColumn(const Database& db, std::string_view table, std::string_view 
 void openStoredImage(Database db) {
   // Steps that must succeed: a sound image, the schema, the default users.
   ensureSoundImage(db);
+  ensureOwnDatabase(db);
   db.execute("PRAGMA foreign_keys = ON");
   db.runScript(kSchemaSql);
   for (const auto& m : kColumnMigrations) migrateColumn(db, m.table, m.statement, m.column);
@@ -167,6 +233,7 @@ void openStoredImage(Database db) {
   resetDefaultPins(db);
   for (const auto& m : kLateColumnMigrations) migrateColumn(db, m.table, m.statement, m.column);
 
+  ensureCompleteSchema(db);
   openDatabase = std::move(db);
 }
 

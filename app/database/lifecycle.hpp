@@ -19,8 +19,9 @@ bool hasDatabase();
 void closeDatabase();
 
 // Runs the load sequence on a stored image and makes it the open database. Throws, leaving the
-// open database as it was, when the image is empty, is not a sound SQLite image, or cannot take
-// the schema or the default users.
+// open database as it was, when the image is empty, is not a sound SQLite image, holds none of
+// this system's tables, cannot take the schema or the default users, or still lacks a table or
+// column of the schema at the end.
 void openStoredImage(Database image);
 
 // No stored copy was found: schema, default users, the two sample products and the index.

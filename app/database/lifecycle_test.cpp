@@ -215,6 +215,101 @@ TEST_F(LifecycleTest, UnusableImagesAreRefusedAndLeaveTheOpenDatabaseAlone) {
       UserError);
 }
 
+TEST_F(LifecycleTest, ImagesThatAreNotThisSystemsDatabaseAreRefused) {
+  createNewDatabase();
+  struct Case {
+    const char* name;
+    std::string script;
+    std::string error;
+  } cases[] = {
+      {"an empty SQLite file", "CREATE TABLE gone (x); DROP TABLE gone;",
+       "the stored image holds none of this system's tables"},
+      {"another program's database", "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);",
+       "the stored image holds none of this system's tables"},
+      {"only a view named like a table", "CREATE VIEW users AS SELECT 1 AS id;",
+       "the stored image holds none of this system's tables"},
+      {"a products table of one column", "CREATE TABLE products (x);",
+       "the stored image's table products has no column id"},
+      {"a view beside a real table",
+       "CREATE TABLE products (id INTEGER PRIMARY KEY, name TEXT NOT NULL);"
+       "CREATE VIEW coupons AS SELECT 1 AS id, 'X' AS code;",
+       "the stored image's coupons is not a table"},
+      {"customers without their phones",
+       "CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT NOT NULL);",
+       "the stored image's table customers has no column phone"},
+      {"users without their PINs", "CREATE TABLE users (id INTEGER PRIMARY KEY, username TEXT);",
+       "table users has no column named pin"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      open(imageOf(c.script));
+      ADD_FAILURE() << "the image was opened";
+    } catch (const SqlError& error) {
+      EXPECT_EQ(error.what(), c.error);
+    }
+    ASSERT_TRUE(hasDatabase());
+    EXPECT_EQ(rows("SELECT count(*) AS n FROM products")[0]["n"], 2);
+  }
+}
+
+TEST_F(LifecycleTest, AnImageInWriteAheadLogModeOpensAsARollbackJournalImage) {
+  Bytes image = imageOf(
+      "CREATE TABLE products (id INTEGER PRIMARY KEY, name TEXT NOT NULL);"
+      "INSERT INTO products (name) VALUES ('Soap');");
+  ASSERT_EQ(image[18], 1);
+  image[18] = image[19] = 2;  // what PRAGMA journal_mode = WAL writes into the file's header
+  open(image);
+  EXPECT_EQ(rows("SELECT name FROM products"), Json::parse(R"([{"name": "Soap"}])"));
+  auto saved = exportDatabaseImage();
+  EXPECT_EQ(saved[18], 1);
+  EXPECT_EQ(saved[19], 1);
+}
+
+TEST_F(LifecycleTest, TheBarcodeRepairsWorkGrowsWithTheCatalogueNotItsSquare) {
+  // Catalogues of `count` products with unique codes, and the index on the codes they carry.
+  struct Case {
+    const char* name;
+    std::string index;
+    std::string shared;  // makes later copies of the first product's code
+    Json cleared;
+  } cases[] = {
+      {"a saved image: the unique index, no shared codes",
+       "CREATE UNIQUE INDEX idx_products_barcode ON products(barcode) "
+       "WHERE barcode IS NOT NULL AND barcode != '';",
+       "", Json::array()},
+      {"an older image: a lookup index, three shared codes",
+       "CREATE INDEX products_by_barcode ON products(barcode) WHERE barcode != '';",
+       "UPDATE products SET barcode = '8900000000001' WHERE id IN (700, 2500, 4999);",
+       Json::parse(R"([{"id": 700}, {"id": 2500}, {"id": 4999}])")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto loadWork = [&](int count) {
+      platform.lines.clear();
+      open(imageOf(
+          "CREATE TABLE products (id INTEGER PRIMARY KEY AUTOINCREMENT, barcode TEXT, "
+          "name TEXT NOT NULL);"
+          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+          std::to_string(count) +
+          ") INSERT INTO products (barcode, name) SELECT printf('89%011d', i), 'Item ' || i "
+          "FROM n;" +
+          c.shared + c.index));
+      auto steps = static_cast<double>(getDatabase().vmSteps());
+      EXPECT_EQ(rows("SELECT id FROM products WHERE barcode IS NULL ORDER BY id"), c.cleared);
+      EXPECT_EQ(platform.logged("barcode 8900000000001 was shared; cleared on product 4999"),
+                !c.cleared.empty());
+      EXPECT_TRUE(hasBarcodeIndex());
+      closeDatabase();
+      return steps;
+    };
+    double small = loadWork(5'000);
+    double large = loadWork(20'000);
+    // Four times the products: about four times the work, where a search per product gives 16.
+    EXPECT_LT(large / small, 6.0) << "load sequence steps: " << small << " then " << large;
+  }
+}
+
 TEST_F(LifecycleTest, ColumnMigrationOfAMissingTableIsLoggedAndSkipped) {
   createNewDatabase();
   migrateColumn(getDatabase(), "nowhere", "ALTER TABLE nowhere ADD COLUMN x", "x");

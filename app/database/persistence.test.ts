@@ -173,6 +173,28 @@ describe('opening', () => {
     expect(reads).toEqual(['file', 'indexedDB']);
   });
 
+  it("keeps another program's database aside and opens an image left in write-ahead-log mode", async () => {
+    runDatabaseCommand('db.createFresh');
+    const tables = await queryAll<{ name: string }>(
+      "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'",
+    );
+    for (const { name } of tables) await execute(`DROP TABLE ${name}`);
+    await execute('CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT)');
+    const foreign = exportImage();
+    const walImage = newImage();
+    walImage[18] = walImage[19] = 2; // the header of a file some tool switched to WAL
+
+    const opened = await openFirstUsableCopy([fakeCopy('file', foreign), fakeCopy('indexedDB', walImage)], openImage);
+    expect(opened.copy?.name).toBe('indexedDB');
+    expect(opened.failed.map((f) => [f.copy.name, String(f.error)])).toEqual([
+      ['file', "Error: the stored image holds none of this system's tables"],
+    ]);
+    const kept = (await storedKeys()).filter((key) => key.startsWith('unusable_file_'));
+    const keptImages = await Promise.all(kept.map((key) => loadFromIndexedDb(key)));
+    expect(keptImages).toContainEqual(foreign);
+    expect(await queryAll('SELECT count(*) AS n FROM products')).toEqual([{ n: 2 }]);
+  });
+
   it('keeps an unusable image aside before a later copy replaces it', async () => {
     const bad = new TextEncoder().encode('damaged');
     await keepAside(fakeCopy('file'), bad, 1234);

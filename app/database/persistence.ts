@@ -82,8 +82,12 @@ export async function initDatabase(): Promise<void> {
     runDatabaseCommand('db.createNew');
   }
   databaseOpen = true;
-  onDataChanged(() => void saveDatabase());
-  void saveDatabase();
+  // The start's save runs once the first screen can show, since a year's image takes a while to
+  // write; it holds whatever the rest of the start-up wrote before it.
+  setTimeout(() => {
+    onDataChanged(() => void saveDatabase());
+    void saveDatabase();
+  }, 0);
 }
 
 // Saves never overlap. A request during a save is answered by exactly one further save, which

@@ -5,6 +5,8 @@ import { initDatabase, saveDatabase } from '../../app/database/persistence';
 import { execute, queryAll } from '../../app/database/query';
 import { subscribeToToasts } from '../../app/frame/toast';
 import { printReceipt } from '../../app/printing/printService';
+import { exportImage, openImage } from '../../app/core/core';
+import { indexedDbCopy, localStorageCopy } from '../../app/database/storedCopies';
 import { SessionStore } from '../../app/staff/SessionStore';
 import { createUser, updateUserPin } from '../../app/staff/users';
 
@@ -41,6 +43,9 @@ declare global {
       uploadProductImage: typeof uploadProductImage;
       storedPicture: typeof storedPicture;
       printReceipt: typeof printReceipt;
+      openImage: typeof openImage;
+      exportImage: typeof exportImage;
+      copies: { indexedDb: typeof indexedDbCopy; localStorage: typeof localStorageCopy };
     };
   }
 }
@@ -57,4 +62,7 @@ window.harness = {
   uploadProductImage,
   storedPicture,
   printReceipt,
+  openImage,
+  exportImage,
+  copies: { indexedDb: indexedDbCopy, localStorage: localStorageCopy },
 };
