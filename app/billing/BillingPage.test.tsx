@@ -126,9 +126,17 @@ describe('BillingPage scans', () => {
     expect(find('.admin-auth')).not.toBeNull();
     expect(lines()).toEqual([['Classic White T-Shirt', 1, 0]]);
     for (const digit of '2222') {
-      act(() => [...root.querySelectorAll('.admin-auth button')].find((b) => b.textContent === digit)!.click());
+      act(() =>
+        [...root.querySelectorAll<HTMLButtonElement>('.admin-auth button')]
+          .find((b) => b.textContent === digit)!
+          .click(),
+      );
     }
-    act(() => [...root.querySelectorAll('.admin-auth button')].find((b) => b.textContent === 'VERIFY')!.click());
+    act(() =>
+      [...root.querySelectorAll<HTMLButtonElement>('.admin-auth button')]
+        .find((b) => b.textContent === 'VERIFY')!
+        .click(),
+    );
     await settle();
     expect(lines()).toEqual([['Classic White T-Shirt', 1, 5]]);
   });
