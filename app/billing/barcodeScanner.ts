@@ -31,6 +31,8 @@ export interface ScannerOptions {
   onCodeStart?(target: EventTarget | null): void;
   thresholdMs?: number;
   minLength?: number;
+  // The clock; by default each key's own time stamp, so that keys queued behind a busy page
+  // keep the gaps at which the scanner sent them.
   now?: () => number;
 }
 
@@ -38,7 +40,6 @@ export interface ScannerOptions {
 export function attachBarcodeScanner(target: EventTarget, options: ScannerOptions): () => void {
   const thresholdMs = options.thresholdMs ?? 50;
   const minLength = options.minLength ?? 1;
-  const now = options.now ?? (() => performance.now());
   let text = '';
   let lastKeyTime = 0;
   let startTarget: EventTarget | null = null;
@@ -58,7 +59,7 @@ export function attachBarcodeScanner(target: EventTarget, options: ScannerOption
   const onKey = (event: Event) => {
     const key = event as KeyboardEvent;
     if (key.repeat || scannerIgnoredKeys.has(key.key)) return;
-    const time = now();
+    const time = options.now ? options.now() : key.timeStamp || performance.now();
     const gap = time - lastKeyTime;
     if (key.key === 'Enter') {
       if (text !== '') {
