@@ -21,6 +21,27 @@ export const printLineLabel = (line: Pick<CartLine, 'product_name' | 'barcode' |
   });
 
 type Field = HTMLInputElement;
+type EditedField = 'selling_price' | 'quantity' | 'discount';
+
+// A line's number field, named by its line and field so a scan that lands in it can be undone.
+function LineField(props: {
+  line: CartLine;
+  field: EditedField;
+  class: string;
+  onEdit(line: CartLine, field: Field): void;
+}) {
+  const { line, field } = props;
+  return (
+    <input
+      class={`input qty-input ${props.class}`}
+      type="number"
+      data-line={line.product_id}
+      data-field={field}
+      value={line[field]}
+      onInput={(e) => props.onEdit(line, e.currentTarget)}
+    />
+  );
+}
 
 export function CartTable() {
   const { format } = useCurrency();
@@ -90,35 +111,14 @@ export function CartTable() {
                 </div>
               </td>
               <td class="num">
-                <input
-                  class="input qty-input cart-price"
-                  type="number"
-                  data-line={line.product_id}
-                  data-field="selling_price"
-                  value={line.selling_price}
-                  onInput={(e) => editPrice(line, e.currentTarget)}
-                />
+                <LineField line={line} field="selling_price" class="cart-price" onEdit={editPrice} />
               </td>
               <td class="cart-unit">₹/pc</td>
               <td class="num">
-                <input
-                  class="input qty-input cart-qty"
-                  type="number"
-                  data-line={line.product_id}
-                  data-field="quantity"
-                  value={line.quantity}
-                  onInput={(e) => editQuantity(line, e.currentTarget)}
-                />
+                <LineField line={line} field="quantity" class="cart-qty" onEdit={editQuantity} />
               </td>
               <td class="num">
-                <input
-                  class="input qty-input cart-discount"
-                  type="number"
-                  data-line={line.product_id}
-                  data-field="discount"
-                  value={line.discount}
-                  onInput={(e) => editDiscount(line, e.currentTarget)}
-                />
+                <LineField line={line} field="discount" class="cart-discount" onEdit={editDiscount} />
               </td>
               <td class="num cart-line-total">{format(amounts.lines[i]?.total ?? 0, { legacyDecimals: 0 })}</td>
               <td class="cart-line-actions">
