@@ -9,11 +9,12 @@ MAKEFLAGS += --output-sync=target
 endif
 .DELETE_ON_ERROR:
 
-.PHONY: check-format run serve test bench debian-packages native wasm page host test-native test-page test-browser clean FORCE
+.PHONY: check-format run serve test bench debian-packages native wasm page host test-native test-page test-browser print-test-host clean FORCE
 
 WASM_CORE := build/wasm/tillwick_core.mjs build/wasm/tillwick_core.wasm
 PAGE := build/page/index.html
 HARNESS := build/e2e-harness/index.html
+PRINT_TEST_PAGE := build/e2e-host-print/index.html
 NODE_MODULES := node_modules/.package-lock.json
 NATIVE_TARGETS := tillwick_core_tests tillwick_host_core tillwick_objects tillwick_host_tests_objects
 # The page's own files; the C++ reaches it through the wasm core.
@@ -76,7 +77,14 @@ test-page: $(WASM_CORE) $(NODE_MODULES)
 $(HARNESS): $(wildcard e2e/harness/*) $(PAGE_SOURCES) $(WASM_CORE) $(NODE_MODULES)
 	npx vite build --config e2e/harness/vite.config.ts
 
-test-browser: host $(HARNESS)
+# The host around the print test's page; after host, so one build runs in the folder at a time.
+$(PRINT_TEST_PAGE): $(wildcard e2e/hostPrintPage/*) $(PAGE_SOURCES) $(WASM_CORE) $(NODE_MODULES)
+	npx vite build --config e2e/hostPrintPage/vite.config.ts
+
+print-test-host: host $(PRINT_TEST_PAGE)
+	cmake --build --preset native --target tillwick_print_test
+
+test-browser: host $(HARNESS) print-test-host
 	node --test --test-concurrency=1 e2e/
 
 # C++ as .clang-format says, page code as Prettier does; scripts/check-format.sh --fix formats.

@@ -115,3 +115,35 @@ test('a receipt printed outside the host goes through a hidden frame holding the
   assert.equal(frame.scripts, 1);
   assert.ok(!lines.some((line) => /pageerror|Refused/.test(line)), lines.join('\n'));
 });
+
+test('the tax invoice is made under the page policy, its Unicode font and UPI code included', async () => {
+  const { tab, lines } = await openHarness();
+  const pdf = await tab.evaluate(async () => {
+    await window.harness.execute("INSERT OR REPLACE INTO settings (key, value) VALUES ('upi_id', 'shop@upi')");
+    const bytes = await window.harness.generateInvoicePdf(
+      {
+        bill_number: 'BILL-00009',
+        created_at: '2026-01-05 04:30:00',
+        payment_mode: 'UPI',
+        customer_name: 'आशा',
+        gross_amount: 100,
+        total_discount: 0,
+        coupon_code: '',
+        coupon_discount: 0,
+        points_discount: 0,
+        gst_amount: 5,
+        net_amount: 105,
+        cash_received: 0,
+        change_amount: 0,
+        points_earned: 0,
+        salesman_name: '',
+      },
+      [{ product_name: 'चाय', quantity: 1, selling_price: 100, discount: 0, gst_rate: 5, gst_amount: 5, total: 100 }],
+    );
+    return new TextDecoder('latin1').decode(bytes);
+  });
+  assert.ok(pdf.startsWith('%PDF-'));
+  assert.match(pdf, /NotoSansDevanagari/);
+  assert.match(pdf, /\/Subtype \/Image/);
+  assert.ok(!lines.some((line) => /pageerror|Refused|Content Security Policy/.test(line)), lines.join('\n'));
+});

@@ -133,7 +133,17 @@ export async function generateInvoicePdf(bill: InvoiceBill, items: InvoiceItem[]
   const upiId = (await readSetting('upi_id')) ?? '';
   const { jsPDF } = await import('jspdf');
   const doc = new jsPDF({ orientation: 'portrait', unit: 'mm', format: 'a4' });
-  const texts = [storeName, address, gstin, upiId, bill.customer_name, bill.salesman_name, bill.coupon_code];
+  const currencyLines = currencyReportHeader().join(' · ');
+  const texts = [
+    storeName,
+    address,
+    gstin,
+    upiId,
+    bill.customer_name,
+    bill.salesman_name,
+    bill.coupon_code,
+    currencyLines,
+  ];
   if (needsUnicodeFont([...texts, ...items.map((item) => item.product_name)])) await embedUnicodeFont(doc);
   doc.setTextColor(0, 0, 0);
   const page = new InvoicePage(doc);
@@ -280,8 +290,7 @@ export async function generateInvoicePdf(bill: InvoiceBill, items: InvoiceItem[]
   page.rule(267);
   page.text('This is a computer-generated invoice.', 105, { size: 8, align: 'center' }, 274);
   page.text('Thank you for your business!', 105, { size: 8, align: 'center' }, 279);
-  const header = currencyReportHeader();
-  if (header.length) page.text(header.join(' · '), 105, { size: 6, align: 'center' }, 284);
+  if (currencyLines) page.text(currencyLines, 105, { size: 6, align: 'center' }, 284);
 
   return new Uint8Array(doc.output('arraybuffer'));
 }

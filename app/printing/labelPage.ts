@@ -3,7 +3,7 @@ import type { BarcodeFormat } from '../catalogue/barcodes';
 import { formatCurrency } from '../frame/CurrencyStore';
 import { renderBarcodePng } from './barcodePicture';
 import { escapeHtml } from './htmlText';
-import { printedStoreName, setting } from './storeName';
+import { printedStoreName, setting } from './printSettings';
 
 export interface LabelProduct {
   name: string;

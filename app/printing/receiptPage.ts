@@ -2,7 +2,7 @@
 import type { Bill, BillItem } from '../billing/records';
 import { formatCurrency } from '../frame/CurrencyStore';
 import { escapeHtml } from './htmlText';
-import { printedStoreName, setting } from './storeName';
+import { printedStoreName, setting } from './printSettings';
 
 // A cart line or a saved line: a line without `total` prints (price − discount) × quantity.
 export interface ReceiptLine {

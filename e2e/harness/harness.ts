@@ -1,12 +1,13 @@
 // A page for browser tests that reach the database layer directly, built from the real modules.
+import { generateInvoicePdf } from '../../app/billing/invoicePdf';
 import { imageDbName, imageStoreName } from '../../app/catalogue/productImageService';
 import { uploadProductImage } from '../../app/catalogue/productImageUpload';
+import { exportImage, openImage } from '../../app/core/core';
 import { initDatabase, saveDatabase } from '../../app/database/persistence';
 import { execute, queryAll } from '../../app/database/query';
+import { indexedDbCopy, localStorageCopy } from '../../app/database/storedCopies';
 import { subscribeToToasts } from '../../app/frame/toast';
 import { printReceipt } from '../../app/printing/printService';
-import { exportImage, openImage } from '../../app/core/core';
-import { indexedDbCopy, localStorageCopy } from '../../app/database/storedCopies';
 import { SessionStore } from '../../app/staff/SessionStore';
 import { createUser, updateUserPin } from '../../app/staff/users';
 
@@ -43,6 +44,7 @@ declare global {
       uploadProductImage: typeof uploadProductImage;
       storedPicture: typeof storedPicture;
       printReceipt: typeof printReceipt;
+      generateInvoicePdf: typeof generateInvoicePdf;
       openImage: typeof openImage;
       exportImage: typeof exportImage;
       copies: { indexedDb: typeof indexedDbCopy; localStorage: typeof localStorageCopy };
@@ -62,6 +64,7 @@ window.harness = {
   uploadProductImage,
   storedPicture,
   printReceipt,
+  generateInvoicePdf,
   openImage,
   exportImage,
   copies: { indexedDb: indexedDbCopy, localStorage: localStorageCopy },

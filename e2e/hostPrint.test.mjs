@@ -1,0 +1,59 @@
+// A receipt printed inside the desktop host under Xvfb: the host writes its private print file
+// with the page, still escaped, and its auto-print script, hands the path to the desktop's opener
+// (a fake one on PATH that keeps a copy) and deletes the file after 5 s.
+import assert from 'node:assert/strict';
+import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { appFolder, makeHome, startDisplay, startHost, until } from './desktopHost.mjs';
+
+const executable = join(import.meta.dirname, '../build/native/host/tillwick_print_test');
+const autoPrint = '<script>window.onload = function() { setTimeout(function() { window.print(); }, 300); };</script>';
+
+let display;
+let home;
+
+before(async () => {
+  display = await startDisplay();
+  home = makeHome();
+});
+
+after(() => {
+  display?.stop();
+  home?.remove();
+});
+
+// An xdg-open that records the path it was given, the file's mode and its text.
+function fakeOpener() {
+  const bin = join(home.env.HOME, 'bin');
+  const seen = join(home.env.HOME, 'opener');
+  mkdirSync(bin);
+  mkdirSync(seen);
+  writeFileSync(
+    join(bin, 'xdg-open'),
+    `#!/bin/sh\nprintf '%s\\n' "$1" >> '${seen}/paths'\nstat -c %a "$1" > '${seen}/mode'\ncp "$1" '${seen}/page.html'\n`,
+  );
+  chmodSync(join(bin, 'xdg-open'), 0o755);
+  return { bin, seen };
+}
+
+test('a receipt print writes the private file with the escaped page and reaches the opener', async () => {
+  const { bin, seen } = fakeOpener();
+  home.env.PATH = `${bin}:${process.env.PATH}`;
+  const host = startHost(display.display, home, { executable });
+  await host.line('[e2e] receipt handed over');
+  await until(() => existsSync(join(seen, 'page.html')), 20_000, 'the opener');
+
+  const file = join(home.env.XDG_RUNTIME_DIR, appFolder, 'tw_print_label.html');
+  assert.deepEqual(readFileSync(join(seen, 'paths'), 'utf8').split('\n'), [file, '']);
+  assert.equal(readFileSync(join(seen, 'mode'), 'utf8').trim(), '600');
+  const page = readFileSync(join(seen, 'page.html'), 'utf8');
+  assert.match(page, /<div>Bill No: BILL-00077<\/div>/);
+  assert.match(page, /Tea &lt;script&gt;alert\(1\)&lt;\/script&gt;/);
+  assert.equal(page.split('<script').length, 2, 'the host script is the only one');
+  assert.ok(page.includes(`${autoPrint}</body>`), page);
+
+  await until(() => !existsSync(file), 15_000, 'the print file to go');
+  const { code } = await host.stop();
+  assert.equal(code, 0);
+});
