@@ -24,17 +24,19 @@ const lines = () => CartStore.getState().items.map((line) => [line.product_name,
 const signInAs = (role: string) =>
   SessionStore.setState({ user: { id: 3, username: 'Cashier', role, totp_enrolled: 0 }, pendingTotpUser: null });
 
-// Keys as a scanner or a person types them into `field`: each printable key also lands in it.
+// Keys as a scanner types them into `field`, one right after another: each printable key also
+// lands in the field.
 async function typeInto(field: HTMLInputElement, keys: string, enter = true) {
-  for (const key of keys) {
-    const event = new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true });
-    field.dispatchEvent(event);
-    if (!event.defaultPrevented) {
+  act(() => {
+    for (const key of keys) {
+      const event = new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true });
+      field.dispatchEvent(event);
+      if (event.defaultPrevented) continue;
       field.value += key;
-      await act(() => void field.dispatchEvent(new Event('input', { bubbles: true })));
+      field.dispatchEvent(new Event('input', { bubbles: true }));
     }
-  }
-  if (enter) field.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
+    if (enter) field.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
+  });
   await settle();
   await settle();
 }
