@@ -24,18 +24,19 @@ const lines = () => CartStore.getState().items.map((line) => [line.product_name,
 const signInAs = (role: string) =>
   SessionStore.setState({ user: { id: 3, username: 'Cashier', role, totp_enrolled: 0 }, pendingTotpUser: null });
 
-// Keys as a scanner types them into `field`, one right after another: each printable key also
-// lands in the field.
+// Keys as a scanner types them into `field`: made all at once, as key events queue up while the
+// page handles the ones before; each printable key also lands in the field.
 async function typeInto(field: HTMLInputElement, keys: string, enter = true) {
+  const events = [...keys, ...(enter ? ['Enter'] : [])].map(
+    (key) => new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }),
+  );
   act(() => {
-    for (const key of keys) {
-      const event = new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true });
+    for (const event of events) {
       field.dispatchEvent(event);
-      if (event.defaultPrevented) continue;
-      field.value += key;
+      if (event.defaultPrevented || event.key === 'Enter') continue;
+      field.value += event.key;
       field.dispatchEvent(new Event('input', { bubbles: true }));
     }
-    if (enter) field.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
   });
   await settle();
   await settle();
