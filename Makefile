@@ -20,7 +20,7 @@ NATIVE_TARGETS := tillwick_core_tests tillwick_host_core tillwick_objects tillwi
 # The page's own files; the C++ reaches it through the wasm core.
 PAGE_SOURCES := $(shell find app assets manifest -type f -not -name '*.[ch]pp' -not -name '*.in' -not -name '*.test.*') \
   vite.config.ts
-TS_SOURCES := $(shell find app e2e -name '*.ts' -o -name '*.tsx') manifest/config.json tsconfig.json vite.config.ts
+TS_SOURCES := $(shell find app e2e bench -name '*.ts' -o -name '*.tsx') manifest/config.json tsconfig.json vite.config.ts
 
 run: host
 	build/native/host/tillwick
@@ -30,10 +30,13 @@ serve: $(PAGE)
 
 test: check-format test-native test-page test-browser
 
-# Every benchmark in one run; each builds nothing itself, so what they run is built first.
+# Every benchmark in one run; each builds nothing itself, so what they run is built first. In
+# the shop's time zone, as the reads of local days depend on it.
 bench: $(PAGE) $(HARNESS) build/native/CMakeCache.txt
-	cmake --build --preset native --target tillwick_bench_create_bill tillwick_bench_open
-	@for file in bench/*.bench.mjs; do node "$$file" || exit 1; done
+	cmake --build --preset native --target tillwick_bench
+	@rm -f build/bench/results.json
+	@for file in bench/*.bench.mjs; do TZ=Asia/Kolkata node "$$file" || exit 1; done
+	@echo "figures: build/bench/results.json"
 
 # The C++ builds need only the Debian packages, so they start while npm installs.
 debian-packages:

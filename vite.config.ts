@@ -7,7 +7,8 @@ const unicodeFontFolder = '/usr/share/fonts/truetype/noto';
 
 export default defineConfig({
   root: fromRoot('./assets'),
-  publicDir: false,
+  // Files served as they are at the page's root (the notification icon /favicon.ico).
+  publicDir: fromRoot('./assets/public'),
   base: '/',
   resolve: {
     alias: {

@@ -12,6 +12,7 @@ import { followTheme } from './frame/ThemeStore';
 import { ToastContainer } from './frame/ToastContainer';
 import { useStore } from './frame/useStore';
 import { seedExpenseCategories } from './operations/expensesService';
+import { startDailyScheduler } from './reports/dailyScheduler';
 import { PinLoginScreen } from './staff/PinLoginScreen';
 import { SessionStore } from './staff/SessionStore';
 import { TotpVerifyScreen } from './staff/TotpVerifyScreen';
@@ -32,7 +33,13 @@ export function App() {
       .finally(() => setReady(true));
   }, []);
   useEffect(() => {
-    if (ready) recomputeCustomerSegments().catch(() => undefined);
+    if (!ready) return;
+    recomputeCustomerSegments().catch(() => undefined);
+    const settings = SettingsStore.getState();
+    startDailyScheduler(
+      () => settings.get('daily_report_time') ?? '20:00',
+      () => settings.get('auto_report') === 'true',
+    );
   }, [ready]);
 
   let screen: ComponentChildren;

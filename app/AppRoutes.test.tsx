@@ -57,14 +57,14 @@ afterEach(() => {
 
 describe('the route table', () => {
   it.each([
-    ['#/', '#/dashboard', 'Dashboard'],
-    ['#/nothing-here', '#/dashboard', 'Dashboard'],
-    ['#/dashboard', '#/dashboard', 'Dashboard'],
+    ['#/', '#/dashboard', 'Executive Dashboard'],
+    ['#/nothing-here', '#/dashboard', 'Executive Dashboard'],
+    ['#/dashboard', '#/dashboard', 'Executive Dashboard'],
     ['#/billing', '#/billing', 'Billing'],
     ['#/expenses', '#/expenses', 'Expense Management'],
     ['#/settings', '#/settings', 'Settings'],
     // A screen not built yet falls to the dashboard.
-    ['#/inventory', '#/dashboard', 'Dashboard'],
+    ['#/inventory', '#/dashboard', 'Executive Dashboard'],
   ])('%s shows %s without a new history entry', async (address, shown, title) => {
     const entries = history.length;
     await show(address, admin);
@@ -77,13 +77,13 @@ describe('the route table', () => {
       ...appRoutes,
       { path: '/customers/:id', screen: ({ params }) => <h1>Customer {params.id}</h1> },
       { path: '/customers/vip', screen: () => <h1>VIP Customers</h1> },
-      { path: '/reports/*', screen: () => <h1>Reports</h1> },
     ];
     for (const [address, title] of [
       ['#/customers/vip', 'VIP Customers'],
       ['#/customers/42', 'Customer 42'],
-      ['#/reports/anything', 'Reports'],
-      ['#/reports/gst/monthly', 'Reports'],
+      // The reports screen has no sub-routes: any path below it opens it.
+      ['#/reports/anything', 'Performance Analytics'],
+      ['#/reports/gst/monthly', 'Performance Analytics'],
     ]) {
       await show(address!, admin, routes);
       expect([hash(), heading()]).toEqual([address, title]);
@@ -174,7 +174,7 @@ describe('Ctrl keys', () => {
     field.focus();
     const event = press('d', {}, field);
     await settle();
-    expect([event.defaultPrevented, hash(), heading()]).toEqual([true, '#/dashboard', 'Dashboard']);
+    expect([event.defaultPrevented, hash(), heading()]).toEqual([true, '#/dashboard', 'Executive Dashboard']);
   });
 
   it('stop when the routed application goes', async () => {

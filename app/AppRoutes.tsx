@@ -5,12 +5,15 @@ import { useEffect } from 'preact/hooks';
 import { Redirect, Route, Router, Switch, useLocation } from 'wouter-preact';
 import { useHashLocation } from 'wouter-preact/use-hash-location';
 import { BillingPage } from './billing/BillingPage';
-import { InterimPage } from './frame/InterimPage';
 import { useStore } from './frame/useStore';
 import { AppLayout } from './layout/AppLayout';
 import { mayOpen, registerPath, shortcutTarget } from './layout/navigation';
 import { ExpensesPage } from './operations/ExpensesPage';
 import { SalesmenPage } from './operations/SalesmenPage';
+import { DashboardPage } from './reports/DashboardPage';
+import { GstCompliancePage } from './reports/GstCompliancePage';
+import { ProfitLossPage } from './reports/ProfitLossPage';
+import { ReportsPage } from './reports/ReportsPage';
 import { SettingsPage } from './settings/SettingsPage';
 import { SessionStore } from './staff/SessionStore';
 
@@ -21,12 +24,21 @@ export interface AppRoute {
 
 const homePath = '/dashboard';
 
+// Screens that open another screen name it by its id; the route is "/" and the id.
+function useScreenNavigation(): (screen: string) => void {
+  const [, navigate] = useLocation();
+  return (screen) => navigate(`/${screen}`);
+}
+
 // A route joins this table with its screen; any other path falls to the dashboard.
 export const appRoutes: readonly AppRoute[] = [
-  { path: '/dashboard', screen: () => <InterimPage title="Dashboard" /> },
+  { path: '/dashboard', screen: () => <DashboardPage onNavigate={useScreenNavigation()} /> },
   { path: '/billing', screen: BillingPage },
   { path: '/expenses', screen: ExpensesPage },
   { path: '/salesmen', screen: SalesmenPage },
+  { path: '/reports/*?', screen: ReportsPage },
+  { path: '/pnl', screen: ProfitLossPage },
+  { path: '/gst', screen: GstCompliancePage },
   { path: '/settings', screen: SettingsPage },
 ];
 

@@ -1,10 +1,11 @@
-// A sign-in in Chromium over eight users whose PINs are stored hashed: a wrong PIN is checked
+// E: a sign-in in Chromium over eight users whose PINs are stored hashed: a wrong PIN is checked
 // against every one of them, the last user's PIN against all eight too.
 import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { startPageServer } from '../scripts/serve-page.mjs';
 import { launchBrowser } from '../e2e/browser.mjs';
+import { record } from './report.mjs';
 
 const targetMs = 150;
 const runs = 9;
@@ -56,6 +57,7 @@ try {
     };
   }, runs);
   const worst = Math.max(figures.wrong, figures.last);
+  record('E', { ...figures, runs, targetMs });
   console.log(
     `login over ${figures.hashed} hashed users (PBKDF2-SHA-256, ${figures.iterations} iterations), median of ${runs}: ` +
       `wrong PIN ${figures.wrong.toFixed(1)} ms, last user ${figures.last.toFixed(1)} ms — ` +

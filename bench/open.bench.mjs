@@ -1,33 +1,19 @@
-// Opening the year image, load sequence included: the page's core (wasm, through core.ts),
-// the native core (build/native/tillwick_bench_open), and sql.js opening the same bytes and
-// answering a first query.
-import { execFileSync } from 'node:child_process';
-import initSqlJs from 'sql.js';
-import { loadPageCore, medianMs, ms, pageModules, ratio, root } from './pageModules.mjs';
+// C: start-up, from the bytes of the year image to the first query answered: the load
+// sequence's checks, migrations and repairs natively and in the page's wasm core, against
+// sql.js's `new Database(bytes)` and the same steps.
+import { reportRunners } from './report.mjs';
+import { withRunners } from './runners.mjs';
 import { yearImage, yearImagePath } from './yearImage.mjs';
 
+const plan = [{ name: 'open', open: true, runs: 9 }];
 const image = await yearImage();
-const modules = await pageModules();
-try {
-  const core = await loadPageCore(modules);
-  const wasm = await medianMs(() => core.openImage(image));
-
-  const native = Number(
-    execFileSync(`${root}build/native/tillwick_bench_open`, [yearImagePath, '7'], { encoding: 'utf8' }),
+await withRunners(async ({ runAll }) => {
+  const { native, wasm, sqlJs } = await runAll(yearImagePath, image, plan);
+  const step = `${(image.length / 1048576).toFixed(1)} MiB image to the first query`;
+  reportRunners(
+    'C',
+    'start-up, median of 9',
+    [{ step, native: native.open, wasm: wasm.open, sqlJs: sqlJs.open }],
+    ['target: wasm no slower than sql.js (sql.js/wasm ≥ 1×)'],
   );
-
-  const SQL = await initSqlJs();
-  const sqlJs = await medianMs(() => {
-    const db = new SQL.Database(image);
-    db.exec('SELECT count(*) FROM products');
-    db.close();
-  });
-
-  const size = `${(image.length / 1048576).toFixed(1)} MiB`;
-  console.log(
-    `open ${size} image + load sequence: wasm ${ms(wasm)}, native ${ms(native)}, sql.js open + first query ${ms(sqlJs)}` +
-      ` — wasm/sql.js ${ratio(wasm / sqlJs, 3)}, wasm/native ${ratio(wasm / native, 1.5)}`,
-  );
-} finally {
-  await modules.close();
-}
+});

@@ -244,7 +244,7 @@ test('Ctrl+C, Ctrl+X, Ctrl+P and Ctrl+R open their screens instead of the engine
     await tab.waitForFunction((count) => window.visited.length > count, seen);
     assert.equal(await tab.evaluate((count) => window.visited[count], seen), opened);
   }
-  await heading(tab, 'Dashboard');
+  await heading(tab, 'Performance Analytics');
   assert.deepEqual(await tab.evaluate(() => window.ctrlPresses), [
     ['c', true],
     ['x', true],
@@ -254,7 +254,7 @@ test('Ctrl+C, Ctrl+X, Ctrl+P and Ctrl+R open their screens instead of the engine
   assert.deepEqual(await tab.evaluate(() => window.engineActions), []);
   assert.equal(await tab.evaluate(() => window.stayed), true);
   assert.equal(loads, 0, 'no reload');
-  // Ctrl+X reached the settings screen before Ctrl+P moved on; the screens not built yet fall
+  // Ctrl+X reached the settings screen before Ctrl+P moved on; a screen not built yet falls
   // to the dashboard.
   assert.deepEqual(await tab.evaluate(() => window.visited), [
     '#/dashboard',
@@ -262,9 +262,7 @@ test('Ctrl+C, Ctrl+X, Ctrl+P and Ctrl+R open their screens instead of the engine
     '#/dashboard',
     '#/settings',
     '#/pnl',
-    '#/dashboard',
     '#/reports',
-    '#/dashboard',
   ]);
   cleanConsole(lines);
   await tab.close();

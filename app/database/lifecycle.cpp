@@ -19,6 +19,11 @@ constexpr std::string_view kBarcodeIndexSql =
     "CREATE UNIQUE INDEX IF NOT EXISTS idx_products_barcode ON products(barcode) "
     "WHERE barcode IS NOT NULL AND barcode != ''";
 
+// A customer's bills, which every sale for a known customer sums: without it each such sale
+// scans the whole history. Additive, for new and loaded databases alike, once the column exists.
+constexpr std::string_view kCustomerBillsIndexSql =
+    "CREATE INDEX IF NOT EXISTS idx_bills_customer_id ON bills(customer_id)";
+
 void logMigration(LogLevel level, const std::string& text) {
   platform().log(level, "[Migration]", text);
 }
@@ -184,6 +189,7 @@ Database makeBaseDatabase() {
   Database db = Database::createEmpty();
   db.runScript(kSchemaSql);
   seedDefaultUsers(db);
+  db.execute(kCustomerBillsIndexSql);
   return db;
 }
 
@@ -232,6 +238,7 @@ void openStoredImage(Database db) {
   repair("barcode index", [&] { clearDuplicateBarcodesAndIndex(db); });
   resetDefaultPins(db);
   for (const auto& m : kLateColumnMigrations) migrateColumn(db, m.table, m.statement, m.column);
+  repair("customer bills index", [&] { db.execute(kCustomerBillsIndexSql); });
 
   ensureCompleteSchema(db);
   openDatabase = std::move(db);

@@ -29,6 +29,12 @@ class LifecycleTest : public test::CoreTest {
   static bool hasBarcodeIndex() {
     return !rows("SELECT 1 FROM sqlite_master WHERE name = 'idx_products_barcode'").empty();
   }
+  // The columns of the index a sale's customer figures are read through.
+  static Json customerBillsIndex() {
+    return rows(
+        "SELECT m.tbl_name AS tbl, i.name AS col FROM sqlite_master AS m, "
+        "pragma_index_info(m.name) AS i WHERE m.name = 'idx_bills_customer_id'");
+  }
 };
 
 constexpr std::string_view kOlderImage = R"sql(
@@ -82,6 +88,8 @@ TEST_F(LifecycleTest, OlderImageGainsItsColumnsAndKeepsItsRows) {
                  "AND name != 'sqlite_sequence'")[0]["n"],
             21);
   EXPECT_TRUE(hasBarcodeIndex());
+  // The customer column the index covers is itself a migration of this image.
+  EXPECT_EQ(customerBillsIndex(), Json::parse(R"([{"tbl": "bills", "col": "customer_id"}])"));
 
   // A second load finds nothing left to migrate.
   platform.lines.clear();
@@ -166,6 +174,18 @@ TEST_F(LifecycleTest, NewDatabaseHasSamplesAndTheIndexAtOnce) {
   EXPECT_TRUE(rows("SELECT * FROM products").empty());
   EXPECT_EQ(rows("SELECT count(*) AS n FROM users")[0]["n"], 3);
   EXPECT_TRUE(hasBarcodeIndex());
+  EXPECT_EQ(customerBillsIndex().size(), 1u);
+}
+
+TEST_F(LifecycleTest, ACustomersBillsAreReadThroughTheIndexNotAScan) {
+  createFreshDatabase();
+  Json plan = rows(
+      "EXPLAIN QUERY PLAN SELECT COALESCE(SUM(CASE WHEN status != 'VOID' THEN net_amount END), 0), "
+      "COUNT(*) FROM bills WHERE customer_id = 42");
+  ASSERT_FALSE(plan.empty());
+  EXPECT_NE(plan.back()["detail"].get<std::string>().find("USING INDEX idx_bills_customer_id"),
+            std::string::npos)
+      << plan.dump();
 }
 
 TEST_F(LifecycleTest, ForeignKeysAreEnforcedOnlyUntilTheFirstSave) {

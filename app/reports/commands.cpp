@@ -1,10 +1,14 @@
-// The GST returns' commands: figures as records, files as text ready to download.
+// The reports' commands: GST figures as records, GST files as text ready to download, the
+// bill audit and the rows behind the reports screen's exports.
 #include "app/reports/commands.hpp"
 
 #include "app/core/command_args.hpp"
 #include "app/core/json_text.hpp"
 #include "app/database/lifecycle.hpp"
+#include "app/reports/audit.hpp"
+#include "app/reports/bill_history.hpp"
 #include "app/reports/gst.hpp"
+#include "app/reports/period_exports.hpp"
 
 namespace tw {
 
@@ -38,6 +42,15 @@ void from_json(const Json& json, Gstr1Args& args) {
   optionalField(json, "pos", args.pos);
 }
 
+struct WhatsappArgs {
+  long long billId = 0;
+  std::string date;
+};
+void from_json(const Json& json, WhatsappArgs& args) {
+  field(json, "billId", args.billId);
+  field(json, "date", args.date);
+}
+
 }  // namespace
 
 void registerReportsCommands(CommandRegistry& registry) {
@@ -58,8 +71,24 @@ void registerReportsCommands(CommandRegistry& registry) {
   registry.add<MonthArgs>("gst.buildGstr1RegisterCsv", [](const MonthArgs& args) {
     return buildGstr1RegisterCsv(getDatabase(), args.month, args.year);
   });
+  registry.add<MonthArgs>("gst.monthDateRange", [](const MonthArgs& args) {
+    auto [first, last] = monthDateRange(args.month, args.year);
+    return Json::array({first, last});
+  });
   registry.add<PeriodArgs>("gst.buildHsnCsv", [](const PeriodArgs& args) {
     return buildHsnCsv(getDatabase(), args.start, args.end);
+  });
+  registry.add<PeriodArgs>("audit.runBillAudit", [](const PeriodArgs& args) {
+    return runBillAudit(getDatabase(), args.start, args.end);
+  });
+  registry.add<WhatsappArgs>("reports.billWhatsappLink", [](const WhatsappArgs& args) {
+    return billHistoryWhatsappLink(getDatabase(), args.billId, args.date);
+  });
+  registry.add<PeriodArgs>("reports.getGstr1InvoiceRows", [](const PeriodArgs& args) {
+    return getGstr1InvoiceRows(getDatabase(), args.start, args.end);
+  });
+  registry.add<PeriodArgs>("reports.getInputCreditEstimate", [](const PeriodArgs& args) {
+    return getInputCreditEstimate(getDatabase(), args.start, args.end);
   });
 }
 

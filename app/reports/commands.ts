@@ -1,4 +1,5 @@
-// The GST returns' core commands: figures as records, files as text ready to download.
+// The reports' core commands: GST figures as records, GST files as text ready to download, the
+// bill audit and the rows behind the reports screen's exports.
 import { command, commandRunner } from '../core/commandMap';
 
 export interface GstRateRow {
@@ -33,6 +34,37 @@ export interface HsnSummaryRow {
   total_tax: number;
 }
 
+export type AuditFlagType =
+  'UNUSUAL_DISCOUNT' | 'SUSPICIOUS_VOID' | 'ROUND_AMOUNT' | 'AFTER_HOURS' | 'HIGH_CASHBACK' | 'NO_SALESMAN';
+export type AuditSeverity = 'HIGH' | 'MEDIUM' | 'LOW';
+
+export interface BillAuditFlag {
+  bill_id: number;
+  bill_number: string;
+  flag_type: AuditFlagType;
+  severity: AuditSeverity;
+  detail: string;
+  created_at: string;
+}
+
+export interface BillAuditResult {
+  period: { start: string; end: string };
+  flaggedBills: BillAuditFlag[];
+  summary: { total: number; high: number; medium: number; low: number };
+}
+
+// One non-void bill of a period, every amount in rupees.
+export interface Gstr1InvoiceRow {
+  bill_number: string;
+  created_at: string;
+  taxable: number;
+  gst_rate: number;
+  cgst: number;
+  sgst: number;
+  total_tax: number;
+  invoice_value: number;
+}
+
 type Month = { month: number; year: number };
 type Period = { start: string; end: string };
 
@@ -43,6 +75,11 @@ export const reportsCommands = {
   'gst.buildGstr1JsonText': command<Month & { gstin: string; pos?: string }, string>(),
   'gst.buildGstr1RegisterCsv': command<Month, string>(),
   'gst.buildHsnCsv': command<Period, string>(),
+  'gst.monthDateRange': command<Month, [string, string]>(),
+  'audit.runBillAudit': command<Period, BillAuditResult>(),
+  'reports.billWhatsappLink': command<{ billId: number; date: string }, string>(),
+  'reports.getGstr1InvoiceRows': command<Period, Gstr1InvoiceRow[]>(),
+  'reports.getInputCreditEstimate': command<Period, number>(),
 };
 
 export const runReportsCommand = commandRunner(reportsCommands);

@@ -14,6 +14,9 @@ export const getHsnSummaryByRate = async (start: string, end: string) =>
   runReportsCommand('gst.getHsnSummaryByRate', { start, end });
 export const buildGstr1RegisterCsv = async (month: number, year: number) =>
   runReportsCommand('gst.buildGstr1RegisterCsv', { month, year });
+// The month's first and last day, YYYY-MM-DD.
+export const monthDateRange = async (month: number, year: number) =>
+  runReportsCommand('gst.monthDateRange', { month, year });
 export const buildHsnCsv = async (start: string, end: string) => runReportsCommand('gst.buildHsnCsv', { start, end });
 
 // The document's file text, ready for `downloadJsonText`.
@@ -36,8 +39,8 @@ export const gstFileNames = (month: number, year: number) => {
   };
 };
 
-function download(text: string, name: string, type: string): void {
-  const url = URL.createObjectURL(new Blob([text], { type }));
+function download(parts: BlobPart[], name: string, type: string): void {
+  const url = URL.createObjectURL(new Blob(parts, { type }));
   const link = document.createElement('a');
   link.href = url;
   link.download = name;
@@ -45,13 +48,17 @@ function download(text: string, name: string, type: string): void {
   URL.revokeObjectURL(url);
 }
 
-// The text unchanged, no byte-order mark.
-export function downloadCsv(text: string, name: string): void {
-  download(text, name, 'text/csv;charset=utf-8;');
+// The text unchanged, with the UTF-8 byte-order mark in front only when asked.
+export function downloadCsv(text: string, name: string, { byteOrderMark = false } = {}): void {
+  download(byteOrderMark ? [new Uint8Array([0xef, 0xbb, 0xbf]), text] : [text], name, 'text/csv;charset=utf-8;');
 }
 
 export function downloadJsonText(text: string, name: string): void {
-  download(text, name, 'application/json');
+  download([text], name, 'application/json');
+}
+
+export function downloadText(text: string, name: string): void {
+  download([text], name, 'text/plain');
 }
 
 // Any value as indented JSON (two blanks a level, numbers as JavaScript writes them).

@@ -1,4 +1,5 @@
 // A page for browser tests that reach the database layer directly, built from the real modules.
+import { createBill } from '../../app/billing/billService';
 import { generateInvoicePdf } from '../../app/billing/invoicePdf';
 import { imageDbName, imageStoreName } from '../../app/catalogue/productImageService';
 import { uploadProductImage } from '../../app/catalogue/productImageUpload';
@@ -8,6 +9,7 @@ import { execute, queryAll } from '../../app/database/query';
 import { indexedDbCopy, localStorageCopy } from '../../app/database/storedCopies';
 import { subscribeToToasts } from '../../app/frame/toast';
 import { printReceipt } from '../../app/printing/printService';
+import { buildGstr1JsonText } from '../../app/reports/gstService';
 import { SessionStore } from '../../app/staff/SessionStore';
 import { createUser, updateUserPin } from '../../app/staff/users';
 
@@ -48,6 +50,8 @@ declare global {
       openImage: typeof openImage;
       exportImage: typeof exportImage;
       copies: { indexedDb: typeof indexedDbCopy; localStorage: typeof localStorageCopy };
+      createBill: typeof createBill;
+      buildGstr1JsonText: typeof buildGstr1JsonText;
     };
   }
 }
@@ -68,4 +72,6 @@ window.harness = {
   openImage,
   exportImage,
   copies: { indexedDb: indexedDbCopy, localStorage: localStorageCopy },
+  createBill,
+  buildGstr1JsonText,
 };

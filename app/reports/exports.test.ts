@@ -1,0 +1,144 @@
+// The reports' files of a fixture January in India, written from the real core's rows and
+// compared with the files kept in testdata/.
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { getGSTSummaryForPeriod } from '../billing/billService';
+import { loadCoreForTests } from '../core/testCore';
+import { runDatabaseCommand } from '../database/commands';
+import { execute } from '../database/query';
+import * as toast from '../frame/toast';
+import { addExpense } from '../operations/expensesService';
+import { buildBillAuditCsv, runBillAudit } from './auditService';
+import { allQuoted, csvText, quoted } from './csvText';
+import { exportDailyTextSummary, exportGstr1InvoiceCsv, exportGstr3bCsv } from './exportMenu';
+
+process.env.TZ = 'Asia/Kolkata';
+
+const expected = (name: string) => readFileSync(join(__dirname, 'testdata', name), 'utf8');
+const january = { start: '2026-01-01', end: '2026-01-31' };
+
+// What the page handed to the download, as bytes, with the file's name and type.
+function captureDownloads() {
+  const files: { name: string; type: string; bytes: Promise<Uint8Array> }[] = [];
+  let blob: Blob | undefined;
+  vi.spyOn(URL, 'createObjectURL').mockImplementation((made) => {
+    blob = made as Blob;
+    return 'blob:x';
+  });
+  vi.spyOn(URL, 'revokeObjectURL').mockImplementation(() => {});
+  vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (this: HTMLAnchorElement) {
+    files.push({ name: this.download, type: blob!.type, bytes: blob!.arrayBuffer().then((b) => new Uint8Array(b)) });
+  });
+  return files;
+}
+const text = (bytes: Uint8Array) => new TextDecoder('utf-8', { ignoreBOM: true }).decode(bytes);
+const bom = '\ufeff';
+
+beforeAll(loadCoreForTests);
+beforeEach(async () => {
+  runDatabaseCommand('db.createNew');
+  await execute("INSERT INTO salesmen (id, name) VALUES (1, 'Ravi')");
+  // [number, gross, discount, gst, net, change, salesman, status, created (UTC), voided (UTC)]
+  const bills: [string, number, number, number, number, number, number | null, string, string, string | null][] = [
+    ['B-1', 100, 0, 5, 105, 0, 1, 'COMPLETED', '2026-01-04 18:30:00', null], // 5 Jan 00:00
+    ['B-2', 330, 10, 41.3, 361.3, 0, 1, 'COMPLETED', '2026-01-10 06:00:00', null], // 5 % and 18 %
+    ['B-"3", north', 50, 0, 0, 50, 0, 1, 'COMPLETED', '2026-01-12 06:00:00', null],
+    ['B-4', 1000, 450, 0, 550, 0, null, 'VOID', '2026-01-20 06:00:00', '2026-01-20 06:10:00'],
+    ['B-5', 2345.5, 0, 117.28, 2462.78, 0, 1, 'COMPLETED', '2026-01-31 18:29:00', null], // 31 Jan 23:59
+    ['B-6', 100, 0, 18, 118, 0, 1, 'COMPLETED', '2026-01-31 18:30:00', null], // 1 Feb 00:00
+  ];
+  for (const bill of bills)
+    await execute(
+      'INSERT INTO bills (bill_number, gross_amount, total_discount, gst_amount, net_amount, change_amount, ' +
+        'salesman_id, status, created_at, voided_at, salesman_name) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ' +
+        "CASE WHEN ?7 IS NULL THEN '' ELSE 'Ravi' END)",
+      bill,
+    );
+  // Today's product of the text summary on 5 January, and one product low on stock.
+  await execute(
+    'INSERT INTO bill_items (bill_id, product_id, product_name, quantity, total) ' +
+      'SELECT 1, MIN(id), \'Soap "Pure", 100g\', 2, 100 FROM products',
+  );
+  await execute('UPDATE products SET stock_quantity = 100');
+  await execute('UPDATE products SET stock_quantity = 2 WHERE id = (SELECT MIN(id) FROM products)');
+  for (const [category, amount] of [
+    ['Marketing', 590],
+    ['Miscellaneous', 1050],
+    ['MARKETING', 1180],
+    ['Rent', 9000],
+  ] as const)
+    await addExpense({ amount, category, date: '2026-01-15' });
+});
+afterEach(() => vi.restoreAllMocks());
+
+describe('the CSV writer', () => {
+  it('quotes the cells each file asks for and doubles their quotes', () => {
+    expect(csvText([['Name', quoted('Tea "Gold", 250g')], [], ['7', quoted('')]])).toBe(
+      'Name,"Tea ""Gold"", 250g"\n\n7,""',
+    );
+    expect(csvText(allQuoted([['a,b', '"'], []]))).toBe('"a,b",""""\n');
+  });
+});
+
+describe('the export menu', () => {
+  it('writes the GSTR-1 invoice list of the non-void bills with the byte-order mark', async () => {
+    const files = captureDownloads();
+    const shown = vi.spyOn(toast, 'showToast');
+    await exportGstr1InvoiceCsv(january);
+    expect(files.map(({ name, type }) => [name, type])).toEqual([
+      ['Tillwick_GSTR1_2026-01-01_to_2026-01-31.csv', 'text/csv;charset=utf-8;'],
+    ]);
+    expect(text(await files[0].bytes)).toBe(bom + expected('gstr1_invoices_2026_01.csv'));
+    expect(shown).toHaveBeenCalledWith('GSTR-1 dynamic CSV generated successfully', 'success');
+  });
+
+  it('writes nothing for a period of void bills only', async () => {
+    const files = captureDownloads();
+    const shown = vi.spyOn(toast, 'showToast');
+    await exportGstr1InvoiceCsv({ start: '2026-01-20', end: '2026-01-20' });
+    expect(files).toEqual([]);
+    expect(shown).toHaveBeenCalledWith('No completed invoices in this period', 'info');
+  });
+
+  it('writes the GSTR-3B summary with the credit estimated from the expenses', async () => {
+    const files = captureDownloads();
+    const shown = vi.spyOn(toast, 'showToast');
+    await exportGstr3bCsv(january, null);
+    expect(shown).toHaveBeenLastCalledWith('No GST summary loaded', 'info');
+    await exportGstr3bCsv(january, await getGSTSummaryForPeriod(january.start, january.end));
+    expect(files.map(({ name }) => name)).toEqual(['Tillwick_GSTR3B_2026-01-01_to_2026-01-31.csv']);
+    expect(text(await files[0].bytes)).toBe(bom + expected('gstr3b_2026_01.csv'));
+    expect(shown).toHaveBeenLastCalledWith('GSTR-3B CSV summary generated successfully', 'success');
+  });
+
+  it('never writes a negative net payable when the credit passes the output tax', async () => {
+    const files = captureDownloads();
+    await addExpense({ amount: 100000, category: 'Marketing', date: '2026-01-16' });
+    await exportGstr3bCsv(january, await getGSTSummaryForPeriod(january.start, january.end));
+    const lines = text(await files[0].bytes).split('\n');
+    expect(lines.slice(-2)).toEqual(['"CGST Tax Net Payable","0.00"', '"SGST Tax Net Payable","0.00"']);
+  });
+
+  it("saves today's text summary under the period's end date", async () => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    vi.setSystemTime(new Date('2026-01-05T12:00:00+05:30'));
+    try {
+      const files = captureDownloads();
+      const shown = vi.spyOn(toast, 'showToast');
+      expect(await exportDailyTextSummary({ start: '2025-12-01', end: '2025-12-31' })).toBe(true);
+      expect(files.map(({ name, type }) => [name, type])).toEqual([['Tillwick-Report-2025-12-31.txt', 'text/plain']]);
+      // Today's bill B-1, though the period was December.
+      expect(text(await files[0].bytes)).toBe(expected('daily_2026_01_05.txt'));
+      expect(shown).toHaveBeenCalledWith('Report exported to text', 'success');
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+});
+
+describe('the audit log', () => {
+  it("writes the period's flags with the detail quoted and local minutes", async () => {
+    expect(buildBillAuditCsv(await runBillAudit(january.start, january.end))).toBe(expected('audit_2026_01.csv'));
+  });
+});

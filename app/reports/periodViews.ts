@@ -1,0 +1,51 @@
+// The reports screen's period views: the heatmap's days and shades, and the profitability rows.
+import type { DailySales, ProductProfit } from '../billing/records';
+import { localDayText } from './localTime';
+
+// 0 for no sales, then under 1500, under 4000, under 8000, and above (rupees, never converted).
+export function heatmapLevel(sales: number): 0 | 1 | 2 | 3 | 4 {
+  if (sales === 0) return 0;
+  if (sales < 1500) return 1;
+  if (sales < 4000) return 2;
+  if (sales < 8000) return 3;
+  return 4;
+}
+
+// One cell per calendar day from start to end; days without a row sold nothing.
+export function heatmapDays(start: string, end: string, rows: DailySales[]): DailySales[] {
+  const byDate = new Map(rows.map((row) => [row.date, row]));
+  const days: DailySales[] = [];
+  const [y, m, d] = start.split('-').map(Number);
+  for (let day = new Date(y, m - 1, d); localDayText(day) <= end; day.setDate(day.getDate() + 1)) {
+    const date = localDayText(day);
+    days.push(byDate.get(date) ?? { date, sales: 0, count: 0 });
+  }
+  return days;
+}
+
+export type ProfitSortKey = 'units_sold' | 'revenue' | 'profit' | 'margin';
+export interface ProfitRow extends ProductProfit {
+  profit: number;
+  margin: number;
+}
+
+export function profitabilityRows(
+  products: ProductProfit[],
+  search: string,
+  key: ProfitSortKey,
+  ascending: boolean,
+): ProfitRow[] {
+  const wanted = search.toLowerCase();
+  const rows = products
+    .filter((product) => product.name.toLowerCase().includes(wanted))
+    .map((product) => {
+      const unitMargin = product.selling_price - product.purchase_price;
+      return {
+        ...product,
+        profit: unitMargin * product.units_sold,
+        margin: product.selling_price === 0 ? 0 : (unitMargin / product.selling_price) * 100,
+      };
+    });
+  // A stable sort keeps the loaded order (most units first) among equal keys.
+  return rows.sort((a, b) => (ascending ? a[key] - b[key] : b[key] - a[key]));
+}
