@@ -20,7 +20,6 @@ import {
 import './salesmen.css';
 
 const rankColours = ['green', 'blue', 'purple', 'yellow'];
-const newPin = () => String(1000 + Math.floor(Math.random() * 9000));
 
 function formOf(salesman: SalesmanDayPerformance): SalesmanForm {
   const form = { ...emptySalesmanForm };
@@ -63,7 +62,8 @@ export function SalesmenPage() {
         await updateSalesman(editingId, form);
         showToast('Salesman updated', 'success');
       } else {
-        await addSalesman({ ...form, pin: newPin() });
+        // The core gives the new salesman a random four-digit PIN.
+        await addSalesman(form);
         showToast('New salesman registered', 'success');
       }
       setForm(null);
