@@ -32,6 +32,14 @@ int clockNow(sqlite3_vfs*, double* julianDays) {
   return SQLITE_OK;
 }
 
+// The engine's randomness (randomblob, random, temporary names) comes from the platform too: in
+// the page the default VFS has no source of its own and would wait for one forever.
+int platformRandomness(sqlite3_vfs*, int count, char* out) {
+  Bytes bytes = platform().randomBytes(static_cast<std::size_t>(count));
+  std::memcpy(out, bytes.data(), bytes.size());
+  return count;
+}
+
 const char* clockVfs() {
   static bool registered = [] {
     static sqlite3_vfs vfs = *sqlite3_vfs_find(nullptr);
@@ -39,7 +47,9 @@ const char* clockVfs() {
     vfs.pNext = nullptr;
     vfs.xCurrentTime = clockNow;
     vfs.xCurrentTimeInt64 = clockNowInt64;
-    return sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
+    vfs.xRandomness = platformRandomness;
+    // The default too: the engine seeds its generator from the default VFS, not the connection's.
+    return sqlite3_vfs_register(&vfs, 1) == SQLITE_OK;
   }();
   if (!registered) throw SqlError("could not register the clock VFS");
   return kClockVfsName;
