@@ -4,11 +4,12 @@ import type { FunctionComponent } from 'preact';
 import { useEffect } from 'preact/hooks';
 import { Redirect, Route, Router, Switch, useLocation } from 'wouter-preact';
 import { useHashLocation } from 'wouter-preact/use-hash-location';
-import { InterimPage } from './frame/InterimPage';
+import { BillingPage } from './billing/BillingPage';
 import { useStore } from './frame/useStore';
 import { AppLayout } from './layout/AppLayout';
 import { mayOpen, registerPath, shortcutTarget } from './layout/navigation';
 import { ExpensesPage } from './operations/ExpensesPage';
+import { SalesmenPage } from './operations/SalesmenPage';
 import { DashboardPage } from './reports/DashboardPage';
 import { GstCompliancePage } from './reports/GstCompliancePage';
 import { ProfitLossPage } from './reports/ProfitLossPage';
@@ -32,8 +33,9 @@ function useScreenNavigation(): (screen: string) => void {
 // A route joins this table with its screen; any other path falls to the dashboard.
 export const appRoutes: readonly AppRoute[] = [
   { path: '/dashboard', screen: () => <DashboardPage onNavigate={useScreenNavigation()} /> },
-  { path: '/billing', screen: () => <InterimPage title="Billing" /> },
+  { path: '/billing', screen: BillingPage },
   { path: '/expenses', screen: ExpensesPage },
+  { path: '/salesmen', screen: SalesmenPage },
   { path: '/reports/*?', screen: ReportsPage },
   { path: '/pnl', screen: ProfitLossPage },
   { path: '/gst', screen: GstCompliancePage },
