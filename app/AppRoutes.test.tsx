@@ -13,9 +13,11 @@ const as = (role: string): SessionUser => ({ id: 1, username: 'Someone', role, t
 const admin = as('ADMIN');
 const cashier = as('CASHIER');
 
-// The app's table, with a titled stand-in for each sidebar screen not built yet.
+// The app's table, with a titled stand-in for each sidebar screen not built yet, and for the
+// register, whose own Ctrl+S and Ctrl+F its page test covers.
+const titled = (title: string) => () => <h1 class="page-title">{title}</h1>;
 const everyScreen: AppRoute[] = [
-  ...appRoutes,
+  ...appRoutes.map((route) => (route.path === '/billing' ? { ...route, screen: titled('Billing') } : route)),
   ...navItems
     .filter((item) => !appRoutes.some((route) => route.path === item.path))
     .map((item) => ({ path: item.path, screen: () => <h1 class="page-title">{item.label}</h1> })),
@@ -23,7 +25,9 @@ const everyScreen: AppRoute[] = [
 
 let root: HTMLElement;
 const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)));
-const heading = () => root.querySelector('h1')?.textContent;
+// The register has no heading: its layout names it.
+const heading = () =>
+  root.querySelector('h1')?.textContent ?? (root.querySelector('.billing-layout') ? 'Billing' : undefined);
 const hash = () => location.hash;
 
 async function show(address: string, user: SessionUser, routes?: readonly AppRoute[]) {
@@ -66,8 +70,7 @@ describe('the route table', () => {
     ['#/labels', '#/labels', 'Bulk Label Print'],
     ['#/settings/labels', '#/settings/labels', 'Label Print Settings'],
     ['#/reports', '#/reports', 'Performance Analytics'],
-    // A screen not built yet falls to the dashboard.
-    ['#/salesmen', '#/dashboard', 'Executive Dashboard'],
+    ['#/salesmen', '#/salesmen', 'Sales Team'],
   ])('%s shows %s without a new history entry', async (address, shown, title) => {
     const entries = history.length;
     await show(address, admin);

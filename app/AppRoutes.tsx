@@ -10,13 +10,14 @@ import { CustomerProfilePage } from './customers/CustomerProfilePage';
 import { CustomersPage } from './customers/CustomersPage';
 import { LoyaltyPage } from './customers/LoyaltyPage';
 import { VipCustomersPage } from './customers/VipCustomersPage';
-import { InterimPage } from './frame/InterimPage';
+import { BillingPage } from './billing/BillingPage';
 import { useStore } from './frame/useStore';
 import { AppLayout } from './layout/AppLayout';
 import { mayOpen, registerPath, shortcutTarget } from './layout/navigation';
 import { ExpensesPage } from './operations/ExpensesPage';
 import { BulkLabelPrintPage } from './printing/BulkLabelPrintPage';
 import { LabelPrintSettingsPage } from './printing/LabelPrintSettingsPage';
+import { SalesmenPage } from './operations/SalesmenPage';
 import { DashboardPage } from './reports/DashboardPage';
 import { GstCompliancePage } from './reports/GstCompliancePage';
 import { ProfitLossPage } from './reports/ProfitLossPage';
@@ -40,7 +41,7 @@ function useScreenNavigation(): (screen: string) => void {
 // A route joins this table with its screen; any other path falls to the dashboard.
 export const appRoutes: readonly AppRoute[] = [
   { path: '/dashboard', screen: () => <DashboardPage onNavigate={useScreenNavigation()} /> },
-  { path: '/billing', screen: () => <InterimPage title="Billing" /> },
+  { path: '/billing', screen: BillingPage },
   { path: '/expenses', screen: ExpensesPage },
   { path: '/inventory', screen: InventoryPage },
   { path: '/dead-stock', screen: DeadStockPage },
@@ -50,6 +51,7 @@ export const appRoutes: readonly AppRoute[] = [
   { path: '/customers/vip', screen: VipCustomersPage },
   { path: '/customers/:id', screen: CustomerProfilePage },
   { path: '/loyalty', screen: LoyaltyPage },
+  { path: '/salesmen', screen: SalesmenPage },
   { path: '/reports/*?', screen: ReportsPage },
   { path: '/pnl', screen: ProfitLossPage },
   { path: '/gst', screen: GstCompliancePage },

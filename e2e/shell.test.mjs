@@ -106,14 +106,15 @@ test('Ctrl+E opens the expenses, and a reload keeps the screen and the user', as
 test('a cashier lands on the register and an address typed does not open another screen', async () => {
   const { tab } = await openPage({ init: recordNavigation });
   await signIn(tab, '3333');
-  await heading(tab, 'Billing');
+  // The register has no page heading: its layout stands for it.
+  await tab.waitForSelector('.billing-layout', { timeout: 5_000 });
   assert.equal(await path(tab), '#/billing');
   assert.deepEqual(await tab.locator('.nav-item').allTextContents(), ['BillingCtrl+B']);
   await tab.goto(`${page.url}#/inventory`);
   await tab.waitForTimeout(300);
   assert.equal(await path(tab), '#/billing');
   assert.equal(await tab.textContent('.topbar-title'), 'Billing');
-  assert.equal(await tab.textContent('.page-title'), 'Billing');
+  assert.equal(await tab.locator('.billing-layout').count(), 1);
   await tab.keyboard.press('Control+i');
   await tab.waitForTimeout(200);
   assert.equal(await path(tab), '#/billing');

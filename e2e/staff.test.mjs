@@ -88,7 +88,7 @@ test('the owner signs in by keyboard and the cashier by pad; a wrong PIN is refu
   await padEnter(tab, '.pin-login-screen', '33335', 'SIGN IN');
   await tab.waitForSelector('.app-layout');
   await tab.evaluate(() => (location.hash = '#/settings'));
-  await tab.locator('.page-title', { hasText: 'Billing' }).waitFor();
+  await tab.waitForSelector('.billing-layout');
   assert.equal(await tab.locator('.user-role-section').count(), 0, 'a cashier sees no owner sections');
   assert.deepEqual(JSON.parse(await tab.evaluate(() => sessionStorage.getItem('tillwick_session'))), {
     state: { user: { id: 3, username: 'Cashier', role: 'CASHIER', totp_enrolled: 0 } },

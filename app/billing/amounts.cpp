@@ -11,17 +11,25 @@ namespace tw {
 BillAmounts computeBillAmounts(const BillAmountsInput& input) {
   BillAmounts out;
   for (const auto& line : input.lines) {
-    double total = (line.sellingPrice - line.discount) * static_cast<double>(line.quantity);
+    // A line never goes below zero: a negative line would be a wrong bill.
+    double price = std::max(0.0, line.sellingPrice);
+    double discount = std::clamp(line.discount, 0.0, price);
+    double total = (price - discount) * static_cast<double>(line.quantity);
     double gst = total * line.gstRate / 100;
-    out.lines.push_back({total, gst});
+    out.lines.push_back({price, discount, total, gst});
     out.gross += line.mrp * static_cast<double>(line.quantity);
     out.net += total;
     out.gst += gst;
   }
   double r = input.rupeesPerPoint;
   out.pointsDiscount = input.pointsDiscount;
+  if (input.cartPointsRule)
+    out.pointsDiscount =
+        input.hasCustomer ? std::min(static_cast<double>(input.pointsRedeemed) * r, out.net * 0.5)
+                          : 0;
   if (input.pointsRedeemed > 0) {
-    if (out.pointsDiscount == 0) out.pointsDiscount = static_cast<double>(input.pointsRedeemed) * r;
+    if (out.pointsDiscount == 0 && !input.cartPointsRule)
+      out.pointsDiscount = static_cast<double>(input.pointsRedeemed) * r;
     out.pointsDeducted = r > 0 ? std::min(input.pointsRedeemed,
                                           static_cast<long long>(std::ceil(out.pointsDiscount / r)))
                                : input.pointsRedeemed;

@@ -20,6 +20,9 @@ struct BillAmountsInput {
   double couponDiscount = 0;
   long long pointsRedeemed = 0;
   double pointsDiscount = 0;  // as the cart computed it; 0 lets the point value decide
+  // The cart's own points value instead: with a customer, the points at their rupee value but
+  // at most half the net; without one, nothing.
+  bool cartPointsRule = false;
   double cashReceived = 0;
   bool hasCustomer = false;
   double rupeesPerPoint = 0.25;
@@ -27,7 +30,9 @@ struct BillAmountsInput {
 };
 
 struct LineAmount {
-  double total;  // before GST
+  double price;     // the selling price held at 0 or more
+  double discount;  // the discount held between 0 and that price
+  double total;     // before GST
   double gst;
 };
 

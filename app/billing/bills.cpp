@@ -62,8 +62,8 @@ void saveBill(const Database& db, const NewBill& in, const BillAmounts& amounts,
         "selling_price, purchase_price, discount, gst_rate, gst_amount, total) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         Json::array({billId, line.productId, line.productName, line.quantity, line.mrp,
-                     line.sellingPrice, line.purchasePrice, line.discount, line.gstRate,
-                     amounts.lines[i].gst, amounts.lines[i].total}));
+                     amounts.lines[i].price, line.purchasePrice, amounts.lines[i].discount,
+                     line.gstRate, amounts.lines[i].gst, amounts.lines[i].total}));
     // No floor: stock that changed since the line entered the cart may go below zero.
     db.execute("UPDATE products SET stock_quantity = stock_quantity - ? WHERE id = ?",
                Json::array({line.quantity, line.productId}));
@@ -122,11 +122,12 @@ std::string storeName(const Database& db) {
 
 }  // namespace
 
-BillAmounts saleAmounts(const Database& db, const NewBill& bill) {
+BillAmounts saleAmounts(const Database& db, const NewBill& bill, bool cartPointsRule) {
   BillAmountsInput input{.lines = {},
                          .couponDiscount = bill.couponDiscount,
                          .pointsRedeemed = bill.pointsRedeemed,
                          .pointsDiscount = bill.pointsDiscount,
+                         .cartPointsRule = cartPointsRule,
                          .cashReceived = bill.cashReceived,
                          .hasCustomer = bill.customerId.has_value()};
   for (const auto& line : bill.lines)

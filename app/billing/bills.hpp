@@ -47,7 +47,8 @@ struct SavedBill {
 };
 
 // The sale's amounts at the configured point rates: what the cart shows and the bill stores.
-BillAmounts saleAmounts(const Database& db, const NewBill& bill);
+// With cartPointsRule the points are valued by the cart's rule (see BillAmountsInput).
+BillAmounts saleAmounts(const Database& db, const NewBill& bill, bool cartPointsRule = false);
 
 // Saves the bill and its effects in one transaction, then runs the best-effort follow-ups.
 SavedBill createBill(const Database& db, const NewBill& bill);

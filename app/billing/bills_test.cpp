@@ -114,6 +114,49 @@ TEST(ComputeBillAmounts, LinesDiscountsPointsAndChange) {
        0,
        0,
        199},
+      {"the cart's rule: 1000 points at 0.25 against a net of 300 take half the net",
+       {.lines = {{1, 300, 300, 0, 0}},
+        .pointsRedeemed = 1000,
+        .cartPointsRule = true,
+        .hasCustomer = true},
+       300,
+       0,
+       150,
+       150,
+       150,
+       0,
+       600,
+       150},
+      {"the cart's rule values no points without a customer",
+       {.lines = {{1, 200, 200, 0, 0}}, .pointsRedeemed = 40, .cartPointsRule = true},
+       200,
+       0,
+       200,
+       0,
+       0,
+       0,
+       0,
+       0},
+      {"a discount above the price is held at the price",
+       {.lines = {{2, 120, 100, 130, 18}}},
+       0,
+       0,
+       0,
+       240,
+       0,
+       0,
+       0,
+       0},
+      {"a price below 0 is held at 0, a discount below 0 at 0",
+       {.lines = {{1, 50, -20, -5, 18}, {1, 60, 50, -3, 5}}},
+       50,
+       2.5,
+       52.5,
+       60,
+       0,
+       0,
+       0,
+       0},
   };
   for (const auto& c : cases) {
     BillAmounts a = computeBillAmounts(c.input);
@@ -126,6 +169,11 @@ TEST(ComputeBillAmounts, LinesDiscountsPointsAndChange) {
     EXPECT_EQ(a.pointsDeducted, c.deducted) << c.what;
     EXPECT_EQ(a.pointsEarned, c.earned) << c.what;
   }
+  BillAmounts held = computeBillAmounts({.lines = {{1, 0, 100, 130, 0}, {1, 0, -20, -5, 0}}});
+  EXPECT_EQ(held.lines[0].price, 100);
+  EXPECT_EQ(held.lines[0].discount, 100);
+  EXPECT_EQ(held.lines[1].price, 0);
+  EXPECT_EQ(held.lines[1].discount, 0);
 }
 
 class BillsTest : public test::CoreTest {
@@ -454,6 +502,23 @@ TEST_F(BillsTest, TheCartsAmountsAreTheSavedBillsAmounts) {
   EXPECT_EQ(amounts["pointsDiscount"], bill["points_discount"]);
   EXPECT_EQ(amounts["change"], bill["change_amount"]);
   EXPECT_EQ(amounts["lines"][1]["total"], 900.0);
+}
+
+TEST_F(BillsTest, ASavedLineKeepsTheHeldPriceAndDiscount) {
+  Json args = sale();
+  args["lines"][0]["discount"] = 55;        // above its price of 40
+  args["lines"][1]["selling_price"] = -10;  // below 0
+  Json shown = callCommand("bills.computeAmounts", args);
+  Json bill = create(args)["bill"];
+  EXPECT_EQ(bill["net_amount"], shown["payable"]);
+  EXPECT_EQ(bill["net_amount"], 0);
+  Json items = db().queryAll(
+      "SELECT selling_price, discount, total FROM bill_items WHERE bill_id = ? ORDER BY id",
+      Json::array({bill["id"]}));
+  EXPECT_EQ(items, Json::parse(R"([{"selling_price": 40, "discount": 40, "total": 0},
+    {"selling_price": 0, "discount": 0, "total": 0}])"));
+  EXPECT_EQ(shown["lines"][0]["discount"], 40);
+  EXPECT_EQ(shown["lines"][1]["selling_price"], 0);
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ namespace {
 // The part of a sale its amounts depend on, as the cart sends it.
 struct AmountsArgs {
   NewBill sale;
+  bool cartPointsRule = false;  // no points discount given: the cart's rule values them
 };
 void from_json(const Json& json, AmountsArgs& args) {
   auto& sale = args.sale;
@@ -55,6 +56,7 @@ void from_json(const Json& json, AmountsArgs& args) {
   optionalField(json, "pointsDiscount", sale.pointsDiscount);
   optionalField(json, "cashReceived", sale.cashReceived);
   optionalField(json, "customerId", sale.customerId);
+  args.cartPointsRule = !json.contains("pointsDiscount");
 }
 
 struct BillIdArgs {
@@ -97,10 +99,14 @@ void from_json(const Json& json, CustomerBillsArgs& args) {
 Json amountsJson(const BillAmounts& amounts) {
   Json lines = Json::array();
   for (const auto& line : amounts.lines)
-    lines.push_back({{"total", line.total}, {"gst", line.gst}});
+    lines.push_back({{"selling_price", line.price},
+                     {"discount", line.discount},
+                     {"total", line.total},
+                     {"gst", line.gst}});
   return {{"lines", lines},
           {"gross", amounts.gross},
           {"net", amounts.net},
+          {"lineDiscount", amounts.gross - amounts.net},
           {"gst", amounts.gst},
           {"pointsDiscount", amounts.pointsDiscount},
           {"pointsDeducted", amounts.pointsDeducted},
@@ -121,7 +127,7 @@ void registerBillingCommands(CommandRegistry& registry) {
   registry.add<BillIdArgs>("bills.void",
                            [](const BillIdArgs& args) { voidBill(getDatabase(), args.billId); });
   registry.add<AmountsArgs>("bills.computeAmounts", [](const AmountsArgs& args) {
-    return amountsJson(saleAmounts(getDatabase(), args.sale));
+    return amountsJson(saleAmounts(getDatabase(), args.sale, args.cartPointsRule));
   });
 
   registry.add<IdArgs>("bills.getBillById",

@@ -84,9 +84,11 @@ export type AmountsRequest = Pick<NewBill, 'lines'> &
 
 // A sale's amounts, the same for the cart's totals and the saved bill.
 export interface BillAmounts {
-  lines: { total: number; gst: number }[];
+  // Each line's price and discount as held (price ≥ 0, 0 ≤ discount ≤ price), its total and GST.
+  lines: { selling_price: number; discount: number; total: number; gst: number }[];
   gross: number;
   net: number;
+  lineDiscount: number; // gross − net: the gap between the MRP and the line amounts
   gst: number;
   pointsDiscount: number;
   pointsDeducted: number;

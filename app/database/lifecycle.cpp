@@ -24,6 +24,15 @@ constexpr std::string_view kBarcodeIndexSql =
 constexpr std::string_view kCustomerBillsIndexSql =
     "CREATE INDEX IF NOT EXISTS idx_bills_customer_id ON bills(customer_id)";
 
+// Every day and period read bounds bills by their stored time; without it each scans the year.
+constexpr std::string_view kBillTimesIndexSql =
+    "CREATE INDEX IF NOT EXISTS idx_bills_created_at ON bills(created_at)";
+
+// A bill's lines, which every read of items over a day or period joins: without it each bill
+// found scans all lines (a day's top products 35 ms against 1 ms over a year's 200,000 lines).
+constexpr std::string_view kBillLinesIndexSql =
+    "CREATE INDEX IF NOT EXISTS idx_bill_items_bill_id ON bill_items(bill_id)";
+
 void logMigration(LogLevel level, const std::string& text) {
   platform().log(level, "[Migration]", text);
 }
@@ -190,6 +199,8 @@ Database makeBaseDatabase() {
   db.runScript(kSchemaSql);
   seedDefaultUsers(db);
   db.execute(kCustomerBillsIndexSql);
+  db.execute(kBillTimesIndexSql);
+  db.execute(kBillLinesIndexSql);
   return db;
 }
 
@@ -239,6 +250,8 @@ void openStoredImage(Database db) {
   resetDefaultPins(db);
   for (const auto& m : kLateColumnMigrations) migrateColumn(db, m.table, m.statement, m.column);
   repair("customer bills index", [&] { db.execute(kCustomerBillsIndexSql); });
+  repair("bill times index", [&] { db.execute(kBillTimesIndexSql); });
+  repair("bill lines index", [&] { db.execute(kBillLinesIndexSql); });
 
   ensureCompleteSchema(db);
   openDatabase = std::move(db);

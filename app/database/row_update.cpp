@@ -6,7 +6,7 @@ namespace tw {
 
 void updateRowColumns(const Database& db, std::string_view table,
                       std::span<const std::string_view> columns, long long id, const Json& fields,
-                      Json (*value)(const Json&)) {
+                      Json (*value)(const Json&), bool touchUpdatedAt) {
   std::string assignments;
   Json params = Json::array();
   for (std::string_view column : columns) {
@@ -17,9 +17,11 @@ void updateRowColumns(const Database& db, std::string_view table,
   }
   if (params.empty()) return;
   params.push_back(id);
-  db.execute("UPDATE " + std::string(table) + " SET " + assignments +
-                 "updated_at = CURRENT_TIMESTAMP WHERE id = ?",
-             params);
+  if (touchUpdatedAt)
+    assignments += "updated_at = CURRENT_TIMESTAMP";
+  else
+    assignments.resize(assignments.size() - 2);
+  db.execute("UPDATE " + std::string(table) + " SET " + assignments + " WHERE id = ?", params);
 }
 
 }  // namespace tw

@@ -10,10 +10,11 @@
 namespace tw {
 
 // Sets the columns of `fields` that `columns` lists, each to its value as `value` converts it,
-// and updated_at to the current time, on the row of `table` with that id. Runs nothing when
-// `fields` holds none of them. `table` and `columns` are the caller's constants.
+// and updated_at to the current time (for a table that has the column), on the row of `table`
+// with that id. Runs nothing when `fields` holds none of them. `table` and `columns` are the
+// caller's constants.
 void updateRowColumns(const Database& db, std::string_view table,
                       std::span<const std::string_view> columns, long long id, const Json& fields,
-                      Json (*value)(const Json&) = nullptr);
+                      Json (*value)(const Json&) = nullptr, bool touchUpdatedAt = true);
 
 }  // namespace tw

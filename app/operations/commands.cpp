@@ -1,4 +1,4 @@
-// The expenses module's commands.
+// The operations module's commands: salesmen and expenses.
 #include "app/operations/commands.hpp"
 
 #include <cmath>
@@ -7,6 +7,7 @@
 #include "app/core/errors.hpp"
 #include "app/database/lifecycle.hpp"
 #include "app/operations/expenses.hpp"
+#include "app/operations/salesmen.hpp"
 
 namespace tw {
 
@@ -25,7 +26,34 @@ void from_json(const Json& json, ExpenseInput& input) {
   optionalTextField(json, "reference_number", input.reference_number);
 }
 
+void from_json(const Json& json, NewSalesman& s) {
+  field(json, "name", s.name);
+  optionalField(json, "phone", s.phone);
+  optionalField(json, "pin", s.pin);
+  optionalField(json, "base_salary", s.base_salary);
+  optionalField(json, "default_commission_pct", s.default_commission_pct);
+  optionalField(json, "daily_allocation_pct", s.daily_allocation_pct);
+  optionalField(json, "weekly_allocation_pct", s.weekly_allocation_pct);
+  optionalField(json, "monthly_allocation_pct", s.monthly_allocation_pct);
+  optionalField(json, "yearly_allocation_pct", s.yearly_allocation_pct);
+  optionalField(json, "custom_order_pct", s.custom_order_pct);
+}
+
 namespace {
+
+struct AddSalesmanArgs {
+  NewSalesman fields;
+};
+void from_json(const Json& json, AddSalesmanArgs& args) { field(json, "fields", args.fields); }
+
+struct UpdateSalesmanArgs {
+  long long id = 0;
+  ColumnValues fields;
+};
+void from_json(const Json& json, UpdateSalesmanArgs& args) {
+  field(json, "id", args.id);
+  field(json, "fields", args.fields);
+}
 
 struct AddExpenseArgs {
   ExpenseInput input;
@@ -60,6 +88,16 @@ void from_json(const Json& json, PeriodArgs& args) {
 }  // namespace
 
 void registerOperationsCommands(CommandRegistry& registry) {
+  registry.add("salesmen.getActive", [] { return getActiveSalesmen(getDatabase()); });
+  registry.add<AddSalesmanArgs>(
+      "salesmen.add", [](const AddSalesmanArgs& args) { addSalesman(getDatabase(), args.fields); });
+  registry.add<UpdateSalesmanArgs>("salesmen.update", [](const UpdateSalesmanArgs& args) {
+    updateSalesman(getDatabase(), args.id, args.fields.values);
+  });
+  registry.add<IdArgs>("salesmen.deactivate",
+                       [](const IdArgs& args) { deactivateSalesman(getDatabase(), args.id); });
+  registry.add("salesmen.getTodayPerformance",
+               [] { return getSalesmenTodayPerformance(getDatabase()); });
   registry.add("expenses.seedCategories", [] { seedExpenseCategories(getDatabase()); });
   registry.add<GetExpensesArgs>("expenses.get", [](const GetExpensesArgs& args) {
     return getExpenses(getDatabase(), args.from, args.to, args.category);

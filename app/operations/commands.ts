@@ -1,4 +1,4 @@
-// The expenses module's core commands.
+// The operations module's core commands: salesmen and expenses.
 import { command, commandRunner } from '../core/commandMap';
 
 export type ExpensePaymentMode = 'CASH' | 'UPI' | 'CARD' | 'BANK_TRANSFER';
@@ -52,7 +52,35 @@ export interface ExpenseCategoryTotal {
   total: number;
 }
 
+// One row of `salesmen`.
+export interface Salesman {
+  id: number;
+  name: string;
+  phone: string;
+  pin: string;
+  base_salary: number;
+  default_commission_pct: number;
+  daily_allocation_pct: number;
+  weekly_allocation_pct: number;
+  monthly_allocation_pct: number;
+  yearly_allocation_pct: number;
+  custom_order_pct: number;
+  is_active: number;
+  created_at: string;
+}
+
+// The figures of the current local day, void bills included.
+export type SalesmanDayPerformance = Salesman & { today_sales: number; today_bills: number; today_commission: number };
+
+export type SalesmanFields = Partial<Omit<Salesman, 'id' | 'created_at'>>;
+export type NewSalesman = SalesmanFields & { name: string };
+
 export const operationsCommands = {
+  'salesmen.getActive': command<Record<string, never>, Salesman[]>(),
+  'salesmen.add': command<{ fields: NewSalesman }, null>(),
+  'salesmen.update': command<{ id: number; fields: SalesmanFields }, null>(),
+  'salesmen.deactivate': command<{ id: number }, null>(),
+  'salesmen.getTodayPerformance': command<Record<string, never>, SalesmanDayPerformance[]>(),
   'expenses.seedCategories': command(),
   'expenses.get': command<{ from?: string; to?: string; category?: string }, ListedExpense[]>(),
   'expenses.add': command<{ input: ExpenseInput }, BudgetWarning | null>(),

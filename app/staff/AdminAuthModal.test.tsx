@@ -4,7 +4,7 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { runDatabaseCommand } from '../database/commands';
 import { loadCoreForTests } from '../core/testCore';
 import { AdminAuthModal } from './AdminAuthModal';
-import { SessionStore, promptAdmin } from './SessionStore';
+import { SessionStore, dismissAdminPrompt, promptAdmin } from './SessionStore';
 
 let root: HTMLElement;
 const dialog = () => root.querySelector('.modal-content');
@@ -87,5 +87,15 @@ describe('AdminAuthModal', () => {
     void promptAdmin();
     await settle();
     expect(root.querySelectorAll('.pin-dot.filled')).toHaveLength(0);
+  });
+
+  it('closes and answers false when the request is withdrawn', async () => {
+    signInAs(3, 'Cashier', 'CASHIER');
+    const withdrawn = promptAdmin();
+    await settle();
+    expect(dialog()).not.toBeNull();
+    act(() => dismissAdminPrompt());
+    await expect(withdrawn).resolves.toBe(false);
+    expect(dialog()).toBeNull();
   });
 });

@@ -4,7 +4,7 @@ import { Lock, X } from 'lucide-preact';
 import { useEffect, useState } from 'preact/hooks';
 import { NumberPad } from './NumberPad';
 import { PinDots } from './PinDots';
-import { SessionStore, requireAdminAuthEvent, resolveAdminPrompt } from './SessionStore';
+import { SessionStore, adminPromptDismissedEvent, requireAdminAuthEvent, resolveAdminPrompt } from './SessionStore';
 import { findUserByPin, isAdministrator } from './users';
 import { errorMessage } from './errorMessage';
 import './staff.css';
@@ -25,8 +25,13 @@ export function AdminAuthModal() {
       setError('');
       setOpen(true);
     };
+    const onDismissed = () => setOpen(false);
     window.addEventListener(requireAdminAuthEvent, onRequest);
-    return () => window.removeEventListener(requireAdminAuthEvent, onRequest);
+    window.addEventListener(adminPromptDismissedEvent, onDismissed);
+    return () => {
+      window.removeEventListener(requireAdminAuthEvent, onRequest);
+      window.removeEventListener(adminPromptDismissedEvent, onDismissed);
+    };
   }, []);
 
   if (!open) return null;

@@ -1,0 +1,208 @@
+// The bill the register is building. It lives in memory for as long as the page; its totals
+// come from the core's amounts, the same function that saves the bill, so the screen and the
+// saved bill never differ.
+import { createStore } from 'zustand/vanilla';
+import type { BarcodeFormat } from '../catalogue/barcodes';
+import { queryOne } from '../database/query';
+import { SettingsStore } from '../database/SettingsStore';
+import { computeBillAmounts } from './billService';
+import type { BillAmounts } from './records';
+
+export interface CartLine {
+  product_id: number;
+  product_name: string;
+  barcode: string | null;
+  barcode_format: BarcodeFormat | string | null;
+  quantity: number;
+  purchase_price: number;
+  mrp: number;
+  selling_price: number;
+  discount: number;
+  gst_rate: number;
+  stock_quantity: number;
+  image_key: string | null;
+}
+
+export interface CartCustomer {
+  id: number;
+  name: string;
+  phone: string;
+  tier: string;
+  loyalty_points: number;
+}
+
+export interface Cart {
+  items: CartLine[];
+  salesmanId: number | null;
+  salesmanName: string;
+  commissionPct: number;
+  customer: CartCustomer | null;
+  couponCode: string;
+  couponDiscount: number;
+  pointsRedeemed: number;
+  sendWhatsapp: boolean;
+  rupeesPerPoint: number;
+}
+
+export interface CartActions {
+  addItem(line: CartLine): void;
+  removeItem(productId: number): void;
+  updateQuantity(productId: number, quantity: number): void;
+  updateDiscount(productId: number, discount: number): void;
+  updateSellingPrice(productId: number, price: number): void;
+  setSalesman(id: number | null, name: string, pct: number): void;
+  setCommissionPct(pct: number): void;
+  setCustomer(customer: CartCustomer | null): void;
+  setCoupon(code: string, discount: number): void;
+  clearCoupon(): void;
+  setPointsRedeemed(points: number): void;
+  setSendWhatsapp(flag: boolean): void;
+  loadRupeesPerPoint(): Promise<void>;
+  setRupeesPerPoint(rupees: number): void;
+  clearCart(): void;
+  getGrossTotal(): number;
+  getNetTotal(): number;
+  getTotalDiscount(): number;
+  getGstTotal(): number;
+  getItemCount(): number;
+  getTotalQty(): number;
+  getCouponDiscount(): number;
+  getPointsDiscount(): number;
+  getPayable(): number;
+  getAmounts(): BillAmounts;
+  // The change of a cash payment of `cashReceived`.
+  getChange(cashReceived: number): number;
+}
+
+export type CartState = Cart & CartActions;
+
+// The setting read as a decimal number, 0 when it is not one.
+export function defaultCommissionPct(): number {
+  const value = Number.parseFloat(SettingsStore.getState().get('default_commission_pct') ?? '');
+  return Number.isNaN(value) ? 0 : value;
+}
+
+// The amounts of one state, asked of the core once however many getters read them.
+const amountsOf = new WeakMap<Cart, BillAmounts>();
+const saleOf = (cart: Cart, cashReceived = 0) =>
+  computeBillAmounts({
+    lines: cart.items,
+    couponDiscount: cart.couponDiscount,
+    pointsRedeemed: cart.pointsRedeemed,
+    customerId: cart.customer?.id ?? null,
+    cashReceived,
+  });
+function amounts(cart: Cart): BillAmounts {
+  let found = amountsOf.get(cart);
+  if (!found) {
+    found = saleOf(cart);
+    amountsOf.set(cart, found);
+  }
+  return found;
+}
+
+// The line's price and discount as the core holds them (price ≥ 0, 0 ≤ discount ≤ price).
+function heldLines(items: CartLine[]): CartLine[] {
+  const held = computeBillAmounts({ lines: items }).lines;
+  return items.map((line, i) => ({ ...line, selling_price: held[i].selling_price, discount: held[i].discount }));
+}
+
+export const CartStore = createStore<CartState>()((set, get) => {
+  const changeLine = (productId: number, change: (line: CartLine) => Partial<CartLine>) =>
+    set({
+      items: heldLines(
+        get().items.map((line) => (line.product_id === productId ? { ...line, ...change(line) } : line)),
+      ),
+    });
+  return {
+    items: [],
+    salesmanId: null,
+    salesmanName: '',
+    commissionPct: 0,
+    customer: null,
+    couponCode: '',
+    couponDiscount: 0,
+    pointsRedeemed: 0,
+    sendWhatsapp: false,
+    rupeesPerPoint: 0.25,
+
+    addItem(line) {
+      const items = get().items;
+      const existing = items.find((item) => item.product_id === line.product_id);
+      if (existing) {
+        if (existing.quantity >= existing.stock_quantity) return;
+        set({ items: items.map((item) => (item === existing ? { ...item, quantity: item.quantity + 1 } : item)) });
+      } else if (line.stock_quantity > 0) {
+        set({ items: heldLines([...items, { ...line, quantity: 1 }]) });
+      }
+    },
+    removeItem(productId) {
+      set({ items: get().items.filter((line) => line.product_id !== productId) });
+    },
+    updateQuantity(productId, quantity) {
+      changeLine(productId, (line) => ({ quantity: Math.min(Math.max(1, quantity), line.stock_quantity) }));
+    },
+    updateDiscount(productId, discount) {
+      changeLine(productId, () => ({ discount }));
+    },
+    updateSellingPrice(productId, price) {
+      changeLine(productId, () => ({ selling_price: price }));
+    },
+    setSalesman(salesmanId, salesmanName, commissionPct) {
+      set({ salesmanId, salesmanName, commissionPct });
+    },
+    setCommissionPct(commissionPct) {
+      set({ commissionPct });
+    },
+    setCustomer(customer) {
+      set({ customer, pointsRedeemed: 0 });
+    },
+    setCoupon(couponCode, couponDiscount) {
+      set({ couponCode, couponDiscount });
+    },
+    clearCoupon() {
+      set({ couponCode: '', couponDiscount: 0 });
+    },
+    setPointsRedeemed(pointsRedeemed) {
+      set({ pointsRedeemed });
+    },
+    setSendWhatsapp(sendWhatsapp) {
+      set({ sendWhatsapp });
+    },
+    async loadRupeesPerPoint() {
+      const row = await queryOne<{ value: string | null }>(
+        "SELECT value FROM loyalty_config WHERE key = 'rupees_per_point' LIMIT 1",
+      );
+      const value = row?.value == null || row.value.trim() === '' ? Number.NaN : Number(row.value);
+      if (Number.isFinite(value)) set({ rupeesPerPoint: value });
+    },
+    setRupeesPerPoint(rupeesPerPoint) {
+      set({ rupeesPerPoint });
+    },
+    clearCart() {
+      set({
+        items: [],
+        salesmanId: null,
+        salesmanName: '',
+        commissionPct: defaultCommissionPct(),
+        customer: null,
+        couponCode: '',
+        couponDiscount: 0,
+        pointsRedeemed: 0,
+        sendWhatsapp: false,
+      });
+    },
+
+    getGrossTotal: () => amounts(get()).gross,
+    getNetTotal: () => amounts(get()).net,
+    getTotalDiscount: () => amounts(get()).lineDiscount,
+    getGstTotal: () => amounts(get()).gst,
+    getItemCount: () => get().items.length,
+    getTotalQty: () => get().items.reduce((sum, line) => sum + line.quantity, 0),
+    getCouponDiscount: () => get().couponDiscount,
+    getPointsDiscount: () => amounts(get()).pointsDiscount,
+    getPayable: () => amounts(get()).payable,
+    getAmounts: () => amounts(get()),
+    getChange: (cashReceived) => saleOf(get(), cashReceived).change,
+  };
+});
