@@ -25,6 +25,13 @@ double numberOf(const Json& row, const char* key) {
 Json params(std::string_view a) { return Json::array({a}); }
 Json params(std::string_view a, std::string_view b) { return Json::array({a, b}); }
 
+// The stored-time bounds of local days, so the reads below use the index on created_at.
+Json dayParams(std::string_view first, std::string_view last) {
+  UtcBounds bounds = utcBoundsOfLocalDays(first, last);
+  return params(bounds.from, bounds.until);
+}
+Json dayParams(std::string_view day) { return dayParams(day, day); }
+
 }  // namespace
 
 Json getBillById(const Database& db, long long id) {
@@ -39,40 +46,40 @@ Json getBillItems(const Database& db, long long billId) {
 
 Json getBillsByDate(const Database& db, std::string_view date) {
   return db.queryAll(
-      "SELECT * FROM bills WHERE date(created_at, 'localtime') = ? "
+      "SELECT * FROM bills WHERE created_at >= ? AND created_at < ? "
       "ORDER BY created_at DESC, id DESC",
-      params(date));
+      dayParams(date));
 }
 
 Json getTodayStats(const Database& db, std::string_view date) {
   return *db.queryOne(
       "SELECT COALESCE(SUM(net_amount), 0) AS total_sales, COUNT(*) AS total_bills, "
       "(SELECT COALESCE(SUM(i.quantity), 0) FROM bill_items i JOIN bills d ON d.id = i.bill_id "
-      " WHERE date(d.created_at, 'localtime') = ?1) AS total_items, "
+      " WHERE d.created_at >= ?1 AND d.created_at < ?2) AS total_items, "
       "COALESCE(AVG(net_amount), 0) AS avg_bill, "
       "COALESCE(SUM(total_discount), 0) AS total_discount, "
       "COALESCE(SUM(gst_amount), 0) AS total_gst, "
       "COALESCE(SUM(net_amount * commission_pct / 100), 0) AS total_commission, "
       "COALESCE(MAX(net_amount), 0) AS highest_bill "
-      "FROM bills WHERE date(created_at, 'localtime') = ?1",
-      params(dayOrToday(date)));
+      "FROM bills WHERE created_at >= ?1 AND created_at < ?2",
+      dayParams(dayOrToday(date)));
 }
 
 Json getTopProducts(const Database& db, std::string_view date) {
   return db.queryAll(
       "SELECT i.product_name, SUM(i.quantity) AS total_qty, SUM(i.total) AS total_revenue "
       "FROM bill_items i JOIN bills b ON b.id = i.bill_id "
-      "WHERE date(b.created_at, 'localtime') = ? "
+      "WHERE b.created_at >= ? AND b.created_at < ? "
       "GROUP BY i.product_name ORDER BY total_qty DESC LIMIT 10",
-      params(dayOrToday(date)));
+      dayParams(dayOrToday(date)));
 }
 
 Json getHourlySales(const Database& db, std::string_view date) {
   return db.queryAll(
       "SELECT CAST(strftime('%H', created_at, 'localtime') AS INTEGER) AS hour, "
       "SUM(net_amount) AS sales, COUNT(*) AS bills FROM bills "
-      "WHERE date(created_at, 'localtime') = ? GROUP BY hour ORDER BY hour",
-      params(dayOrToday(date)));
+      "WHERE created_at >= ? AND created_at < ? GROUP BY hour ORDER BY hour",
+      dayParams(dayOrToday(date)));
 }
 
 Json getSalesmanPerformance(const Database& db, std::string_view date) {
@@ -80,18 +87,19 @@ Json getSalesmanPerformance(const Database& db, std::string_view date) {
       "SELECT salesman_id, salesman_name, SUM(net_amount) AS total_sales, "
       "COUNT(*) AS bill_count, AVG(net_amount) AS avg_bill, commission_pct, "
       "SUM(net_amount * commission_pct / 100) AS commission_earned FROM bills "
-      "WHERE date(created_at, 'localtime') = ? AND status IS NOT 'VOID' "
+      "WHERE created_at >= ? AND created_at < ? AND status IS NOT 'VOID' "
       "AND salesman_name IS NOT NULL AND salesman_name != '' "
       "GROUP BY salesman_id, salesman_name ORDER BY total_sales DESC",
-      params(dayOrToday(date)));
+      dayParams(dayOrToday(date)));
 }
 
 Json getLast7DaysSales(const Database& db) {
   // Today and the seven days before it.
+  std::string weekBefore = calendarDaysAfter(todayLocalDate(), -7);
   return db.queryAll(
       "SELECT date(created_at, 'localtime') AS date, SUM(net_amount) AS sales FROM bills "
-      "WHERE date(created_at, 'localtime') >= date(?, '-7 days') GROUP BY 1 ORDER BY 1",
-      params(todayLocalDate()));
+      "WHERE created_at >= ? GROUP BY 1 ORDER BY 1",
+      params(utcBoundsOfLocalDays(weekBefore, weekBefore).from));
 }
 
 Json getAllBills(const Database& db, std::string_view search) {
@@ -131,8 +139,8 @@ double getCOGSForPeriod(const Database& db, std::string_view start, std::string_
       .queryOne(
           "SELECT COALESCE(SUM(i.quantity * p.purchase_price), 0) AS cogs FROM bill_items i "
           "JOIN bills b ON b.id = i.bill_id JOIN products p ON p.id = i.product_id "
-          "WHERE b.status IS NOT 'VOID' AND date(b.created_at, 'localtime') BETWEEN ? AND ?",
-          params(start, end))
+          "WHERE b.status IS NOT 'VOID' AND b.created_at >= ? AND b.created_at < ?",
+          dayParams(start, end))
       ->at("cogs")
       .get<double>();
 }
@@ -140,23 +148,23 @@ double getCOGSForPeriod(const Database& db, std::string_view start, std::string_
 Json getDailySalesForPeriod(const Database& db, std::string_view start, std::string_view end) {
   return db.queryAll(
       "SELECT date(created_at, 'localtime') AS date, SUM(net_amount) AS sales, COUNT(*) AS count "
-      "FROM bills WHERE status IS NOT 'VOID' AND date(created_at, 'localtime') BETWEEN ? AND ? "
+      "FROM bills WHERE status IS NOT 'VOID' AND created_at >= ? AND created_at < ? "
       "GROUP BY 1 ORDER BY 1",
-      params(start, end));
+      dayParams(start, end));
 }
 
 Json getGSTSummaryForPeriod(const Database& db, std::string_view start, std::string_view end) {
   Json totals = *db.queryOne(
       "SELECT COALESCE(SUM(net_amount - gst_amount), 0) AS taxable, "
       "COALESCE(SUM(gst_amount), 0) AS gst, COALESCE(SUM(net_amount), 0) AS net FROM bills "
-      "WHERE status IS NOT 'VOID' AND date(created_at, 'localtime') BETWEEN ? AND ?",
-      params(start, end));
+      "WHERE status IS NOT 'VOID' AND created_at >= ? AND created_at < ?",
+      dayParams(start, end));
   Json breakdown = db.queryAll(
       "SELECT i.gst_rate, COALESCE(SUM(i.total), 0) AS taxable, "
       "COALESCE(SUM(i.gst_amount), 0) AS gst FROM bill_items i JOIN bills b ON b.id = i.bill_id "
-      "WHERE b.status IS NOT 'VOID' AND date(b.created_at, 'localtime') BETWEEN ? AND ? "
+      "WHERE b.status IS NOT 'VOID' AND b.created_at >= ? AND b.created_at < ? "
       "GROUP BY i.gst_rate ORDER BY i.gst_rate",
-      params(start, end));
+      dayParams(start, end));
   // Every bill counts as intra-state here; the state-aware split is the GST returns'.
   double gst = numberOf(totals, "gst");
   return {{"taxable", totals["taxable"]},
@@ -175,18 +183,18 @@ Json getProductProfitability(const Database& db, std::string_view start, std::st
       "COALESCE(s.units_sold, 0) AS units_sold, COALESCE(s.revenue, 0) AS revenue "
       "FROM products p LEFT JOIN (SELECT i.product_id, SUM(i.quantity) AS units_sold, "
       " SUM(i.total) AS revenue FROM bill_items i JOIN bills b ON b.id = i.bill_id "
-      " WHERE b.status IS NOT 'VOID' AND date(b.created_at, 'localtime') BETWEEN ? AND ? "
+      " WHERE b.status IS NOT 'VOID' AND b.created_at >= ? AND b.created_at < ? "
       " GROUP BY i.product_id) s ON s.product_id = p.id "
       "ORDER BY units_sold DESC, p.id",
-      params(start, end));
+      dayParams(start, end));
 }
 
 Json getPnL(const Database& db, std::string_view start, std::string_view end) {
   Json sales = *db.queryOne(
       "SELECT COALESCE(SUM(net_amount), 0) AS revenue, COALESCE(SUM(gst_amount), 0) AS gst, "
       "COUNT(*) AS bills FROM bills "
-      "WHERE status IS NOT 'VOID' AND date(created_at, 'localtime') BETWEEN ? AND ?",
-      params(start, end));
+      "WHERE status IS NOT 'VOID' AND created_at >= ? AND created_at < ?",
+      dayParams(start, end));
   double cogs = getCOGSForPeriod(db, start, end);
   double expenses = db.queryOne(
                           "SELECT COALESCE(SUM(amount), 0) AS total FROM expenses "

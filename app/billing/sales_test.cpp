@@ -208,6 +208,40 @@ TEST_F(SalesTest, WestOfUtcTheLocalDayStartsLater) {
   EXPECT_EQ(callCommand("bills.getTodayStats")["total_bills"], 2);
 }
 
+TEST_F(SalesTest, TheLastSecondOfADayAndTheFirstOfTheNextFallOnTheirOwnDays) {
+  struct Case {
+    const char* zone;
+    const char* lastBefore;  // 23:59:59 local on the 9th
+    const char* first;       // 00:00:00 on the 10th
+    const char* last;        // 23:59:59 on the 10th
+    const char* firstAfter;  // 00:00:00 on the 11th
+  };
+  const Case cases[] = {
+      {"IST-5:30", "2026-04-09 18:29:59", "2026-04-09 18:30:00", "2026-04-10 18:29:59",
+       "2026-04-10 18:30:00"},
+      {"<-05>5", "2026-04-10 04:59:59", "2026-04-10 05:00:00", "2026-04-11 04:59:59",
+       "2026-04-11 05:00:00"},
+  };
+  for (const Case& c : cases) {
+    test::ScopedTimeZone zone(c.zone);
+    db().execute("DELETE FROM bill_items");
+    db().execute("DELETE FROM reward_transactions");
+    db().execute("DELETE FROM bills");
+    for (const char* utc : {c.lastBefore, c.first, c.last, c.firstAfter})
+      db().execute("INSERT INTO bills (bill_number, net_amount, created_at) VALUES (?, 1, ?)",
+                   Json::array({utc, utc}));
+    Json day = getBillsByDate(db(), "2026-04-10");
+    ASSERT_EQ(day.size(), 2u) << c.zone;
+    EXPECT_EQ(day[0]["created_at"], c.last) << c.zone;
+    EXPECT_EQ(day[1]["created_at"], c.first) << c.zone;
+    EXPECT_EQ(getDailySalesForPeriod(db(), "2026-04-09", "2026-04-11"), Json::parse(R"([
+        {"date": "2026-04-09", "sales": 1.0, "count": 1},
+        {"date": "2026-04-10", "sales": 2.0, "count": 2},
+        {"date": "2026-04-11", "sales": 1.0, "count": 1}])"))
+        << c.zone;
+  }
+}
+
 TEST_F(SalesTest, RedeemersAndCustomerTags) {
   db().execute(
       "INSERT INTO reward_transactions (customer_id, type, points) VALUES "

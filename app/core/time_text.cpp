@@ -33,7 +33,44 @@ std::tm localParts(double epochMs) {
   return parts;
 }
 
+// Local midnight of a calendar date "YYYY-MM-DD" plus dayOffset days, as stored UTC text.
+std::optional<std::string> utcTextOfLocalMidnight(std::string_view date, int dayOffset) {
+  int year, month, day;
+  char tail;
+  std::string copy(date);
+  if (copy.size() != 10 ||
+      std::sscanf(copy.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &tail) != 3)
+    return std::nullopt;
+  std::tm parts{};
+  parts.tm_year = year - 1900;
+  parts.tm_mon = month - 1;
+  parts.tm_mday = day;
+  parts.tm_isdst = -1;
+  std::tm check = parts;
+  check.tm_hour = 12;  // noon exists on every day, so this only tests the date itself
+  if (std::mktime(&check) == -1 || format(check, false) != copy) return std::nullopt;
+  parts.tm_mday += dayOffset;
+  std::time_t seconds = std::mktime(&parts);
+  return utcText(static_cast<double>(seconds) * 1000.0);
+}
+
 }  // namespace
+
+UtcBounds utcBoundsOfLocalDays(std::string_view firstDay, std::string_view lastDay) {
+  auto from = utcTextOfLocalMidnight(firstDay, 0);
+  auto until = utcTextOfLocalMidnight(lastDay, 1);
+  if (!from || !until) return {"", ""};  // an empty range
+  return {*from, *until};
+}
+
+std::string calendarDaysAfter(std::string_view date, int days) {
+  auto noon = parseUtcText(std::string(date) + " 12:00:00");
+  if (date.size() != 10 || !noon) return std::string(date);
+  std::time_t seconds = toSeconds(*noon) + static_cast<std::time_t>(days) * 86400;
+  std::tm parts{};
+  gmtime_r(&seconds, &parts);
+  return format(parts, false);
+}
 
 std::string utcText(double epochMs) {
   std::time_t seconds = toSeconds(epochMs);

@@ -29,6 +29,20 @@ std::optional<LocalDateHour> localDateHourOfUtc(std::string_view utc);
 std::string localDateText(double epochMs);
 std::string localDateTimeText(double epochMs);
 
+// The stored UTC text bounds [from, until) of the local days firstDay..lastDay ("YYYY-MM-DD"):
+// local midnight of the first day and of the day after the last, each converted by itself
+// since a local day may be 23 or 25 hours long. Filtering on these lets an index on the
+// stored time serve the read. A text that is not a calendar date matches no local day.
+struct UtcBounds {
+  std::string from;
+  std::string until;
+};
+UtcBounds utcBoundsOfLocalDays(std::string_view firstDay, std::string_view lastDay);
+
+// The calendar date `days` days after "YYYY-MM-DD" (before, when negative); the text unchanged
+// when it is not a date.
+std::string calendarDaysAfter(std::string_view date, int days);
+
 // Today's local date by the platform clock.
 std::string todayLocalDate();
 

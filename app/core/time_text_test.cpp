@@ -35,6 +35,50 @@ TEST(TimeText, LocalDayOfStoredUtcDependsOnTheShopsZone) {
   }
 }
 
+TEST(TimeText, LocalDaysBoundStoredTimesFromMidnightToMidnight) {
+  struct Case {
+    const char* zone;
+    const char* first;
+    const char* last;
+    const char* from;
+    const char* until;
+  };
+  const Case cases[] = {
+      {"IST-5:30", "2024-02-01", "2024-02-01", "2024-01-31 18:30:00", "2024-02-01 18:30:00"},
+      {"IST-5:30", "2024-02-01", "2024-02-29", "2024-01-31 18:30:00", "2024-02-29 18:30:00"},
+      {"IST-5:30", "2024-12-31", "2024-12-31", "2024-12-30 18:30:00", "2024-12-31 18:30:00"},
+      {"EST5EDT,M3.2.0,M11.1.0", "2026-01-15", "2026-01-15", "2026-01-15 05:00:00",
+       "2026-01-16 05:00:00"},
+      // The spring day has 23 hours and the autumn day 25: each bound is its own midnight.
+      {"EST5EDT,M3.2.0,M11.1.0", "2026-03-08", "2026-03-08", "2026-03-08 05:00:00",
+       "2026-03-09 04:00:00"},
+      {"EST5EDT,M3.2.0,M11.1.0", "2026-11-01", "2026-11-01", "2026-11-01 04:00:00",
+       "2026-11-02 05:00:00"},
+      // A start after the end stays an empty range, as BETWEEN gives.
+      {"IST-5:30", "2024-02-10", "2024-02-01", "2024-02-09 18:30:00", "2024-02-01 18:30:00"},
+      // Text that is no calendar date matches no day.
+      {"IST-5:30", "2024-02-30", "2024-02-30", "", ""},
+      {"IST-5:30", "", "", "", ""},
+      {"IST-5:30", "2024-2-1", "2024-02-01", "", ""},
+      {"IST-5:30", "2024-02-01 10:00", "2024-02-01", "", ""},
+  };
+  for (const Case& c : cases) {
+    ScopedTimeZone zone(c.zone);
+    UtcBounds bounds = utcBoundsOfLocalDays(c.first, c.last);
+    EXPECT_EQ(bounds.from, c.from) << c.zone << " " << c.first;
+    EXPECT_EQ(bounds.until, c.until) << c.zone << " " << c.last;
+  }
+}
+
+TEST(TimeText, CalendarDaysCrossMonthsYearsAndLeapDays) {
+  ScopedTimeZone newYork("EST5EDT,M3.2.0,M11.1.0");  // no zone shift may move a date
+  EXPECT_EQ(calendarDaysAfter("2026-03-12", -7), "2026-03-05");
+  EXPECT_EQ(calendarDaysAfter("2024-03-05", -7), "2024-02-27");
+  EXPECT_EQ(calendarDaysAfter("2024-03-01", -1), "2024-02-29");
+  EXPECT_EQ(calendarDaysAfter("2027-01-03", -7), "2026-12-27");
+  EXPECT_EQ(calendarDaysAfter("not a date", -7), "not a date");
+}
+
 TEST_F(CoreTest, TodayFollowsThePlatformClock) {
   ScopedTimeZone india("IST-5:30");
   EXPECT_EQ(todayLocalDate(), "2026-03-05");

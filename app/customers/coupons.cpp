@@ -187,12 +187,13 @@ Json getBirthdayCustomers(const Database& db, std::string_view date) {
 
 Json issueBirthdayCoupons(const Database& db, const Json& customers, std::string_view date) {
   Json issued = Json::array();
+  const UtcBounds today = utcBoundsOfLocalDays(date, date);
   for (const auto& customer : customers) {
     long long customerId = customer.at("id").get<long long>();
     bool already = db.queryOne(
                          "SELECT 1 FROM coupons WHERE customer_id = ? AND type = 'PERCENT' "
-                         "AND substr(code, 1, 5) = 'BDAY-' AND date(created_at, 'localtime') = ?",
-                         Json::array({customerId, date}))
+                         "AND substr(code, 1, 5) = 'BDAY-' AND created_at >= ? AND created_at < ?",
+                         Json::array({customerId, today.from, today.until}))
                        .has_value();
     if (already) continue;
     try {

@@ -24,6 +24,10 @@ constexpr std::string_view kBarcodeIndexSql =
 constexpr std::string_view kCustomerBillsIndexSql =
     "CREATE INDEX IF NOT EXISTS idx_bills_customer_id ON bills(customer_id)";
 
+// Every day and period read bounds bills by their stored time; without it each scans the year.
+constexpr std::string_view kBillTimesIndexSql =
+    "CREATE INDEX IF NOT EXISTS idx_bills_created_at ON bills(created_at)";
+
 void logMigration(LogLevel level, const std::string& text) {
   platform().log(level, "[Migration]", text);
 }
@@ -190,6 +194,7 @@ Database makeBaseDatabase() {
   db.runScript(kSchemaSql);
   seedDefaultUsers(db);
   db.execute(kCustomerBillsIndexSql);
+  db.execute(kBillTimesIndexSql);
   return db;
 }
 
@@ -239,6 +244,7 @@ void openStoredImage(Database db) {
   resetDefaultPins(db);
   for (const auto& m : kLateColumnMigrations) migrateColumn(db, m.table, m.statement, m.column);
   repair("customer bills index", [&] { db.execute(kCustomerBillsIndexSql); });
+  repair("bill times index", [&] { db.execute(kBillTimesIndexSql); });
 
   ensureCompleteSchema(db);
   openDatabase = std::move(db);

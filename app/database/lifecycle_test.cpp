@@ -35,6 +35,12 @@ class LifecycleTest : public test::CoreTest {
         "SELECT m.tbl_name AS tbl, i.name AS col FROM sqlite_master AS m, "
         "pragma_index_info(m.name) AS i WHERE m.name = 'idx_bills_customer_id'");
   }
+  // The columns of the index the day and period reads bound bills through.
+  static Json billTimesIndex() {
+    return rows(
+        "SELECT m.tbl_name AS tbl, i.name AS col FROM sqlite_master AS m, "
+        "pragma_index_info(m.name) AS i WHERE m.name = 'idx_bills_created_at'");
+  }
 };
 
 constexpr std::string_view kOlderImage = R"sql(
@@ -90,6 +96,7 @@ TEST_F(LifecycleTest, OlderImageGainsItsColumnsAndKeepsItsRows) {
   EXPECT_TRUE(hasBarcodeIndex());
   // The customer column the index covers is itself a migration of this image.
   EXPECT_EQ(customerBillsIndex(), Json::parse(R"([{"tbl": "bills", "col": "customer_id"}])"));
+  EXPECT_EQ(billTimesIndex(), Json::parse(R"([{"tbl": "bills", "col": "created_at"}])"));
 
   // A second load finds nothing left to migrate.
   platform.lines.clear();
@@ -175,17 +182,29 @@ TEST_F(LifecycleTest, NewDatabaseHasSamplesAndTheIndexAtOnce) {
   EXPECT_EQ(rows("SELECT count(*) AS n FROM users")[0]["n"], 3);
   EXPECT_TRUE(hasBarcodeIndex());
   EXPECT_EQ(customerBillsIndex().size(), 1u);
+  EXPECT_EQ(billTimesIndex().size(), 1u);
 }
 
-TEST_F(LifecycleTest, ACustomersBillsAreReadThroughTheIndexNotAScan) {
+TEST_F(LifecycleTest, ACustomersBillsAndADaysBillsAreReadThroughIndexesNotAScan) {
   createFreshDatabase();
-  Json plan = rows(
-      "EXPLAIN QUERY PLAN SELECT COALESCE(SUM(CASE WHEN status != 'VOID' THEN net_amount END), 0), "
-      "COUNT(*) FROM bills WHERE customer_id = 42");
-  ASSERT_FALSE(plan.empty());
-  EXPECT_NE(plan.back()["detail"].get<std::string>().find("USING INDEX idx_bills_customer_id"),
-            std::string::npos)
-      << plan.dump();
+  struct Case {
+    const char* read;
+    const char* index;
+  };
+  const Case cases[] = {
+      {"SELECT COALESCE(SUM(CASE WHEN status != 'VOID' THEN net_amount END), 0), COUNT(*) "
+       "FROM bills WHERE customer_id = 42",
+       "USING INDEX idx_bills_customer_id"},
+      {"SELECT * FROM bills WHERE created_at >= '2024-01-31 18:30:00' "
+       "AND created_at < '2024-02-01 18:30:00' AND status IS NOT 'VOID'",
+       "USING INDEX idx_bills_created_at"},
+  };
+  for (const Case& c : cases) {
+    Json plan = rows(std::string("EXPLAIN QUERY PLAN ") + c.read);
+    ASSERT_FALSE(plan.empty());
+    EXPECT_NE(plan.back()["detail"].get<std::string>().find(c.index), std::string::npos)
+        << plan.dump();
+  }
 }
 
 TEST_F(LifecycleTest, ForeignKeysAreEnforcedOnlyUntilTheFirstSave) {

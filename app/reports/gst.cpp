@@ -3,17 +3,24 @@
 #include <cstdio>
 
 #include "app/core/numbers.hpp"
+#include "app/core/time_text.hpp"
 
 namespace tw {
 
 namespace {
 
-// Bills of the range by their local date; the void filter is added where a figure needs it.
-constexpr std::string_view kInRange = "date(b.created_at, 'localtime') BETWEEN ? AND ?";
+// Bills of the range by their local date, bound by inRange(); the void filter is added where a
+// figure needs it.
+constexpr std::string_view kInRange = "b.created_at >= ? AND b.created_at < ?";
 constexpr std::string_view kHomeGst =
     "CASE WHEN b.customer_state = 'Karnataka' THEN i.gst_amount ELSE 0 END";
 constexpr std::string_view kOtherGst =
     "CASE WHEN b.customer_state = 'Karnataka' THEN 0 ELSE i.gst_amount END";
+
+Json inRange(std::string_view start, std::string_view end) {
+  UtcBounds bounds = utcBoundsOfLocalDays(start, end);
+  return Json::array({bounds.from, bounds.until});
+}
 
 double number(const Json& row, const char* key) {
   const Json& value = row.at(key);
@@ -33,7 +40,7 @@ Json rateRows(const Database& db, const std::pair<std::string, std::string>& ran
                          ") AS other FROM bill_items i JOIN bills b ON b.id = i.bill_id "
                          "WHERE b.status IS NOT 'VOID' AND " +
                          std::string(kInRange) + " GROUP BY i.gst_rate ORDER BY i.gst_rate",
-                     Json::array({range.first, range.second}));
+                     inRange(range.first, range.second));
 }
 
 Json hsnRows(const Database& db, std::string_view start, std::string_view end, bool byRate) {
@@ -49,7 +56,7 @@ Json hsnRows(const Database& db, std::string_view start, std::string_view end, b
       std::string(kInRange) + " GROUP BY p.hsn_code, p.name, " + rate + "p.uom ORDER BY " +
       (byRate ? "p.hsn_code ASC, i.gst_rate DESC" : "SUM(i.total + i.gst_amount) DESC");
   Json rows = Json::array();
-  for (const auto& row : db.queryAll(sql, Json::array({start, end}))) {
+  for (const auto& row : db.queryAll(sql, inRange(start, end))) {
     const Json& code = row["hsn_code"];
     bool missing = code.is_null() || (code.is_string() && code.get<std::string>().empty());
     Json out = {{"hsn_code", missing ? Json("MISSING_HSN") : code}, {"description", row["name"]}};
@@ -162,7 +169,7 @@ Json buildGstr1Json(const Database& db, int month, int year, std::string_view gs
       "last, COUNT(*) AS total, COALESCE(SUM(b.status = 'VOID'), 0) AS cancelled FROM bills b "
       "WHERE " +
           std::string(kInRange),
-      Json::array({range.first, range.second}));
+      inRange(range.first, range.second));
   long long total = docs["total"].get<long long>(), cancelled = docs["cancelled"].get<long long>();
   return {{"gstin", gstin},
           {"fp", formatReturnPeriod(month, year)},
@@ -186,7 +193,7 @@ std::string buildGstr1RegisterCsv(const Database& db, int month, int year) {
        db.queryAll("SELECT b.bill_number, date(b.created_at, 'localtime') AS day, b.net_amount, "
                    "b.gst_amount, b.payment_mode FROM bills b WHERE b.status IS NOT 'VOID' AND " +
                        std::string(kInRange) + " ORDER BY b.created_at, b.id",
-                   Json::array({range.first, range.second}))) {
+                   inRange(range.first, range.second))) {
     double net = number(bill, "net_amount"), gst = number(bill, "gst_amount");
     lines.push_back(
         joinCells({text(bill["bill_number"]), text(bill["day"]), money(net - gst), money(gst / 2),

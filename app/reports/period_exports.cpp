@@ -4,16 +4,18 @@
 #include <string>
 
 #include "app/core/numbers.hpp"
+#include "app/core/time_text.hpp"
 #include "app/operations/expenses.hpp"
 
 namespace tw {
 
 Json getGstr1InvoiceRows(const Database& db, std::string_view start, std::string_view end) {
+  const UtcBounds bounds = utcBoundsOfLocalDays(start, end);
   const Json bills = db.queryAll(
       "SELECT bill_number, created_at, COALESCE(net_amount, 0) AS net, "
       "COALESCE(gst_amount, 0) AS gst FROM bills WHERE status IS NOT 'VOID' "
-      "AND date(created_at, 'localtime') BETWEEN ? AND ? ORDER BY created_at DESC, id DESC",
-      Json::array({start, end}));
+      "AND created_at >= ? AND created_at < ? ORDER BY created_at DESC, id DESC",
+      Json::array({bounds.from, bounds.until}));
   Json rows = Json::array();
   for (const Json& bill : bills) {
     const double net = bill["net"].get<double>(), gst = bill["gst"].get<double>();
