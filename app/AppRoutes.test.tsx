@@ -63,8 +63,13 @@ describe('the route table', () => {
     ['#/billing', '#/billing', 'Billing'],
     ['#/expenses', '#/expenses', 'Expense Management'],
     ['#/settings', '#/settings', 'Settings'],
-    // A screen not built yet falls to the dashboard.
-    ['#/inventory', '#/dashboard', 'Executive Dashboard'],
+    ['#/dead-stock', '#/dead-stock', ' Dead Stock Analysis'],
+    ['#/customers', '#/customers', 'Customer Management'],
+    ['#/loyalty', '#/loyalty', 'Loyalty Intelligence'],
+    ['#/inventory', '#/inventory', 'Inventory Hub'],
+    ['#/labels', '#/labels', 'Bulk Label Print'],
+    ['#/settings/labels', '#/settings/labels', 'Label Print Settings'],
+    ['#/salesmen', '#/salesmen', 'Sales Team'],
   ])('%s shows %s without a new history entry', async (address, shown, title) => {
     const entries = history.length;
     await show(address, admin);
@@ -74,7 +79,7 @@ describe('the route table', () => {
 
   it('prefers a fixed segment to a parameter, whatever the order of the table', async () => {
     const routes: AppRoute[] = [
-      ...appRoutes,
+      ...appRoutes.filter((route) => !route.path.startsWith('/customers/')),
       { path: '/customers/:id', screen: ({ params }) => <h1>Customer {params.id}</h1> },
       { path: '/customers/vip', screen: () => <h1>VIP Customers</h1> },
     ];
@@ -141,7 +146,7 @@ describe('the role rule', () => {
       [...root.querySelectorAll('button')].find((button) => button.textContent === 'Manage Inventory')!.click(),
     );
     await settle();
-    expect([hash(), heading(), root.querySelector('.dropdown-menu')]).toEqual(['#/inventory', 'Inventory', null]);
+    expect([hash(), heading(), root.querySelector('.dropdown-menu')]).toEqual(['#/inventory', 'Inventory Hub', null]);
   });
 });
 

@@ -5,11 +5,19 @@ import { useEffect } from 'preact/hooks';
 import { Redirect, Route, Router, Switch, useLocation } from 'wouter-preact';
 import { useHashLocation } from 'wouter-preact/use-hash-location';
 import { BillingPage } from './billing/BillingPage';
+import { DeadStockPage } from './catalogue/DeadStockPage';
+import { InventoryPage } from './catalogue/InventoryPage';
+import { CustomerProfilePage } from './customers/CustomerProfilePage';
+import { CustomersPage } from './customers/CustomersPage';
+import { LoyaltyPage } from './customers/LoyaltyPage';
+import { VipCustomersPage } from './customers/VipCustomersPage';
 import { useStore } from './frame/useStore';
 import { AppLayout } from './layout/AppLayout';
 import { mayOpen, registerPath, shortcutTarget } from './layout/navigation';
 import { ExpensesPage } from './operations/ExpensesPage';
 import { SalesmenPage } from './operations/SalesmenPage';
+import { BulkLabelPrintPage } from './printing/BulkLabelPrintPage';
+import { LabelPrintSettingsPage } from './printing/LabelPrintSettingsPage';
 import { DashboardPage } from './reports/DashboardPage';
 import { GstCompliancePage } from './reports/GstCompliancePage';
 import { ProfitLossPage } from './reports/ProfitLossPage';
@@ -36,6 +44,14 @@ export const appRoutes: readonly AppRoute[] = [
   { path: '/billing', screen: BillingPage },
   { path: '/expenses', screen: ExpensesPage },
   { path: '/salesmen', screen: SalesmenPage },
+  { path: '/inventory', screen: InventoryPage },
+  { path: '/dead-stock', screen: DeadStockPage },
+  { path: '/labels', screen: BulkLabelPrintPage },
+  { path: '/settings/labels', screen: LabelPrintSettingsPage },
+  { path: '/customers', screen: CustomersPage },
+  { path: '/customers/vip', screen: VipCustomersPage },
+  { path: '/customers/:id', screen: CustomerProfilePage },
+  { path: '/loyalty', screen: LoyaltyPage },
   { path: '/reports/*?', screen: ReportsPage },
   { path: '/pnl', screen: ProfitLossPage },
   { path: '/gst', screen: GstCompliancePage },

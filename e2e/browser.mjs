@@ -1,6 +1,6 @@
 // Debian's Chromium, driven by Playwright; never a downloaded browser.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
@@ -81,4 +81,33 @@ export async function storedImage(tab) {
         };
       }),
   );
+}
+
+// Changes the IndexedDB copy with the sqlite3 tool, for the page's next start (a reload).
+export async function rewriteStoredImage(tab, sql) {
+  const dir = mkdtempSync(join(tmpdir(), 'tillwick-rewrite-'));
+  try {
+    const file = join(dir, 'image.sqlite');
+    writeFileSync(file, Buffer.from(await storedImage(tab)));
+    execFileSync('sqlite3', [file, sql]);
+    const bytes = Array.from(readFileSync(file));
+    await tab.evaluate(
+      (image) =>
+        new Promise((resolve, reject) => {
+          const open = indexedDB.open('Tillwick_V2', 1);
+          open.onerror = () => reject(open.error);
+          open.onsuccess = () => {
+            const put = open.result
+              .transaction('persistence', 'readwrite')
+              .objectStore('persistence')
+              .put(new Uint8Array(image), 'sqlite_binary');
+            put.onsuccess = () => resolve();
+            put.onerror = () => reject(put.error);
+          };
+        }),
+      bytes,
+    );
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
 }

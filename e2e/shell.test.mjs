@@ -1,13 +1,11 @@
 // The signed-in application in Chromium: start-up, the routes under the role rule, the Ctrl keys,
 // the stock-alert bell and the supervisor dialog, and the layout's look in two themes.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { startPageServer } from '../scripts/serve-page.mjs';
-import { launchBrowser, padEnter, signIn, storedImage, watchConsole } from './browser.mjs';
+import { launchBrowser, padEnter, rewriteStoredImage, signIn, watchConsole } from './browser.mjs';
 
 const screenshots = join(import.meta.dirname, '../build/screenshots');
 let page;
@@ -124,35 +122,6 @@ test('a cashier lands on the register and an address typed does not open another
   await tab.close();
 });
 
-// The image with one product's stock changed, written back to IndexedDB for the next start.
-async function storeStock(tab, sql) {
-  const dir = mkdtempSync(join(tmpdir(), 'tillwick-stock-'));
-  try {
-    const file = join(dir, 'image.sqlite');
-    writeFileSync(file, Buffer.from(await storedImage(tab)));
-    execFileSync('sqlite3', [file, sql]);
-    const bytes = Array.from(readFileSync(file));
-    await tab.evaluate(
-      (image) =>
-        new Promise((resolve, reject) => {
-          const open = indexedDB.open('Tillwick_V2', 1);
-          open.onerror = () => reject(open.error);
-          open.onsuccess = () => {
-            const put = open.result
-              .transaction('persistence', 'readwrite')
-              .objectStore('persistence')
-              .put(new Uint8Array(image), 'sqlite_binary');
-            put.onsuccess = () => resolve();
-            put.onerror = () => reject(put.error);
-          };
-        }),
-      bytes,
-    );
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
-}
-
 test('the bell: nothing on a new database, then one product at 2 of 5 as a warning', async () => {
   const { tab, lines } = await openPage();
   await signIn(tab, '1111');
@@ -164,7 +133,7 @@ test('the bell: nothing on a new database, then one product at 2 of 5 as a warni
   assert.equal(await tab.getByRole('button', { name: 'Manage Inventory' }).count(), 0);
   await tab.screenshot({ path: join(screenshots, 'stock-alerts-empty-light.png'), animations: 'disabled' });
 
-  await storeStock(tab, 'UPDATE products SET stock_quantity = 2, reorder_point = 5 WHERE id = 1');
+  await rewriteStoredImage(tab, 'UPDATE products SET stock_quantity = 2, reorder_point = 5 WHERE id = 1');
   await tab.reload();
   await tab.locator('.notif-badge', { hasText: '1' }).waitFor({ timeout: 20_000 });
   await bell.click();
@@ -188,8 +157,7 @@ test('the bell: nothing on a new database, then one product at 2 of 5 as a warni
   assert.equal(colours.dot, probe, 'a warning has the yellow dot');
   await tab.screenshot({ path: join(screenshots, 'stock-alerts-light.png'), animations: 'disabled' });
   await tab.getByRole('button', { name: 'Manage Inventory' }).click();
-  // The inventory screen is not built yet: its address falls to the dashboard.
-  await heading(tab, 'Dashboard');
+  await heading(tab, 'Inventory Hub');
   assert.equal(await tab.locator('.dropdown-menu').count(), 0);
   cleanConsole(lines);
   await tab.close();
@@ -254,12 +222,10 @@ test('Ctrl+C, Ctrl+X, Ctrl+P and Ctrl+R open their screens instead of the engine
   assert.deepEqual(await tab.evaluate(() => window.engineActions), []);
   assert.equal(await tab.evaluate(() => window.stayed), true);
   assert.equal(loads, 0, 'no reload');
-  // Ctrl+X reached the settings screen before Ctrl+P moved on; a screen not built yet falls
-  // to the dashboard.
+  // Ctrl+X reached the settings screen before Ctrl+P moved on.
   assert.deepEqual(await tab.evaluate(() => window.visited), [
     '#/dashboard',
     '#/customers',
-    '#/dashboard',
     '#/settings',
     '#/pnl',
     '#/reports',

@@ -72,6 +72,15 @@ bool isValidUpcA(std::string_view text) { return isGs1(text, 12, 3); }
 bool isValidCode128(std::string_view text) { return isCodeSetText(text, 2); }
 bool isValidCode39(std::string_view text) { return isCodeSetText(text, 1); }
 
+bool fitsBarcodeFormat(std::string_view text, std::string_view format) {
+  if (format == kEan13) return isValidEan13(text);
+  if (format == kEan8) return isValidEan8(text);
+  if (format == kUpcA) return isValidUpcA(text);
+  if (format == kCode128) return isValidCode128(text);
+  if (format == kCode39) return isValidCode39(text);
+  return false;
+}
+
 BarcodeCheck detectBarcodeFormat(std::string_view text) {
   std::string value = trimmed(text);
   auto found = [&](std::string_view format) {

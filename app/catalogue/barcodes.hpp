@@ -29,6 +29,9 @@ bool isValidUpcA(std::string_view text);
 bool isValidCode128(std::string_view text);
 bool isValidCode39(std::string_view text);
 
+// Whether the code is valid in that format; a format of another name fits nothing.
+bool fitsBarcodeFormat(std::string_view text, std::string_view format);
+
 // The GS1 formats first (digits with a valid check digit), then CODE128, then CODE39.
 BarcodeCheck detectBarcodeFormat(std::string_view text);
 

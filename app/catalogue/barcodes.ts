@@ -14,3 +14,7 @@ export function generateBarcode(format: string): string {
 export function internalBarcodeForId(id: number): string {
   return runCatalogueCommand('barcodes.internalForId', { id });
 }
+
+export function fitsBarcodeFormat(text: string, format: string): boolean {
+  return runCatalogueCommand('barcodes.fitsFormat', { text, format });
+}

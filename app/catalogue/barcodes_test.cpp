@@ -60,6 +60,24 @@ TEST(Barcodes, CheckDigitsPadAndCutToTheirLength) {
   EXPECT_FALSE(hasValidCheckDigit("4006381333931", 3));
 }
 
+TEST(Barcodes, ACodeFitsOnlyTheFormatsThatAcceptIt) {
+  const struct {
+    std::string text;
+    std::string format;
+    bool fits;
+  } cases[] = {
+      {"4006381333931", "EAN-13", true}, {"4006381333932", "EAN-13", false},
+      {"4006381333931", "EAN-8", false}, {"96385074", "EAN-8", true},
+      {"036000291452", "UPC-A", true},   {"036000291453", "UPC-A", false},
+      {"SKU-abc", "CODE128", true},      {"", "CODE39", false},
+      {"ABC-1", "CODE39", true},         {"4006381333931", "QR", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(test::callCommand("barcodes.fitsFormat", {{"text", c.text}, {"format", c.format}}),
+              c.fits)
+        << c.text << " as " << c.format;
+}
+
 TEST(Barcodes, InternalCodeOfAProductId) {
   const struct {
     long long id;

@@ -1,7 +1,13 @@
 // The product module: the one way screens read and change the catalogue.
-import { type NewProduct, type Product, type ProductFields, runCatalogueCommand } from './commands';
+import {
+  type NewProduct,
+  type Product,
+  type ProductFields,
+  runCatalogueCommand,
+  type StockAdjustment,
+} from './commands';
 
-export type { NewProduct, Product, ProductFields };
+export type { NewProduct, Product, ProductFields, StockAdjustment };
 
 export async function getAllProducts(): Promise<Product[]> {
   return runCatalogueCommand('products.getAll');
@@ -41,6 +47,11 @@ export async function deleteProduct(id: number): Promise<void> {
   runCatalogueCommand('products.delete', { id });
 }
 
+// Refuses a removal below zero with the current stock in its message.
+export async function adjustStock(adjustment: StockAdjustment): Promise<void> {
+  runCatalogueCommand('products.adjustStock', { adjustment });
+}
+
 export const productService = {
   getAllProducts,
   searchProducts,
@@ -51,4 +62,5 @@ export const productService = {
   createProduct,
   updateProduct,
   deleteProduct,
+  adjustStock,
 };

@@ -2,6 +2,7 @@
 #include "app/customers/commands.hpp"
 
 #include "app/core/command_args.hpp"
+#include "app/customers/customer_import.hpp"
 #include "app/customers/customers.hpp"
 #include "app/database/lifecycle.hpp"
 
@@ -57,6 +58,11 @@ void from_json(const Json& json, FindOrCreateArgs& args) {
   optionalField(json, "dob", args.dob);
 }
 
+struct CsvArgs {
+  std::string text;
+};
+void from_json(const Json& json, CsvArgs& args) { field(json, "text", args.text); }
+
 Json orNull(const std::optional<Json>& row) { return row ? *row : Json(nullptr); }
 
 }  // namespace
@@ -72,6 +78,11 @@ void registerCustomerCommands(CommandRegistry& registry) {
                        [](const IdArgs& args) { deleteCustomer(getDatabase(), args.id); });
   registry.add<TextArgs>("customers.search", [](const TextArgs& args) {
     return searchCustomers(getDatabase(), args.text.text);
+  });
+  registry.add<CsvArgs>("customers.previewCsv",
+                        [](const CsvArgs& args) { return previewCustomerCsv(args.text); });
+  registry.add<CsvArgs>("customers.importCsv", [](const CsvArgs& args) {
+    return importCustomerCsv(getDatabase(), args.text);
   });
   registry.add("customers.getAll", [] { return getAllCustomers(getDatabase()); });
   registry.add("customers.getVip", [] { return getVipCustomers(getDatabase()); });

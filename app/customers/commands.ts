@@ -36,7 +36,26 @@ export type CustomerFields = Partial<
   Record<'name' | 'phone' | 'email' | 'dob' | 'anniversary' | 'address' | 'city' | 'loyalty_tier', string | null>
 >;
 
+export interface CustomerCsvPreview {
+  header: string[];
+  rows: Record<string, string>[];
+}
+
+export interface ImportLogEntry {
+  row: number;
+  status: 'success' | 'error';
+  message: string;
+}
+
+export interface CustomerImportResult {
+  log: ImportLogEntry[];
+  imported: number;
+  failed: number;
+}
+
 export const customerCommands = {
+  'customers.previewCsv': command<{ text: string }, CustomerCsvPreview>(),
+  'customers.importCsv': command<{ text: string }, CustomerImportResult>(),
   'customers.create': command<{ customer: NewCustomer }, Customer>(),
   'customers.update': command<{ id: number; fields: CustomerFields }, null>(),
   'customers.delete': command<{ id: number }, null>(),

@@ -1,7 +1,23 @@
 // The customer module: records, the ranked search, the VIP list and the segments.
-import { type Customer, type CustomerFields, type NewCustomer, runCustomerCommand } from './commands';
+import {
+  type Customer,
+  type CustomerCsvPreview,
+  type CustomerFields,
+  type CustomerImportResult,
+  type NewCustomer,
+  runCustomerCommand,
+} from './commands';
 
-export type { Customer, CustomerFields, CustomerSegment, LoyaltyTier, NewCustomer } from './commands';
+export type {
+  Customer,
+  CustomerCsvPreview,
+  CustomerFields,
+  CustomerImportResult,
+  CustomerSegment,
+  ImportLogEntry,
+  LoyaltyTier,
+  NewCustomer,
+} from './commands';
 
 // A phone already on file fails with the engine's message, which contains "UNIQUE".
 export async function createCustomer(customer: NewCustomer): Promise<Customer> {
@@ -31,4 +47,14 @@ export async function getVipCustomers(): Promise<Customer[]> {
 
 export async function recomputeCustomerSegments(): Promise<void> {
   runCustomerCommand('customers.recomputeSegments');
+}
+
+// The header and the first five data rows; refuses a file the import would refuse.
+export async function previewCustomerCsv(text: string): Promise<CustomerCsvPreview> {
+  return runCustomerCommand('customers.previewCsv', { text });
+}
+
+// One customer per acceptable row, each its own write; the log names every refused row.
+export async function importCustomerCsv(text: string): Promise<CustomerImportResult> {
+  return runCustomerCommand('customers.importCsv', { text });
 }

@@ -1,4 +1,5 @@
 // The GST returns module: the month's figures and files from the core, and their downloads.
+import { downloadFile } from '../frame/downloadFile';
 import { runReportsCommand } from './commands';
 
 export type { Gstr3bSummary, GstRateRow, HsnSummaryRow } from './commands';
@@ -39,14 +40,7 @@ export const gstFileNames = (month: number, year: number) => {
   };
 };
 
-function download(parts: BlobPart[], name: string, type: string): void {
-  const url = URL.createObjectURL(new Blob(parts, { type }));
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = name;
-  link.click();
-  URL.revokeObjectURL(url);
-}
+const download = downloadFile;
 
 // The text unchanged, with the UTF-8 byte-order mark in front only when asked.
 export function downloadCsv(text: string, name: string, { byteOrderMark = false } = {}): void {

@@ -1,0 +1,19 @@
+// How the purchase dialogs read what is typed.
+
+// The leading whole number, or nothing.
+const leadingInteger = (text: string) => {
+  const value = Number.parseInt(text, 10);
+  return Number.isNaN(value) ? undefined : value;
+};
+
+// Ordered units: none or 0 is 1; a negative number stays, for the core to refuse.
+export const orderedQuantityField = (text: string) => leadingInteger(text) || 1;
+
+// Units received now: none is 0.
+export const receivedQuantityField = (text: string) => leadingInteger(text) ?? 0;
+
+// A unit price: none is 0.
+export const unitPriceField = (text: string) => {
+  const value = Number.parseFloat(text);
+  return Number.isNaN(value) ? 0 : value;
+};

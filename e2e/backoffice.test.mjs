@@ -1,0 +1,276 @@
+// The back office in Chromium as an administrator works it: a product with a generated EAN-13
+// code and a picture, a stock adjustment, a supplier and a purchase order received in part, dead
+// stock on both lists, the customer CSV import, a profile, the VIP console and the loyalty rules.
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { startPageServer } from '../scripts/serve-page.mjs';
+import { launchBrowser, rewriteStoredImage, signIn, sqliteRows, storedImage, watchConsole } from './browser.mjs';
+
+const screenshots = join(import.meta.dirname, '../build/screenshots');
+let page;
+let browser;
+let tab;
+let lines;
+
+before(async () => {
+  page = await startPageServer();
+  browser = await launchBrowser();
+  await browser.context.route(/^(?!http:\/\/127\.0\.0\.1[:/])/, (route) => route.abort());
+  mkdirSync(screenshots, { recursive: true });
+  tab = await browser.context.newPage();
+  lines = watchConsole(tab);
+  await tab.goto(page.url);
+  await signIn(tab, '2222');
+});
+
+after(async () => {
+  await browser?.close();
+  page?.server.close();
+});
+
+const onePixelPng = Buffer.from(
+  'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==',
+  'base64',
+);
+
+// The text of the toast the action shows (the container keeps only the newest few).
+async function nextToast(action) {
+  await tab.evaluate(() => document.querySelectorAll('.toast').forEach((toast) => (toast.dataset.seen = '1')));
+  await action();
+  const toast = tab.locator('.toast:not([data-seen])').last();
+  await toast.waitFor();
+  return toast.textContent();
+}
+
+// Rows of the saved image, once the save has caught up with what the page shows.
+async function savedRows(sql, expected) {
+  let rows;
+  for (const start = Date.now(); Date.now() - start < 10_000; await tab.waitForTimeout(100)) {
+    rows = sqliteRows(await storedImage(tab), sql);
+    if (JSON.stringify(rows) === JSON.stringify(expected)) break;
+  }
+  return rows;
+}
+
+async function open(link, selector) {
+  await tab.locator('.nav-item', { hasText: link }).click();
+  await tab.waitForSelector(selector);
+}
+
+async function pictures(name) {
+  for (const theme of ['light', 'dark']) {
+    await tab.emulateMedia({ colorScheme: theme });
+    await tab.waitForTimeout(100);
+    await tab.screenshot({ path: join(screenshots, `${name}-${theme}.png`), animations: 'disabled' });
+  }
+  await tab.emulateMedia({ colorScheme: 'light' });
+}
+
+test('a new product with a generated EAN-13 code and a picture, found and adjusted', async () => {
+  await open('Inventory', '.inventory-page');
+  await tab.getByRole('button', { name: 'New Item' }).click();
+  await tab.selectOption('#product-barcode-format', 'EAN-13');
+  const code = await tab.inputValue('#product-barcode');
+  assert.match(code, /^\d{13}$/);
+  await tab.fill('#product-name', 'Basmati Rice 5kg');
+  await tab.fill('#product-category', 'Grocery');
+  await tab.fill('#product-selling-price', '540');
+  await tab.fill('#product-mrp', '600');
+  await tab.fill('#product-stock', '10');
+  assert.equal(
+    await nextToast(() =>
+      tab.setInputFiles('#product-image-input', { name: 'rice.png', mimeType: 'image/png', buffer: onePixelPng }),
+    ),
+    'Image uploaded',
+  );
+  await pictures('inventory-form');
+  assert.equal(
+    await nextToast(() => tab.getByRole('button', { name: 'Save Product' }).click()),
+    'Product added to inventory',
+  );
+
+  await tab.fill('#inventory-search', 'basmati');
+  const row = tab.locator('.inventory-table tbody tr');
+  assert.equal(await row.count(), 1);
+  assert.match(await row.textContent(), new RegExp(`Basmati Rice 5kg.*SKU: ${code}`));
+  await row.locator('img.inventory-thumbnail').waitFor();
+  await tab.getByTitle('Gallery View').click();
+  assert.equal(
+    await tab
+      .locator('.inventory-gallery-card .inventory-gallery-name')
+      .allTextContents()
+      .then((t) => t.join()),
+    'Basmati Rice 5kg',
+  );
+  await tab.locator('.inventory-gallery-card img.inventory-thumbnail').waitFor();
+  await pictures('inventory-gallery');
+
+  await tab.locator('.inventory-gallery-card').getByRole('button', { name: 'Adjust Stock' }).click();
+  await tab.fill('#adj-qty-input', '-3');
+  await tab.selectOption('#adj-reason-select', 'Damage');
+  assert.equal(await nextToast(() => tab.click('#save-adj-btn')), 'Stock adjusted successfully');
+  assert.deepEqual(
+    await savedRows(
+      "SELECT p.stock_quantity || '|' || a.quantity_change || '|' || a.reason FROM products p JOIN stock_adjustments a ON a.product_id = p.id",
+      ['7|-3|Damage'],
+    ),
+    ['7|-3|Damage'],
+  );
+});
+
+test('a supplier and a purchase order received in part raise stock and queue the labels', async () => {
+  await open('Inventory', '.inventory-page');
+  await tab.getByRole('button', { name: 'Suppliers' }).click();
+  await tab.getByRole('button', { name: 'New Supplier' }).click();
+  await tab.fill('#supplier-name', 'Arun Foods');
+  await tab.fill('#supplier-contact', 'Arun');
+  await tab.fill('#supplier-phone', '9000000002');
+  assert.equal(await nextToast(() => tab.getByRole('button', { name: 'Save Supplier' }).click()), 'Supplier added');
+  await pictures('suppliers');
+
+  await tab.getByRole('button', { name: 'Purchases' }).click();
+  await tab.getByRole('button', { name: 'New PO' }).click();
+  await tab.selectOption('#po-supplier', { label: 'Arun Foods (Arun)' });
+  await tab.fill('#po-product-search', 'basmati');
+  await tab.locator('.purchase-found').first().click();
+  await tab.fill('.purchase-quantity', '10');
+  await tab.fill('.purchase-price', '480');
+  assert.equal(
+    await nextToast(() => tab.getByRole('button', { name: 'Create Order' }).click()),
+    'Purchase Order created',
+  );
+  assert.match(await tab.locator('.orders-table tbody tr').first().textContent(), /#PO-1001Arun Foods.*₹4,800DRAFT/);
+
+  await tab.getByRole('button', { name: 'GRN' }).click();
+  await tab.fill('.receipt-now', '4');
+  await pictures('goods-receipt');
+  assert.equal(
+    await nextToast(() => tab.getByRole('button', { name: 'Approve & Update Stock' }).click()),
+    'Inventory updated successfully',
+  );
+  await tab.waitForSelector('.bulk-labels-table');
+  assert.equal(await tab.evaluate(() => location.hash), '#/labels');
+  assert.deepEqual(await tab.locator('.bulk-labels-table .bulk-labels-name').allTextContents(), ['Basmati Rice 5kg']);
+  assert.equal(await tab.inputValue('.bulk-labels-qty'), '4');
+  await pictures('bulk-labels');
+  assert.deepEqual(
+    await savedRows(
+      "SELECT p.stock_quantity || '|' || p.purchase_price || '|' || o.status || '|' || i.received_quantity FROM products p JOIN po_items i ON i.product_id = p.id JOIN purchase_orders o ON o.id = i.po_id",
+      ['11|480.0|DRAFT|4'],
+    ),
+    ['11|480.0|DRAFT|4'],
+  );
+});
+
+test('dead stock: a product idle for 40 days on the screen, a new unsold one on the tab', async () => {
+  await rewriteStoredImage(
+    tab,
+    "UPDATE products SET created_at = datetime('now', '-40 days') WHERE name = 'Basmati Rice 5kg';" +
+      "INSERT INTO products (name, barcode, stock_quantity, purchase_price, selling_price, category) VALUES ('New Soap', 'SOAP-1', 6, 20, 35, 'Care');",
+  );
+  await tab.reload();
+  await tab.waitForSelector('.app-layout', { timeout: 20_000 });
+  await open('Dead Stock', '.dead-stock-page');
+  await tab.locator('.dead-stock-name').first().waitFor();
+  const names = await tab.locator('.dead-stock-name').allTextContents();
+  assert.ok(names.includes('Basmati Rice 5kg'), names.join());
+  assert.ok(!names.includes('New Soap'), names.join());
+  assert.match(await tab.locator('tr', { hasText: 'Basmati Rice 5kg' }).textContent(), /Never Sold40 Days/);
+  await pictures('dead-stock');
+
+  await open('Inventory', '.inventory-page');
+  await tab.getByRole('button', { name: 'Dead Stock' }).click();
+  const tabNames = await tab.locator('.dead-stock-tab-table tbody .inventory-strong').allTextContents();
+  assert.ok(tabNames.includes('New Soap') && tabNames.includes('Basmati Rice 5kg'), tabNames.join());
+});
+
+test('a CSV of 1,000 customers with five bad rows, imported once and refused the second time', async () => {
+  const rows = ['name,phone,email,city,tier,points'];
+  for (let i = 0; i < 1000; i++) rows.push(`Customer ${i},${9100000000 + i},c${i}@example.in,Pune,Gold,500`);
+  rows[10] = ',9100000009,,,,';
+  rows[200] = 'No Phone,,,,,';
+  rows[300] = 'Short Phone,91000,,,,';
+  rows[400] = 'Letters,91000003ab,,,,';
+  rows[500] = ',9100000499,,,,';
+  const file = { name: 'customers.csv', mimeType: 'text/csv', buffer: Buffer.from(rows.join('\n')) };
+
+  await open('Customers', '.customers-page');
+  const closeButton = () => tab.locator('.customer-import-footer button', { hasText: 'Close' });
+  const importOnce = async () => {
+    await tab.getByRole('button', { name: 'Bulk Import' }).click();
+    await tab.setInputFiles('.customer-import-dialog input[type="file"]', file);
+    await tab.locator('.customer-preview-table').waitFor();
+    await tab.getByRole('button', { name: 'Start Import' }).click();
+    await closeButton().waitFor({ timeout: 20_000 });
+    const counts = await tab.locator('.customer-import-count .stat-value').allTextContents();
+    const log = await tab.locator('.customer-log-entry.error').allTextContents();
+    return { counts, log };
+  };
+
+  const first = await importOnce();
+  assert.deepEqual(first.counts, ['995', '5']);
+  assert.deepEqual(first.log, [
+    "Row 11: Missing 'name' field",
+    "Row 201: Missing 'phone' field",
+    'Row 301: Invalid phone "91000" — must be 10 digits',
+    'Row 401: Invalid phone "91000003ab" — must be 10 digits',
+    "Row 501: Missing 'name' field",
+  ]);
+  await pictures('customer-import');
+  await closeButton().click();
+  await tab.waitForFunction(() => document.querySelectorAll('.customers-table .customer-name').length >= 100);
+  assert.equal(await tab.locator('.customers-card .stat-value').first().textContent(), '995');
+
+  const second = await importOnce();
+  assert.deepEqual(second.counts, ['0', '1000']);
+  assert.equal(second.log.filter((entry) => /: Failed — phone "\d{10}" already exists$/.test(entry)).length, 995);
+  assert.equal(second.log[1], 'Row 3: Failed — phone "9100000001" already exists');
+  await closeButton().click();
+  assert.deepEqual(
+    await savedRows(
+      "SELECT COUNT(*) || '|' || SUM(loyalty_points) || '|' || COUNT(DISTINCT loyalty_tier) FROM customers",
+      ['995|0|1'],
+    ),
+    ['995|0|1'],
+  );
+  await pictures('customers');
+});
+
+test("a customer's profile and the VIP console", async () => {
+  await rewriteStoredImage(
+    tab,
+
+    // The start recomputes every customer's spend from the bills.
+    "UPDATE customers SET loyalty_points = 1001 WHERE phone = '9100000007';" +
+      'INSERT INTO bills (bill_number, customer_id, customer_name, net_amount, status, created_at) ' +
+      "SELECT 'BILL-00001', id, name, 20000, 'COMPLETED', datetime('now', '-1 day') FROM customers WHERE phone = '9100000007'",
+  );
+  await tab.reload();
+  await tab.waitForSelector('.app-layout', { timeout: 20_000 });
+  await open('Customers', '.customers-page');
+  await tab.getByRole('button', { name: 'VIP Console' }).click();
+  await tab.locator('.vip-row').first().waitFor();
+  assert.deepEqual(await tab.locator('.vip-table .customer-name').allTextContents(), ['Customer 7']);
+  await pictures('vip');
+  await tab.locator('.vip-row').click();
+  await tab.waitForSelector('.profile-page');
+  assert.equal(await tab.locator('.profile-name').textContent(), 'Customer 7');
+  assert.deepEqual(await tab.locator('.profile-figure-value').allTextContents(), ['₹20,000', '1,001', '₹250']);
+  await pictures('profile');
+  assert.ok(!lines.some((line) => /pageerror|Refused/.test(line)), lines.join('\n'));
+});
+
+test('a changed loyalty threshold is stored and shown on the next opening', async () => {
+  await open('Loyalty', '.loyalty-page');
+  await tab.getByRole('button', { name: 'Configure global loyalty rules' }).click();
+  await tab.getByRole('button', { name: 'Tier Thresholds' }).click();
+  await tab.fill('#loyalty-silver_threshold', '1500');
+  await tab.getByRole('button', { name: 'Apply Changes' }).click();
+  await tab.waitForSelector('.modal-content-loyalty', { state: 'detached' });
+  await pictures('loyalty');
+  assert.deepEqual(await savedRows("SELECT value FROM loyalty_config WHERE key = 'silver_threshold'", ['1500']), [
+    '1500',
+  ]);
+});
