@@ -4,20 +4,20 @@ import type { FunctionComponent } from 'preact';
 import { useEffect } from 'preact/hooks';
 import { Redirect, Route, Router, Switch, useLocation } from 'wouter-preact';
 import { useHashLocation } from 'wouter-preact/use-hash-location';
+import { BillingPage } from './billing/BillingPage';
 import { DeadStockPage } from './catalogue/DeadStockPage';
 import { InventoryPage } from './catalogue/InventoryPage';
 import { CustomerProfilePage } from './customers/CustomerProfilePage';
 import { CustomersPage } from './customers/CustomersPage';
 import { LoyaltyPage } from './customers/LoyaltyPage';
 import { VipCustomersPage } from './customers/VipCustomersPage';
-import { BillingPage } from './billing/BillingPage';
 import { useStore } from './frame/useStore';
 import { AppLayout } from './layout/AppLayout';
 import { mayOpen, registerPath, shortcutTarget } from './layout/navigation';
 import { ExpensesPage } from './operations/ExpensesPage';
+import { SalesmenPage } from './operations/SalesmenPage';
 import { BulkLabelPrintPage } from './printing/BulkLabelPrintPage';
 import { LabelPrintSettingsPage } from './printing/LabelPrintSettingsPage';
-import { SalesmenPage } from './operations/SalesmenPage';
 import { DashboardPage } from './reports/DashboardPage';
 import { GstCompliancePage } from './reports/GstCompliancePage';
 import { ProfitLossPage } from './reports/ProfitLossPage';
@@ -43,6 +43,7 @@ export const appRoutes: readonly AppRoute[] = [
   { path: '/dashboard', screen: () => <DashboardPage onNavigate={useScreenNavigation()} /> },
   { path: '/billing', screen: BillingPage },
   { path: '/expenses', screen: ExpensesPage },
+  { path: '/salesmen', screen: SalesmenPage },
   { path: '/inventory', screen: InventoryPage },
   { path: '/dead-stock', screen: DeadStockPage },
   { path: '/labels', screen: BulkLabelPrintPage },
@@ -51,7 +52,6 @@ export const appRoutes: readonly AppRoute[] = [
   { path: '/customers/vip', screen: VipCustomersPage },
   { path: '/customers/:id', screen: CustomerProfilePage },
   { path: '/loyalty', screen: LoyaltyPage },
-  { path: '/salesmen', screen: SalesmenPage },
   { path: '/reports/*?', screen: ReportsPage },
   { path: '/pnl', screen: ProfitLossPage },
   { path: '/gst', screen: GstCompliancePage },

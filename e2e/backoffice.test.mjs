@@ -262,7 +262,7 @@ test("a customer's profile and the VIP console", async () => {
   assert.ok(!lines.some((line) => /pageerror|Refused/.test(line)), lines.join('\n'));
 });
 
-test('a changed loyalty threshold is stored and shown on the next opening', async () => {
+test("a changed loyalty threshold is stored and sets the next sale's tier", async () => {
   await open('Loyalty', '.loyalty-page');
   await tab.getByRole('button', { name: 'Configure global loyalty rules' }).click();
   await tab.getByRole('button', { name: 'Tier Thresholds' }).click();
@@ -272,5 +272,27 @@ test('a changed loyalty threshold is stored and shown on the next opening', asyn
   await pictures('loyalty');
   assert.deepEqual(await savedRows("SELECT value FROM loyalty_config WHERE key = 'silver_threshold'", ['1500']), [
     '1500',
+  ]);
+
+  // A first sale of about ₹1,700 for a new customer: Silver only under the changed threshold.
+  await open('Billing', '.billing-layout');
+  await tab.click('.search-input');
+  await tab.keyboard.type('8901234567890', { delay: 5 });
+  await tab.keyboard.press('Enter');
+  await tab.waitForSelector('.cart-line');
+  await tab.keyboard.type('Denim', { delay: 90 });
+  await tab.click('.search-results .register-list-row:has-text("Blue Denim Jeans")');
+  await tab.waitForFunction(() => document.querySelectorAll('.cart-line').length === 2);
+  await tab.click('button:has-text("+ Register New Customer")');
+  await tab.fill('.customer-register-form input[name=phone]', '9898989898');
+  await tab.fill('.customer-register-form input[name=name]', 'Tier Test');
+  await tab.click('.customer-register-form button:text-is("Register")');
+  await tab.waitForSelector('.customer-attached');
+  await tab.click('.payment-mode:has-text("Cash")');
+  await tab.fill('.cash-tendered', '5000');
+  await tab.keyboard.press('Control+s');
+  await tab.waitForSelector('.last-bill-banner');
+  assert.deepEqual(await savedRows("SELECT loyalty_tier FROM customers WHERE phone = '9898989898'", ['Silver']), [
+    'Silver',
   ]);
 });
