@@ -79,9 +79,10 @@ class PagePlatform : public tw::Platform {
 
 PagePlatform pagePlatform;
 std::string lastResult;
+tw::CommandRegistry::Status lastCallStatus;
 
-// Every export answers as a command does: {"ok": value} or {"error": message}, as JSON text
-// that stays valid until the next call (its length in bytes: tw_answer_size).
+// The image exports answer {"ok": value} or {"error": message}, as JSON text that stays valid
+// until the next call (its length in bytes, as of every export's answer: tw_answer_size).
 const char* answer(const tw::Json& result) {
   lastResult = result.dump(-1, ' ', false, tw::Json::error_handler_t::replace);
   return lastResult.c_str();
@@ -103,10 +104,17 @@ const char* answerOf(Work work) noexcept {
 
 extern "C" {
 
-// The result stays valid until the next call.
+// A command's answer is the JSON text of its value, or of its refusal's message, with the
+// ending in tw_call_status; the page parses only that text. Valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* tw_call(const char* name, const char* argsJson) {
   tw::setPlatform(&pagePlatform);
-  return answer(tw::commands().call(name, argsJson ? argsJson : ""));
+  lastCallStatus = tw::commands().run(name, argsJson ? argsJson : "", lastResult);
+  return lastResult.c_str();
+}
+
+// How the last tw_call ended: 1 when it was refused, plus 2 when it committed data.
+EMSCRIPTEN_KEEPALIVE int tw_call_status() {
+  return (lastCallStatus.refused ? 1 : 0) | (lastCallStatus.changed ? 2 : 0);
 }
 
 // The length in bytes of the last answer, without its ending zero byte.

@@ -10,6 +10,7 @@ debian_packages=(
   cmake ninja-build g++ make pkg-config
   clang-format            # the C++ format check
   libgtest-dev            # core and host unit tests
+  libbenchmark-dev        # the native micro-benchmark of a command's call
   nlohmann-json3-dev      # JSON at the core's boundary
   libssl-dev              # PBKDF2, HMAC-SHA-1 and random bytes for native tests
   emscripten              # the core compiled to WebAssembly

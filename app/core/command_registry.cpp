@@ -1,9 +1,11 @@
 #include "app/core/command_registry.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
 #include "app/core/data_changes.hpp"
+#include "app/core/json_reader.hpp"
 
 namespace tw {
 
@@ -15,40 +17,52 @@ void CommandRegistry::addHandler(std::string name, Handler handler) {
 std::vector<std::string> CommandRegistry::names() const {
   std::vector<std::string> out;
   for (const auto& [name, handler] : commands_) out.push_back(name);
+  std::sort(out.begin(), out.end());
   return out;
 }
 
-Json CommandRegistry::call(std::string_view name, std::string_view argsJson) const noexcept {
+CommandRegistry::Status CommandRegistry::run(std::string_view name, std::string_view argsJson,
+                                             std::string& json) const noexcept {
   const std::uint64_t before = dataChangeCount();
-  auto failure = [&](std::string message) {
-    Json answer{{"error", std::move(message)}};
-    if (dataChangeCount() != before) answer["changed"] = true;
-    return answer;
+  auto changed = [&] { return dataChangeCount() != before; };
+  auto refuse = [&](std::string_view message) {
+    json.clear();
+    appendJsonString(json, message);
+    return Status{true, changed()};
   };
   try {
     auto found = commands_.find(name);
-    if (found == commands_.end()) return failure("Unknown command: " + std::string(name));
+    if (found == commands_.end()) return refuse("Unknown command: " + std::string(name));
     Json args = Json::object();
     if (!argsJson.empty()) {
-      args = Json::parse(argsJson, nullptr, false);
+      args = parseJson(argsJson);
       if (args.is_discarded())
-        return failure("Invalid arguments for " + std::string(name) + ": not JSON");
+        return refuse("Invalid arguments for " + std::string(name) + ": not JSON");
       if (args.is_null()) args = Json::object();
       if (!args.is_object())
-        return failure("Invalid arguments for " + std::string(name) + ": not an object");
+        return refuse("Invalid arguments for " + std::string(name) + ": not an object");
     }
-    Json value;
+    json.clear();
     try {
-      value = found->second(args);
+      found->second(args, json);
     } catch (const ArgumentError& error) {
-      return failure("Invalid arguments for " + std::string(name) + ": " + error.what());
+      return refuse("Invalid arguments for " + std::string(name) + ": " + error.what());
     }
-    return Json{{"ok", std::move(value)}, {"changed", dataChangeCount() != before}};
+    return Status{false, changed()};
   } catch (const std::exception& error) {
-    return failure(error.what());
+    return refuse(error.what());
   } catch (...) {
-    return failure("Unknown error");
+    return refuse("Unknown error");
   }
+}
+
+Json CommandRegistry::call(std::string_view name, std::string_view argsJson) const noexcept {
+  std::string json;
+  Status status = run(name, argsJson, json);
+  Json answer = Json::object();
+  answer[status.refused ? "error" : "ok"] = Json::parse(json);
+  if (!status.refused || status.changed) answer["changed"] = status.changed;
+  return answer;
 }
 
 }  // namespace tw

@@ -1,33 +1,44 @@
 #pragma once
 // Named commands behind the one JSON entry point of the core.
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "app/core/command_args.hpp"
 #include "app/core/json.hpp"
+#include "app/core/json_writer.hpp"
 
 namespace tw {
 
+// A command's value already written as JSON text (see json_writer.hpp), answered as it is:
+// for values, such as query rows, that are cheaper written straight from their source.
+struct JsonText {
+  std::string text;
+};
+
 class CommandRegistry {
  public:
-  using Handler = std::function<Json(const Json& args)>;
+  // Appends the JSON text of the command's value to `json`.
+  using Handler = std::function<void(const Json& args, std::string& json)>;
 
   // A command whose arguments are read into `Args` (see command_args.hpp); `run` takes them
-  // and returns a value convertible to JSON, or nothing.
+  // and returns a value convertible to JSON, a JsonText, or nothing.
   template <typename Args, typename Run>
   void add(std::string name, Run run) {
-    addHandler(std::move(name), [run = std::move(run)](const Json& json) -> Json {
-      Args args = json.get<Args>();
-      if constexpr (std::is_void_v<std::invoke_result_t<Run, const Args&>>) {
-        run(args);
-        return nullptr;
+    addHandler(std::move(name), [run = std::move(run)](const Json& args, std::string& json) {
+      Args read = args.get<Args>();
+      using Result = std::invoke_result_t<Run, const Args&>;
+      if constexpr (std::is_void_v<Result>) {
+        run(read);
+        json += "null";
+      } else if constexpr (std::is_same_v<Result, JsonText>) {
+        json += run(read).text;
       } else {
-        return Json(run(args));
+        appendJson(json, Json(run(read)));
       }
     });
   }
@@ -38,17 +49,35 @@ class CommandRegistry {
     add<NoArgs>(std::move(name), [run = std::move(run)](const NoArgs&) { return run(); });
   }
 
-  // Runs a command and returns {"ok": value, "changed": bool} or {"error": message}, where
-  // "changed" says whether the command committed data (see data_changes.hpp); an error after a
-  // committed write carries "changed": true as well, so that write is saved too.
-  // Never throws: every failure becomes the error's message.
+  // How a command ended: whether it was refused, and whether data was committed (see
+  // data_changes.hpp), also by a command refused after a committed write, so that write is
+  // saved too.
+  struct Status {
+    bool refused = false;
+    bool changed = false;
+  };
+
+  // Runs a command and writes the JSON text of its value, or of its refusal's message, into
+  // `json` (replacing what was there; its capacity is reused). Never throws: every failure
+  // becomes the refusal's message.
+  Status run(std::string_view name, std::string_view argsJson, std::string& json) const noexcept;
+
+  // The same as a document: {"ok": value, "changed": bool} or {"error": message}, with
+  // "changed": true beside the error after a committed write. For native callers and tests.
   Json call(std::string_view name, std::string_view argsJson) const noexcept;
 
   std::vector<std::string> names() const;
 
  private:
   void addHandler(std::string name, Handler handler);
-  std::map<std::string, Handler, std::less<>> commands_;
+  // Looked up on every call: hashed, with no copy of the name.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const noexcept {
+      return std::hash<std::string_view>{}(name);
+    }
+  };
+  std::unordered_map<std::string, Handler, NameHash, std::equal_to<>> commands_;
 };
 
 // The registry with every subsystem's commands (registered by the composition root).

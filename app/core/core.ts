@@ -3,8 +3,8 @@
 import type { CoreModule, CoreModuleOptions, CorePlatform } from './coreModule';
 import { pagePlatform } from './pagePlatform';
 
-// Every export of the core answers in this one form; "changed" says data was committed, also
-// alongside an error when a command failed after a committed write.
+// The image exports answer in this form; "changed" says data was committed, also alongside an
+// error when a command failed after a committed write (a call says the same in its status).
 type CoreAnswer<T> = { ok: T; changed?: boolean } | { error: string; changed?: boolean };
 
 let module: CoreModule | undefined;
@@ -120,15 +120,25 @@ function settle<T>(answerText: string): T {
   return answer.ok;
 }
 
+// How a call ended (tw_call_status).
+const REFUSED = 1;
+const CHANGED = 2;
+
 // Runs a named command of the core. A refused operation throws its message unchanged.
 // Modules call through their typed command maps (commandMap.ts), not this directly.
 export function call<T>(name: string, args: object = {}): T {
   const core = loaded();
-  return settle<T>(
-    withStrings(core, name, JSON.stringify(args), (namePointer, argsPointer) =>
-      lastAnswer(core, core._tw_call(namePointer, argsPointer)),
-    ),
-  );
+  let status = 0;
+  // The answer is the value's JSON text (or the refusal's message), its ending apart.
+  const text = withStrings(core, name, JSON.stringify(args), (namePointer, argsPointer) => {
+    const pointer = core._tw_call(namePointer, argsPointer);
+    status = core._tw_call_status();
+    return lastAnswer(core, pointer);
+  });
+  const value = JSON.parse(text) as T;
+  if (status & CHANGED) changeListener?.();
+  if (status & REFUSED) throw new Error(value as string);
+  return value;
 }
 
 // Opens a stored image as the database (load sequence included); throws when it is unusable.

@@ -26,6 +26,7 @@ export interface CoreModuleOptions {
 export interface CoreModule {
   HEAPU8: Uint8Array;
   _tw_call(name: number, args: number): number;
+  _tw_call_status(): number;
   _tw_alloc(size: number): number;
   _tw_free(pointer: number): void;
   _tw_open_image(buffer: number, size: number): number;

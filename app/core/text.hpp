@@ -8,4 +8,8 @@ namespace tw {
 // The text without leading and trailing white space (blanks, tabs, line breaks).
 std::string trimmed(std::string_view text);
 
+// Whether the text is well-formed UTF-8: no overlong forms, surrogates, or code points past
+// U+10FFFF.
+bool isUtf8(std::string_view text);
+
 }  // namespace tw

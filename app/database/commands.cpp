@@ -53,7 +53,7 @@ void registerDatabaseCommands(CommandRegistry& registry) {
   registry.add("db.createFresh", [] { createFreshDatabase(); });
   // Saves only when its statement wrote (INSERT … RETURNING, say); a read starts no save.
   registry.add<QueryArgs>("db.queryAll", [](const QueryArgs& args) {
-    return getDatabase().queryAll(args.sql, args.params);
+    return JsonText{getDatabase().queryAllText(args.sql, args.params)};
   });
   // These two start a save after every success, whether or not a row changed.
   registry.add<QueryArgs>("db.execute", [](const QueryArgs& args) {

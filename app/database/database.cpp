@@ -11,6 +11,7 @@
 
 #include "app/core/data_changes.hpp"
 #include "app/core/errors.hpp"
+#include "app/core/json_writer.hpp"
 #include "app/core/platform.hpp"
 
 namespace tw {
@@ -56,6 +57,8 @@ const char* clockVfs() {
 }
 
 [[noreturn]] void fail(sqlite3* db) { throw SqlError(sqlite3_errmsg(db)); }
+
+constexpr const char* kNoBlobs = "BLOB values are not read through the query functions";
 
 // Opens an in-memory connection and places the image (or an empty one) in a resizable memdb,
 // whose serialisation is a single copy of one buffer.
@@ -200,6 +203,20 @@ class Statement {
     return record;
   }
 
+  // The row as row() gives it, written as JSON text. A name used twice is written twice: a
+  // reader keeps the first place and the last value, as row() does.
+  void writeRow(std::string& out) const {
+    out += '{';
+    int count = sqlite3_column_count(stmt_);
+    for (int i = 0; i < count; ++i) {
+      if (i > 0) out += ',';
+      appendJsonString(out, sqlite3_column_name(stmt_, i));
+      out += ':';
+      writeColumn(i, out);
+    }
+    out += '}';
+  }
+
  private:
   void bindOne(int index, const Json& value) {
     int rc = SQLITE_OK;
@@ -236,7 +253,27 @@ class Statement {
       case SQLITE_NULL:
         return nullptr;
       default:
-        throw SqlError("BLOB values are not read through the query functions");
+        throw SqlError(kNoBlobs);
+    }
+  }
+
+  void writeColumn(int i, std::string& out) const {
+    switch (sqlite3_column_type(stmt_, i)) {
+      case SQLITE_INTEGER:
+        appendJsonNumber(out, static_cast<std::int64_t>(sqlite3_column_int64(stmt_, i)));
+        break;
+      case SQLITE_FLOAT:
+        appendJsonNumber(out, sqlite3_column_double(stmt_, i));
+        break;
+      case SQLITE_TEXT:
+        appendJsonString(out, {reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i)),
+                               static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i))});
+        break;
+      case SQLITE_NULL:
+        out += "null";
+        break;
+      default:
+        throw SqlError(kNoBlobs);
     }
   }
 
@@ -299,6 +336,20 @@ Json Database::queryAll(std::string_view sql, const Json& params) const {
   if (statement.empty()) return rows;
   statement.bind(params);
   while (statement.step()) rows.push_back(statement.row());
+  return rows;
+}
+
+std::string Database::queryAllText(std::string_view sql, const Json& params) const {
+  Statement statement(db_, *statements_, sql);
+  std::string rows = "[";
+  if (!statement.empty()) {
+    statement.bind(params);
+    while (statement.step()) {
+      if (rows.size() > 1) rows += ',';
+      statement.writeRow(rows);
+    }
+  }
+  rows += ']';
   return rows;
 }
 

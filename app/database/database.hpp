@@ -40,6 +40,9 @@ class Database {
 
   // Every row of the first statement of `sql`, keyed by result column name.
   Json queryAll(std::string_view sql, const Json& params = Json::array()) const;
+  // The same rows as JSON text, written straight from the statement: the text the boundary
+  // would give for queryAll's value.
+  std::string queryAllText(std::string_view sql, const Json& params = Json::array()) const;
   // The first row, or nothing.
   std::optional<Json> queryOne(std::string_view sql, const Json& params = Json::array()) const;
   // Runs the first statement of `sql` once; text after it is ignored.

@@ -45,6 +45,76 @@ TEST_F(DatabaseTest, LaterColumnOfTheSameNameWins) {
   EXPECT_EQ(row, Json::parse(R"({"a": 2})"));
 }
 
+// Rows written as text must read as the document of the same rows dumped for the page did,
+// byte for byte: every type, the shortest real, escapes, and invalid UTF-8 replaced.
+TEST_F(DatabaseTest, RowsAsTextAreTheDumpOfTheirDocument) {
+  auto dumped = [](const Json& rows) {
+    return rows.dump(-1, ' ', false, Json::error_handler_t::replace);
+  };
+  const char* values[] = {
+      "0",
+      "-1",
+      "9223372036854775807",
+      "-9223372036854775808",
+      "0.0",
+      "-0.0",
+      "2.5",
+      "0.1",
+      "1.0 / 3",
+      "100.0",
+      "1e15",
+      "1e16",
+      "1e21",
+      "1e-5",
+      "1e-4",
+      "5e-324",
+      "1.7976931348623157e308",
+      "-123456789.125",
+      "9e999",
+      "-9e999",
+      "NULL",
+      "''",
+      "'plain'",
+      "'say \"hi\" \\ there'",
+      "char(0, 1, 8, 9, 10, 12, 13, 31, 127)",
+      "'Caf\xC3\xA9 \xE0\xA4\xB0\xE0\xA5\x81 \xF0\x9F\x9B\x92'",
+      "CAST(x'ff' AS TEXT)",
+      "CAST(x'61ff62' AS TEXT)",
+      "CAST(x'80' AS TEXT)",
+      "CAST(x'c080' AS TEXT)",
+      "CAST(x'c1bf' AS TEXT)",
+      "CAST(x'e08080' AS TEXT)",
+      "CAST(x'eda080' AS TEXT)",
+      "CAST(x'f4908080' AS TEXT)",
+      "CAST(x'f5808080' AS TEXT)",
+      "CAST(x'e282' AS TEXT)",
+      "CAST(x'e2826162' AS TEXT)",
+      "CAST(x'f09f9b' AS TEXT)",
+      "CAST(x'ed9fbf' AS TEXT)",
+      "CAST(x'f48fbfbf' AS TEXT)",
+  };
+  for (const char* value : values) {
+    std::string sql = std::string("SELECT ") + value + " AS v, 7 AS \"n\"\"q\xC3\xA9\"";
+    EXPECT_EQ(db.queryAllText(sql), dumped(db.queryAll(sql))) << value;
+  }
+  db.execute("INSERT INTO t (name, value) VALUES ('x', 1.5), ('y', NULL)");
+  const char* queries[] = {"SELECT * FROM t ORDER BY id", "SELECT * FROM t WHERE id < 0",
+                           "SELECT 1 AS \"\xFF\"", "", "-- nothing"};
+  for (const char* sql : queries) EXPECT_EQ(db.queryAllText(sql), dumped(db.queryAll(sql))) << sql;
+
+  // A name used twice reads as the document has it: first place, last value.
+  EXPECT_EQ(Json::parse(db.queryAllText("SELECT 1 AS a, 2 AS b, 3 AS a")),
+            db.queryAll("SELECT 1 AS a, 2 AS b, 3 AS a"));
+  for (const char* sql : {"SELECT x'00' AS b", "SELECT 1 AS a UNION ALL SELECT x'00'"}) {
+    try {
+      db.queryAllText(sql);
+      ADD_FAILURE() << sql << " read a blob";
+    } catch (const SqlError& e) {
+      EXPECT_STREQ(e.what(), "BLOB values are not read through the query functions");
+    }
+  }
+}
+
 TEST_F(DatabaseTest, ExecuteRunsOnlyTheFirstStatement) {
   db.execute("INSERT INTO t (name) VALUES ('first'); INSERT INTO t (name) VALUES ('second')");
   EXPECT_EQ(names(), Json::parse(R"([{"name": "first"}])"));
