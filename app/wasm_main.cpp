@@ -108,7 +108,11 @@ extern "C" {
 // ending in tw_call_status; the page parses only that text. Valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* tw_call(const char* name, const char* argsJson) {
   tw::setPlatform(&pagePlatform);
-  lastCallStatus = tw::commands().run(name, argsJson ? argsJson : "", lastResult);
+  // Written apart: a call made from inside this one (through the page) answers too.
+  std::string json;
+  tw::CommandRegistry::Status status = tw::commands().run(name, argsJson ? argsJson : "", json);
+  lastCallStatus = status;
+  lastResult = std::move(json);
   return lastResult.c_str();
 }
 

@@ -14,16 +14,20 @@ namespace {
 constexpr const char* kArgs = R"({"sql":"SELECT 1","params":[]})";
 constexpr const char* kRowsSql = "SELECT 1 AS id, 'Rice 5kg' AS name, 320.5 AS mrp, NULL AS note";
 
-// The answer's text is kept between calls, as the wasm export keeps it.
+// Each answer in a text of its own, as the wasm export writes it.
 void wholeCall(benchmark::State& state) {
-  std::string answer;
-  for (auto _ : state) benchmark::DoNotOptimize(tw::commands().run("db.queryAll", kArgs, answer));
+  for (auto _ : state) {
+    std::string answer;
+    benchmark::DoNotOptimize(tw::commands().run("db.queryAll", kArgs, answer));
+  }
 }
 
 // The floor of a call: the name looked up and a refusal answered.
 void unknownCommand(benchmark::State& state) {
-  std::string answer;
-  for (auto _ : state) benchmark::DoNotOptimize(tw::commands().run("db.none", "", answer));
+  for (auto _ : state) {
+    std::string answer;
+    benchmark::DoNotOptimize(tw::commands().run("db.none", "", answer));
+  }
 }
 
 void argsRead(benchmark::State& state) {

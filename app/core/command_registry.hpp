@@ -58,8 +58,8 @@ class CommandRegistry {
   };
 
   // Runs a command and writes the JSON text of its value, or of its refusal's message, into
-  // `json` (replacing what was there; its capacity is reused). Never throws: every failure
-  // becomes the refusal's message.
+  // `json` (replacing what was there). Never throws: every failure becomes the refusal's
+  // message.
   Status run(std::string_view name, std::string_view argsJson, std::string& json) const noexcept;
 
   // The same as a document: {"ok": value, "changed": bool} or {"error": message}, with
