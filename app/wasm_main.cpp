@@ -110,8 +110,7 @@ EMSCRIPTEN_KEEPALIVE const char* tw_call(const char* name, const char* argsJson)
   tw::setPlatform(&pagePlatform);
   // Written apart: a call made from inside this one (through the page) answers too.
   std::string json;
-  tw::CommandRegistry::Status status = tw::commands().run(name, argsJson ? argsJson : "", json);
-  lastCallStatus = status;
+  lastCallStatus = tw::commands().run(name, argsJson ? argsJson : "", json);
   lastResult = std::move(json);
   return lastResult.c_str();
 }
