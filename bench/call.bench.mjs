@@ -6,15 +6,19 @@ import { loadPageCore, median, pageModules, ratio } from './pageModules.mjs';
 const CALLS = 100_000;
 const ROUNDS = 7;
 
-// Microseconds per call, median of the rounds (the first round warms up and is dropped).
-function perCallUs(work) {
-  const rounds = [];
+// Microseconds per call of each work, median of its rounds (the first round warms up and is
+// dropped). The works take turns round by round, so a change in the machine's load between
+// rounds reaches them alike.
+function perCallUs(...works) {
+  const rounds = works.map(() => []);
   for (let round = 0; round <= ROUNDS; round++) {
-    const start = performance.now();
-    for (let i = 0; i < CALLS; i++) work();
-    if (round > 0) rounds.push(((performance.now() - start) * 1000) / CALLS);
+    works.forEach((work, index) => {
+      const start = performance.now();
+      for (let i = 0; i < CALLS; i++) work();
+      if (round > 0) rounds[index].push(((performance.now() - start) * 1000) / CALLS);
+    });
   }
-  return median(rounds);
+  return rounds.map(median);
 }
 
 const modules = await pageModules();
@@ -22,11 +26,12 @@ try {
   const core = await loadPageCore(modules);
   core.call('db.createNew');
   const args = { sql: 'SELECT 1', params: [] };
-  const ours = perCallUs(() => core.call('db.queryAll', args));
-
   const SQL = await initSqlJs();
   const db = new SQL.Database();
-  const theirs = perCallUs(() => db.exec('SELECT 1'));
+  const [ours, theirs] = perCallUs(
+    () => core.call('db.queryAll', args),
+    () => db.exec('SELECT 1'),
+  );
   db.close();
 
   const us = (value) => `${value.toFixed(2)} µs`;

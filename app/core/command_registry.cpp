@@ -33,15 +33,12 @@ CommandRegistry::Status CommandRegistry::run(std::string_view name, std::string_
   try {
     auto found = commands_.find(name);
     if (found == commands_.end()) return refuse("Unknown command: " + std::string(name));
-    Json args = Json::object();
-    if (!argsJson.empty()) {
-      args = parseJson(argsJson);
-      if (args.is_discarded())
-        return refuse("Invalid arguments for " + std::string(name) + ": not JSON");
-      if (args.is_null()) args = Json::object();
-      if (!args.is_object())
-        return refuse("Invalid arguments for " + std::string(name) + ": not an object");
-    }
+    Json args = argsJson.empty() ? Json() : parseJson(argsJson);
+    if (args.is_discarded())
+      return refuse("Invalid arguments for " + std::string(name) + ": not JSON");
+    if (args.is_null()) args = Json::object();
+    if (!args.is_object())
+      return refuse("Invalid arguments for " + std::string(name) + ": not an object");
     json.clear();
     try {
       found->second(args, json);

@@ -22,7 +22,7 @@ struct JsonText {
 
 class CommandRegistry {
  public:
-  // Appends the JSON text of the command's value to `json`.
+  // Writes the JSON text of the command's value into `json`, which is empty.
   using Handler = std::function<void(const Json& args, std::string& json)>;
 
   // A command whose arguments are read into `Args` (see command_args.hpp); `run` takes them
@@ -36,7 +36,7 @@ class CommandRegistry {
         run(read);
         json += "null";
       } else if constexpr (std::is_same_v<Result, JsonText>) {
-        json += run(read).text;
+        json = run(read).text;
       } else {
         appendJson(json, Json(run(read)));
       }

@@ -137,7 +137,7 @@ class QuickReader {
     while (at_ != end_) {
       auto c = static_cast<unsigned char>(*at_);
       if (c == '"') {
-        out.append(run, at_);
+        out.append(run, static_cast<std::size_t>(at_ - run));
         ++at_;
         return ascii || isUtf8(out);
       }
@@ -147,7 +147,7 @@ class QuickReader {
         ++at_;
         continue;
       }
-      out.append(run, at_);
+      out.append(run, static_cast<std::size_t>(at_ - run));
       if (++at_ == end_) return false;
       switch (*at_) {
         case '"':
