@@ -15,10 +15,13 @@ const root = join(import.meta.dirname, '..');
 const executable = join(root, 'build/native/host/tillwick_save_bench');
 const kImageSize = 20 * 1024 * 1024;
 const kTarget = 1.2;
+// The plain write goes in 1 MiB pieces: one 20 MB write() now and then stalls for tens of
+// milliseconds here, which would flatter the ratio.
+const kChunk = 1 << 20;
 
 // After a save's answer the host still removes the old image's bytes: the plain write waits for
 // that, inside the page's rest after each save.
-const kSettleMs = 150;
+const kSettleMs = 400;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
@@ -26,7 +29,7 @@ function plainWrite(file, bytes) {
   rmSync(file, { force: true }); // a new file each time, as the host's temporary file is
   const start = performance.now();
   const fd = openSync(file, 'w', 0o600);
-  writeSync(fd, bytes);
+  for (let at = 0; at < bytes.length; at += kChunk) writeSync(fd, bytes, at, Math.min(kChunk, bytes.length - at));
   fsyncSync(fd);
   closeSync(fd);
   return performance.now() - start;

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "host/call_args.hpp"
+#include "host/write_behind.hpp"
 
 namespace tw {
 namespace {
@@ -106,11 +107,9 @@ class AtomicWrite {
   [[noreturn]] void fail(const std::string& reason) const { throw FsError(what_ + ": " + reason); }
 
   void append(std::span<const uint8_t> bytes) {
-    for (size_t done = 0; done < bytes.size();) {
-      ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) failSystem(what_);
-      done += static_cast<size_t>(n);
+    if (int error = writeBehind(fd_, bytes.data(), bytes.size())) {
+      errno = error;
+      failSystem(what_);
     }
   }
 

@@ -4,7 +4,7 @@
 // machine at nearly the same moment.
 const kImageSize = 20 * 1024 * 1024;
 const kRuns = 9;
-const kRestMs = 500;
+const kRestMs = 800;
 
 const image = new Uint8Array(kImageSize);
 for (let at = 0; at < image.length; at += 65536) crypto.getRandomValues(image.subarray(at, at + 65536));

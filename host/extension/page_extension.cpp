@@ -3,28 +3,22 @@
 // the page's typed array, into the file the host opened for them: the bytes never cross the
 // engine, and this process opens no path. The window checks the call as any other (token,
 // origin, window, permission, scope) before it makes the file.
-#include <fcntl.h>
 #include <gio/gunixfdlist.h>
 #include <unistd.h>
 #include <webkit2/webkit-web-extension.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "host/extension/write_messages.hpp"
+#include "host/write_behind.hpp"
 
 namespace tw {
 namespace {
 
 WebKitWebExtension* theExtension = nullptr;
-
-// The bytes go to the file a chunk at a time, each sent on to the disk as soon as it is written,
-// so that the host's sync at the end waits only for the last of them.
-constexpr gsize kChunk = 1 << 20;
 
 // One call in flight: the page's array and callback, kept alive until the call is answered.
 struct PageCall {
@@ -68,14 +62,7 @@ std::string fill(const PageCall& call, WebKitUserMessage* reply) {
   gsize size = 0;
   const auto* data = static_cast<const uint8_t*>(jsc_value_typed_array_get_data(call.bytes, &size));
   std::string failure = size == call.length ? "" : "the bytes changed while they were saved";
-  for (gsize done = 0; failure.empty() && done < size;) {
-    ssize_t n = ::write(fd, data + done, std::min<gsize>(size - done, kChunk));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) failure = std::strerror(errno);
-    if (n <= 0) break;
-    ::sync_file_range(fd, static_cast<off_t>(done), n, SYNC_FILE_RANGE_WRITE);
-    done += static_cast<gsize>(n);
-  }
+  if (int error = failure.empty() ? writeBehind(fd, data, size) : 0) failure = std::strerror(error);
   ::close(fd);
   return failure;
 }
