@@ -57,6 +57,10 @@ export async function padEnter(tab, scope, digits, action) {
   await tab.click(`${scope} .number-pad button:text-is("${action}")`);
 }
 
+// An amount as the page shows it.
+export const rupees = (amount, decimals = 0) =>
+  `₹${Number(amount).toLocaleString('en-IN', { minimumFractionDigits: decimals, maximumFractionDigits: decimals })}`;
+
 // Rows of an image, read by the sqlite3 tool.
 export function sqliteRows(bytes, sql) {
   const dir = mkdtempSync(join(tmpdir(), 'tillwick-image-'));
