@@ -1,6 +1,7 @@
 // The window "main" with its browser engine: the private scheme that serves the embedded page,
 // the bridge's message handler, and what a browser shell gives a page (downloads, new windows,
-// notifications). Every GTK and WebKit call of the host lives in host/gtk/.
+// notifications), and a WebDriver session when launched for one. Every GTK and WebKit call of the
+// host lives in host/gtk/.
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <sys/random.h>
