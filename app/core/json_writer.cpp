@@ -58,7 +58,7 @@ void appendJsonString(std::string& out, std::string_view text) {
 void appendJsonNumber(std::string& out, std::int64_t value) {
   std::array<char, 24> buffer;
   auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
-  out.append(buffer.data(), end);
+  out.append(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
 }
 
 void appendJsonNumber(std::string& out, double value) {
@@ -70,7 +70,7 @@ void appendJsonNumber(std::string& out, double value) {
   // its dump uses (the wasm build's standard library has no floating-point std::to_chars).
   std::array<char, 64> buffer;
   char* end = nlohmann::detail::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  out.append(buffer.data(), end);
+  out.append(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
 }
 
 void appendJson(std::string& out, const Json& value) {
