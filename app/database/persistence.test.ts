@@ -120,7 +120,10 @@ describe('saving', () => {
       throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
     });
     try {
-      await saveImageToCopies(() => new Uint8Array([1, 2, 3]), [localStorageCopy, second, third]);
+      await saveImageToCopies(
+        () => ({ bytes: new Uint8Array([1, 2, 3]), digest: '' }),
+        [localStorageCopy, second, third],
+      );
     } finally {
       quota.mockRestore();
     }
