@@ -51,9 +51,11 @@ export interface OpenedImage {
 
 // Tries the copies in order; an unusable image (empty, not SQLite, damaged, or refusing the
 // schema) does not win over the next copy, and is kept aside before anything can replace it.
+// The copies are read while `coreLoaded` is still pending; its failure ends the search.
 export async function openFirstUsableCopy(
   candidates: readonly StoredCopy[],
   open: (bytes: Uint8Array) => void,
+  coreLoaded: Promise<void> = Promise.resolve(),
 ): Promise<OpenedImage> {
   const failed: FailedCopy[] = [];
   for (const copy of candidates) {
@@ -65,6 +67,7 @@ export async function openFirstUsableCopy(
       continue;
     }
     if (!bytes) continue;
+    await coreLoaded;
     try {
       open(bytes);
     } catch (error) {
@@ -94,9 +97,11 @@ export async function keepAside(copy: StoredCopy, bytes: Uint8Array, now = Date.
 
 // Opens, seeds and migrates the database. Fails only when the core cannot be loaded.
 export async function initDatabase(): Promise<void> {
-  await loadCore();
+  // The core compiles while the first copy is read.
+  const coreLoaded = loadCore();
   const digest = savedDigest();
-  const { copy, failed } = await openFirstUsableCopy(copies, (bytes) => openImage(bytes, digest));
+  const { copy, failed } = await openFirstUsableCopy(copies, (bytes) => openImage(bytes, digest), coreLoaded);
+  await coreLoaded;
   if (!copy && failed.length > 0) {
     console.error('Database load failed, starting fresh', failed.at(-1)!.error);
     runDatabaseCommand('db.createFresh');
