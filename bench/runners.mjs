@@ -38,7 +38,8 @@ export function runWasm(core, image, plan) {
     core.call('db.queryAll', FIRST_QUERY);
   };
   open(image);
-  const saved = core.exportImageWithDigest();
+  // Only then: a save leaves references unenforced, which the other steps must not inherit.
+  const saved = plan.some((step) => step.saved) ? core.exportImageWithDigest() : undefined;
   return timeSteps(plan, (step) => {
     if (step.calls) {
       for (const { command, args } of step.calls) core.call(command, args ?? {});
