@@ -1,14 +1,27 @@
 // The desktop host's executable under Xvfb: the page starts inside it and saves its database
-// through the fs plug-in as raw bytes; what it finds at the database's path that it cannot read
+// through the fs plug-in as raw bytes (written by the page's extension, or without it sent as a
+// request); what it finds at the database's path that it cannot read
 // is left as it is; a start that fails ends with status 101 and one line on stderr.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { lstatSync, readdirSync, readFileSync, readlinkSync, statSync, symlinkSync, writeFileSync } from 'node:fs';
+import {
+  chmodSync,
+  copyFileSync,
+  lstatSync,
+  readdirSync,
+  readFileSync,
+  readlinkSync,
+  statSync,
+  symlinkSync,
+  writeFileSync,
+} from 'node:fs';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { exited, hostExecutable, makeHome, startDisplay, startHost, withoutDisplay } from './desktopHost.mjs';
 
 const saved = '[DB] Sync: IndexedDB updated'; // the last line of a save
 const unreadable = '[DB] Disk not found or inaccessible, trying localStorage fallbacks';
+const withoutExtension = '[host] The page extension is not loaded';
 const nobody = 65534;
 
 let display;
@@ -44,6 +57,7 @@ test('the page starts in the host and writes tillwick.sqlite through the fs plug
   const home = newHome();
   const lines = await startAndSave(home);
   assert.ok(lines.includes('[DB] Saved to disk'), lines.join('\n'));
+  assert.ok(!lines.some((line) => line.startsWith(withoutExtension)), lines.join('\n'));
   // The write is a rename of a complete file: whatever appears is a whole image.
   assert.equal(
     sql(home.database, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence'")[0],
@@ -72,6 +86,17 @@ test('a 20 MB image survives a save and a reload byte for byte', async () => {
   assert.ok(second.includes('[DB] Loaded from disk') && second.includes('[DB] Saved to disk'), second.join('\n'));
   assert.ok(once.equals(readFileSync(home.database)), 'the reloaded image was saved back unchanged');
   assert.equal(sql(home.database, "SELECT count(*) FROM audit_log WHERE action = 'note'")[0], '10000');
+});
+
+test('a host without its page extension still saves, the bytes sent as a request, and says so once', async () => {
+  const home = newHome();
+  const alone = join(home.env.HOME, 'tillwick'); // no extension folder beside it
+  copyFileSync(hostExecutable, alone);
+  chmodSync(alone, 0o755);
+  const lines = await startAndSave(home, { executable: alone });
+  assert.equal(lines.filter((line) => line.startsWith(withoutExtension)).length, 1, lines.join('\n'));
+  assert.ok(lines.includes('[DB] Saved to disk'), lines.join('\n'));
+  assert.deepEqual(sql(home.database, 'SELECT username FROM users ORDER BY id'), ['Owner', 'Admin', 'Cashier']);
 });
 
 test('a file at the path that cannot be read stays as it is through a start and a save', async () => {

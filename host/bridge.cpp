@@ -19,8 +19,7 @@ nlohmann::json messageFromHeaders(const char* token, const char* command, const 
 }
 
 void Bridge::receive(const MessageSource& source, nlohmann::json message,
-                     const ResponderPtr& responder,
-                     std::optional<std::vector<uint8_t>> body) const {
+                     const ResponderPtr& responder, CallBytes bytes) const {
   if (!message.is_object()) return responder->reject("a host call is an object");
   auto field = [&](const char* name) -> nlohmann::json* {
     auto found = message.find(name);
@@ -35,13 +34,16 @@ void Bridge::receive(const MessageSource& source, nlohmann::json message,
   if (args && !args->is_object()) return responder->reject("the args of a host call are an object");
 
   nlohmann::json callArgs = args ? std::move(*args) : nlohmann::json::object();
-  if (body) callArgs["contents"] = nlohmann::json::binary(std::move(*body));  // moved, not copied
+  std::optional<BytesWriter> writer;
+  if (auto* body = std::get_if<std::vector<uint8_t>>(&bytes))
+    callArgs["contents"] = nlohmann::json::binary(std::move(*body));  // moved, not copied
+  if (auto* given = std::get_if<BytesWriter>(&bytes)) writer = std::move(*given);
   CallOrigin caller{source.window, !token_.empty() && *token == token_, source.origin};
-  call(caller, command->get<std::string>(), std::move(callArgs), responder);
+  call(caller, command->get<std::string>(), std::move(callArgs), responder, std::move(writer));
 }
 
 void Bridge::call(const CallOrigin& caller, const std::string& command, nlohmann::json args,
-                  const ResponderPtr& responder) const {
+                  const ResponderPtr& responder, std::optional<BytesWriter> writer) const {
   if (auto refusal = permissions_.refuseCaller(caller)) return responder->reject(*refusal);
 
   try {
@@ -54,7 +56,7 @@ void Bridge::call(const CallOrigin& caller, const std::string& command, nlohmann
               ? plugins_.end()
               : plugins_.find(command.substr(kPluginPrefix.size(), bar - kPluginPrefix.size()));
       if (plugin == plugins_.end()) return responder->reject("command " + command + " not found");
-      return plugin->second(command.substr(bar + 1), std::move(args), responder);
+      return plugin->second(command.substr(bar + 1), std::move(args), responder, std::move(writer));
     }
 
     if (!commands_.invokeHandler(command, args, responder))

@@ -8,15 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "host/call_bytes.hpp"
 #include "host/commands.hpp"
 #include "host/permissions.hpp"
 #include "host/responder.hpp"
 
 namespace tw {
 
-// One plug-in: answers its commands (the part after "plugin:<name>|").
-using PluginHandler =
-    std::function<void(const std::string& command, nlohmann::json args, ResponderPtr)>;
+// One plug-in: answers its commands (the part after "plugin:<name>|"), given the writer of the
+// call's bytes when its caller writes them itself.
+using PluginHandler = std::function<void(const std::string& command, nlohmann::json args,
+                                         ResponderPtr, std::optional<BytesWriter>)>;
 
 // Where a message came from: the window and the address of the page it shows.
 struct MessageSource {
@@ -50,13 +52,14 @@ class Bridge {
 
   // A message {token, command, args} from a page: every field is checked for its type, and
   // only a message with this run's token counts as the top frame's. Bytes sent beside the
-  // message (a request's body) become the argument `contents`.
+  // message (a request's body) become the argument `contents`; a writer of the bytes goes to
+  // the plug-in, which hands it a file only once the call has passed every check.
   void receive(const MessageSource& source, nlohmann::json message, const ResponderPtr& responder,
-               std::optional<std::vector<uint8_t>> body = std::nullopt) const;
+               CallBytes bytes = {}) const;
 
   // Answers every call through the responder, exactly once.
   void call(const CallOrigin& caller, const std::string& command, nlohmann::json args,
-            const ResponderPtr& responder) const;
+            const ResponderPtr& responder, std::optional<BytesWriter> writer = std::nullopt) const;
 
  private:
   PermissionSet permissions_;

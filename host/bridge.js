@@ -1,12 +1,27 @@
 // The page's side of the desktop host's command bridge, installed in the top frame before the
 // page's own scripts run. Every call is one message on a reply-capable handler; the answer is
 // the command's JSON value, or a rejection with its error text. A call whose `contents` are
-// bytes is instead a POST of those bytes to the host's call address, the message's fields in
-// headers, so an image is never turned into text. The host appends the call of this function
-// with the run's token, which frames without this script cannot know, and the call address.
-(function installTillwickHost(token, callAddress) {
+// bytes goes instead to the host's page extension, which writes them straight from the array
+// into the file the host opened for them; without the extension, they are POSTed to the host's
+// call address, the message's fields in headers. Either way an image is never turned into text.
+// The host appends the call of this function with the run's token, which frames without this
+// script cannot know, the call address and the name of the extension's function.
+(function installTillwickHost(token, callAddress, writeFunction) {
   const channel = window.webkit.messageHandlers.tillwick;
   const post = window.fetch.bind(window);
+  // Given by the extension to the top frame only, and kept from the page's own scripts.
+  const writeFile = window[writeFunction];
+  delete window[writeFunction];
+  if (typeof writeFile !== 'function') {
+    console.warn('[host] The page extension is not loaded: bytes go to the host as requests');
+  }
+  function write(command, { contents, ...args }) {
+    return new Promise((resolve, reject) =>
+      writeFile(JSON.stringify({ token, command, args }), contents, (error, answer) =>
+        error === null ? resolve(JSON.parse(answer)) : reject(new Error(error)),
+      ),
+    );
+  }
   async function send(command, { contents, ...args }) {
     const answer = await post(callAddress, {
       method: 'POST',
@@ -22,7 +37,9 @@
     if (!answer.ok) throw new Error(text);
     return JSON.parse(text);
   }
-  const invoke = (command, args = {}) =>
-    args?.contents instanceof Uint8Array ? send(command, args) : channel.postMessage({ token, command, args });
+  function invoke(command, args = {}) {
+    if (!(args?.contents instanceof Uint8Array)) return channel.postMessage({ token, command, args });
+    return typeof writeFile === 'function' ? write(command, args) : send(command, args);
+  }
   Object.defineProperty(window, '__TILLWICK_HOST__', { value: Object.freeze({ invoke }) });
 })

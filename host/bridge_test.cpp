@@ -32,9 +32,9 @@ class BridgeTest : public testing::Test {
     fs::remove_all(folder);
     fs::create_directories(folder / "config");
     fsPlugin = std::make_shared<FsPlugin>(folder / "config", permissions.fsScope);
-    bridge.registerPlugin("fs", [this](const std::string& c, const json& a, ResponderPtr r) {
-      fsPlugin->handle(c, a, r);
-    });
+    bridge.registerPlugin(
+        "fs", [this](const std::string& c, const json& a, ResponderPtr r,
+                     std::optional<BytesWriter> w) { fsPlugin->handle(c, a, r, std::move(w)); });
     bridge.registerPlugin("dialog", dialogPlugin([this](const MessageRequest& request,
                                                         std::function<void(bool)> answer) {
                             asked.push_back(request);
@@ -46,10 +46,10 @@ class BridgeTest : public testing::Test {
     fs::remove_all(folder);
   }
 
-  std::shared_ptr<TestResponder> receive(const json& message,
-                                         std::optional<std::vector<uint8_t>> body = std::nullopt) {
+  std::shared_ptr<TestResponder> receive(const json& message, CallBytes bytes = {},
+                                         const MessageSource& source = kMainPage) {
     auto responder = std::make_shared<TestResponder>();
-    bridge.receive(kMainPage, message, responder, std::move(body));
+    bridge.receive(source, message, responder, std::move(bytes));
     EXPECT_TRUE(responder->wait()) << message.dump().substr(0, 200);
     return responder;
   }
@@ -291,6 +291,52 @@ TEST_F(BridgeTest, WritesOnlyTheBytesOfARequestWithThisRunsToken) {
   for (const auto& [token, command, args, error] : refused) {
     EXPECT_EQ(receive(messageFromHeaders(token, command, args), body)->error, error) << args;
   }
+}
+
+TEST_F(BridgeTest, HandsAWriterTheFileOnlyForACallThatPassesEveryCheck) {
+  std::ofstream(folder / "config/tillwick.sqlite") << "old image";
+  int handed = 0;
+  const std::string image = "new image";
+  const BytesWriter writer{image.size(), [&](int fd) -> std::optional<std::string> {
+                             ++handed;
+                             if (::write(fd, image.data(), image.size()) != ssize_t(image.size()))
+                               return "short write";
+                             return std::nullopt;
+                           }};
+  const json call = {
+      {"token", kToken}, {"command", "plugin:fs|write_file"}, {"args", file("tillwick.sqlite")}};
+  auto with = [&](const char* pointer, json value) {
+    json changed = call;
+    changed[json::json_pointer(pointer)] = std::move(value);
+    return changed;
+  };
+  const std::tuple<json, MessageSource, std::string> refused[] = {
+      {with("/token", "guessed"), kMainPage,
+       "the desktop host answers only the main frame of its own window"},
+      {call,
+       {"main", "https://example.com"},
+       "the desktop host answers only the main frame of its own window"},
+      {call,
+       {"other", std::string(kAppOrigin)},
+       "the desktop host answers only the main frame of its own window"},
+      {with("/command", "plugin:fs|remove"), kMainPage,
+       "plugin:fs|remove not allowed by the permission set"},
+      {with("/args/path", "settings.json"), kMainPage, "forbidden path: settings.json"},
+      {with("/args/options/baseDir", 12), kMainPage, "forbidden path: tillwick.sqlite"},
+      {with("/args", "tillwick.sqlite"), kMainPage, "the args of a host call are an object"},
+  };
+  for (const auto& [message, source, error] : refused) {
+    EXPECT_EQ(receive(message, writer, source)->error, error) << message;
+    EXPECT_EQ(handed, 0) << message;
+  }
+  std::string kept;
+  std::getline(std::ifstream(folder / "config/tillwick.sqlite"), kept);
+  EXPECT_EQ(kept, "old image");
+
+  auto written = receive(call, writer);
+  EXPECT_EQ(written->value, json(nullptr)) << written->error.value_or("");
+  EXPECT_EQ(handed, 1);
+  EXPECT_EQ(this->call("plugin:fs|read_file", file("tillwick.sqlite"))->value, json(base64(image)));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@ namespace tw {
 
 PluginHandler dialogPlugin(AskYesNo ask) {
   return [ask = std::move(ask)](const std::string& command, const nlohmann::json& args,
-                                ResponderPtr responder) {
+                                ResponderPtr responder, std::optional<BytesWriter>) {
     if (command != "message")
       return responder->reject("command plugin:dialog|" + command + " not found");
     auto text = [&](const char* key) {

@@ -10,8 +10,10 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "host/call_args.hpp"
+#include "host/write_behind.hpp"
 
 namespace tw {
 namespace {
@@ -70,46 +72,84 @@ void requireReplaceable(const std::filesystem::path& file, const std::string& wh
   }
 }
 
-// A temporary file beside the target, synced and renamed over it: a crash mid-save leaves
-// either the old image or the new one, never a torn one.
-void writeAtomically(const std::filesystem::path& file, std::span<const uint8_t> bytes) {
-  const std::string what = "failed to write file at path: " + file.string();
-  requireReplaceable(file, what);
-  std::string temporary = file.string() + std::string(kTemporarySuffix);
-  int fd = ::mkostemp(temporary.data(), O_CLOEXEC);  // mode 0600
-  if (fd < 0) failSystem(what);
-  auto fail = [&] {
-    int saved = errno;
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    errno = saved;
-    failSystem(what);
-  };
-  for (size_t done = 0; done < bytes.size();) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fail();
-    done += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0) fail();
-  if (::close(fd) != 0) {
-    ::unlink(temporary.c_str());
-    failSystem(what);
-  }
-  if (::rename(temporary.c_str(), file.c_str()) != 0) {
-    int saved = errno;
-    ::unlink(temporary.c_str());
-    errno = saved;
-    failSystem(what);
-  }
-  if (int folder = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      folder >= 0) {
-    ::fsync(folder);  // the rename itself reaches the disk
-    ::close(folder);
-  }
+// A second name for an existing file, of the temporary files' form (so a start after a crash
+// removes it); nothing when there is no file or it cannot be linked.
+std::optional<std::filesystem::path> secondName(const std::filesystem::path& file) {
+  std::string name = file.string() + std::string(kTemporarySuffix);
+  int fd = ::mkostemp(name.data(), O_CLOEXEC);  // only to choose a free name
+  if (fd < 0) return std::nullopt;
+  ::close(fd);
+  ::unlink(name.c_str());
+  if (::link(file.c_str(), name.c_str()) != 0) return std::nullopt;
+  return name;
 }
 
-// Whether `name` is the name writeAtomically gives its temporary files for `file`.
+// A file being replaced: a temporary file beside it, synced and renamed over it on commit, so
+// a crash mid-save leaves either the old image or the new one, never a torn one. Dropped
+// uncommitted, the temporary file goes and the old file stays as it was.
+class AtomicWrite {
+ public:
+  explicit AtomicWrite(const std::filesystem::path& file)
+      : file_(file), what_("failed to write file at path: " + file.string()) {
+    requireReplaceable(file_, what_);
+    temporary_ = file_.string() + std::string(kTemporarySuffix);
+    fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);  // mode 0600
+    if (fd_ < 0) failSystem(what_);
+  }
+  AtomicWrite(const AtomicWrite&) = delete;
+  AtomicWrite& operator=(const AtomicWrite&) = delete;
+  ~AtomicWrite() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_) ::unlink(temporary_.c_str());
+  }
+
+  int descriptor() const { return fd_; }
+  [[noreturn]] void fail(const std::string& reason) const { throw FsError(what_ + ": " + reason); }
+
+  void append(std::span<const uint8_t> bytes) {
+    if (int error = writeBehind(fd_, bytes.data(), bytes.size())) {
+      errno = error;
+      failSystem(what_);
+    }
+  }
+
+  // Only a file of exactly `length` bytes replaces the old one. With `replaced`, the old file
+  // keeps a second name through the rename, so that the rename need not free its space first;
+  // that name is added there, to be removed once the call is answered.
+  void commit(uint64_t length, std::vector<std::filesystem::path>* replaced) {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) failSystem(what_);
+    if (static_cast<uint64_t>(info.st_size) != length) {
+      fail(std::to_string(info.st_size) + " of " + std::to_string(length) + " bytes written");
+    }
+    if (::fsync(fd_) != 0) failSystem(what_);
+    int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) failSystem(what_);
+    const auto aside = replaced ? secondName(file_) : std::nullopt;
+    if (::rename(temporary_.c_str(), file_.c_str()) != 0) {
+      int saved = errno;
+      if (aside) ::unlink(aside->c_str());
+      errno = saved;
+      failSystem(what_);
+    }
+    committed_ = true;
+    if (aside) replaced->push_back(*aside);
+    if (int folder = ::open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        folder >= 0) {
+      ::fsync(folder);  // the rename itself reaches the disk
+      ::close(folder);
+    }
+  }
+
+ private:
+  std::filesystem::path file_;
+  std::string what_;
+  std::string temporary_;
+  int fd_ = -1;
+  bool committed_ = false;
+};
+
+// Whether `name` is the name AtomicWrite gives its temporary files for `file`.
 bool isTemporaryName(const std::string& name, const std::filesystem::path& file) {
   const std::string prefix = file.filename().string() + ".";
   const size_t letters = kTemporarySuffix.size() - 1;
@@ -154,26 +194,42 @@ std::filesystem::path FsPlugin::resolve(const nlohmann::json& args,
   throw FsError("forbidden path: " + name);
 }
 
-nlohmann::json FsPlugin::run(const std::string& command, const nlohmann::json& args) const {
+nlohmann::json FsPlugin::run(const std::string& command, const nlohmann::json& args,
+                             const BytesWriter* writer,
+                             std::vector<std::filesystem::path>* replaced) const {
   if (command == "read_file") {
     auto bytes = readWhole(resolve(args, command));
     return bytes ? nlohmann::json(encodeBase64(*bytes)) : nlohmann::json(nullptr);
   }
   if (command == "write_file") {
+    // The bytes themselves are checked before the file is touched; a writer gets a file only
+    // once the call has passed every check.
     const auto file = resolve(args, command);
-    writeAtomically(file, requiredArg(args, "contents", ArgType::kBytes, command).get_binary());
+    const auto* bytes = writer ? nullptr : &requiredArg(args, "contents", ArgType::kBytes, command);
+    AtomicWrite write(file);
+    if (bytes) {
+      write.append(bytes->get_binary());
+      write.commit(bytes->get_binary().size(), replaced);
+    } else {
+      if (auto failure = writer->write(write.descriptor())) write.fail(*failure);
+      write.commit(writer->length, replaced);
+    }
     return nullptr;
   }
   throw FsError("command plugin:fs|" + command + " not found");
 }
 
-void FsPlugin::handle(const std::string& command, nlohmann::json args, ResponderPtr responder) {
-  worker_.post([this, command, args = std::move(args), responder = std::move(responder)] {
+void FsPlugin::handle(const std::string& command, nlohmann::json args, ResponderPtr responder,
+                      std::optional<BytesWriter> writer) {
+  worker_.post([this, command, args = std::move(args), responder = std::move(responder),
+                writer = std::move(writer)] {
+    std::vector<std::filesystem::path> replaced;
     try {
-      responder->resolve(run(command, args));
+      responder->resolve(run(command, args, writer ? &*writer : nullptr, &replaced));
     } catch (const std::exception& error) {
       responder->reject(error.what());
     }
+    for (const auto& file : replaced) ::unlink(file.c_str());  // freeing a large file takes a while
   });
 }
 

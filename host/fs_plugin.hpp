@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/call_bytes.hpp"
 #include "host/responder.hpp"
 #include "host/serial_worker.hpp"
 
@@ -23,12 +24,19 @@ class FsPlugin {
   FsPlugin(std::filesystem::path configFolder, const std::vector<std::string>& scope);
 
   // `read_file` answers the bytes as Base64 text, or null when there is no such file;
-  // `write_file` takes the bytes as `contents` (the request body) and answers null. Only a
-  // regular file is read or replaced. Throws FsError or CallArgsError.
-  nlohmann::json run(const std::string& command, const nlohmann::json& args) const;
+  // `write_file` takes the bytes as `contents` (the request body), or from their writer, and
+  // answers null. Only a regular file is read or replaced. With `replaced`, a replaced file's
+  // old bytes stay under the second name added there, for the caller to remove; otherwise they
+  // are gone on return. Throws FsError or CallArgsError.
+  nlohmann::json run(const std::string& command, const nlohmann::json& args,
+                     const BytesWriter* writer = nullptr,
+                     std::vector<std::filesystem::path>* replaced = nullptr) const;
 
-  // Runs the call on the plug-in's own thread, so a large image never stalls the window.
-  void handle(const std::string& command, nlohmann::json args, ResponderPtr responder);
+  // Runs the call on the plug-in's own thread, so a large image never stalls the window; its
+  // calls run one after another, in the order they came, and a replaced file's old bytes are
+  // removed after the answer.
+  void handle(const std::string& command, nlohmann::json args, ResponderPtr responder,
+              std::optional<BytesWriter> writer = std::nullopt);
 
   // The file a call names, when the scope grants it. Throws FsError or CallArgsError.
   std::filesystem::path resolve(const nlohmann::json& args, const std::string& command) const;

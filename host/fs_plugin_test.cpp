@@ -8,6 +8,9 @@
 
 #include <fstream>
 #include <functional>
+#include <tuple>
+
+#include "host/test_responder.hpp"
 
 namespace tw {
 namespace {
@@ -42,9 +45,10 @@ class FsPluginTest : public testing::Test {
   }
   void TearDown() override { fs::remove_all(root); }
 
-  std::string errorOf(const std::string& command, const json& args) {
+  std::string errorOf(const std::string& command, const json& args,
+                      const BytesWriter* writer = nullptr) {
     try {
-      FsPlugin(config, kScope).run(command, args);
+      FsPlugin(config, kScope).run(command, args, writer);
     } catch (const FsError& error) {
       return error.what();
     }
@@ -60,6 +64,63 @@ TEST_F(FsPluginTest, ReadsAMissingFileAsNoneAndWritesItFromTheBytes) {
   const std::string image("SQLite format 3\0\x01\xfe", 18);
   EXPECT_EQ(plugin.run("write_file", writeArgs(image)), json(nullptr));
   EXPECT_EQ(contentsOf(database), image);
+}
+
+// A writer that puts `bytes` in the file and then reports `failure`.
+BytesWriter writerOf(uint64_t length, std::string bytes,
+                     std::optional<std::string> failure = std::nullopt) {
+  return {length, [bytes = std::move(bytes), failure](int fd) {
+            EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+            return failure;
+          }};
+}
+
+size_t filesIn(const fs::path& folder) {
+  return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+}
+
+TEST_F(FsPluginTest, ReplacesTheFileWithWhatItsWriterPutInTheTemporaryFile) {
+  std::ofstream(database) << "old image";
+  const BytesWriter writer = writerOf(9, "new image");
+  std::vector<fs::path> replaced;
+  EXPECT_EQ(FsPlugin(config, kScope).run("write_file", fileArgs(), &writer, &replaced), nullptr);
+  EXPECT_EQ(contentsOf(database), "new image");
+  struct stat info {};
+  ASSERT_EQ(::stat(database.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  // The old bytes stay under a second name, of the temporary files' form, for the caller.
+  ASSERT_EQ(replaced.size(), 1u);
+  EXPECT_EQ(contentsOf(replaced[0]), "old image");
+  EXPECT_EQ(replaced[0].parent_path(), config);
+  EXPECT_TRUE(replaced[0].filename().string().starts_with("tillwick.sqlite."));
+
+  // Through the plug-in's thread they are gone once the call is answered.
+  fs::remove(replaced[0]);
+  {
+    FsPlugin plugin(config, kScope);
+    auto answer = std::make_shared<TestResponder>();
+    plugin.handle("write_file", fileArgs(), answer, writerOf(5, "third"));
+    ASSERT_TRUE(answer->wait());
+    EXPECT_EQ(answer->value, json(nullptr)) << answer->error.value_or("");
+  }  // its thread has ended
+  EXPECT_EQ(contentsOf(database), "third");
+  EXPECT_EQ(filesIn(config), 1u);
+}
+
+TEST_F(FsPluginTest, AWriterThatFailsOrWritesAnotherLengthLeavesTheOldFileAndNoTemporaryFile) {
+  std::ofstream(database) << "old image";
+  const std::string what = "failed to write file at path: " + database.string() + ": ";
+  const std::tuple<BytesWriter, std::string> cases[] = {
+      {writerOf(9, "new i", "No space left on device"), "No space left on device"},
+      {writerOf(9, "new i"), "5 of 9 bytes written"},
+      {writerOf(9, "new image and more"), "18 of 9 bytes written"},
+      {writerOf(9, ""), "0 of 9 bytes written"},
+  };
+  for (const auto& [writer, error] : cases) {
+    EXPECT_EQ(errorOf("write_file", fileArgs(), &writer), what + error);
+    EXPECT_EQ(contentsOf(database), "old image") << error;
+    EXPECT_EQ(filesIn(config), 1u) << error << ": a temporary file was left";
+  }
 }
 
 TEST_F(FsPluginTest, NeitherReadsNorReplacesAnythingButARegularFile) {

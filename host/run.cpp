@@ -58,8 +58,9 @@ PluginHandler fsPluginFor(const AppContext& context) {
     std::cerr << error->c_str() << std::endl;
   auto plugin = std::make_shared<FsPlugin>(context.folders.config, context.permissions.fsScope);
   plugin->removeStaleTemporaryFiles();
-  return [plugin](const std::string& command, nlohmann::json args, ResponderPtr responder) {
-    plugin->handle(command, std::move(args), std::move(responder));
+  return [plugin](const std::string& command, nlohmann::json args, ResponderPtr responder,
+                  std::optional<BytesWriter> writer) {
+    plugin->handle(command, std::move(args), std::move(responder), std::move(writer));
   };
 }
 

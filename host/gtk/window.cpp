@@ -7,10 +7,12 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
-#include <atomic>
 #include <iostream>
 
 #include "host/downloads.hpp"
+#include "host/extension/write_messages.hpp"
+#include "host/gtk/page_writes.hpp"
+#include "host/gtk/window_thread_reply.hpp"
 #include "host/shell.hpp"
 
 namespace tw {
@@ -55,38 +57,6 @@ void openInSystemBrowser(const char* uri) {
     g_error_free(error);
   }
 }
-
-// Answers one page call on the window's thread, once, whichever thread gives the answer.
-class WindowThreadReply : public Responder, public std::enable_shared_from_this<WindowThreadReply> {
- public:
-  void resolve(nlohmann::json value) override { settle(std::move(value), std::nullopt); }
-  void reject(std::string error) override { settle(nullptr, std::move(error)); }
-
- protected:
-  virtual void deliver(const nlohmann::json& value, const std::optional<std::string>& error) = 0;
-
- private:
-  struct Answer {
-    std::shared_ptr<WindowThreadReply> self;
-    nlohmann::json value;
-    std::optional<std::string> error;
-  };
-
-  void settle(nlohmann::json value, std::optional<std::string> error) {
-    if (answered_.exchange(true)) return;
-    auto* answer = new Answer{shared_from_this(), std::move(value), std::move(error)};
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        +[](gpointer data) -> gboolean {
-          std::unique_ptr<Answer> answer(static_cast<Answer*>(data));
-          answer->self->deliver(answer->value, answer->error);
-          return G_SOURCE_REMOVE;
-        },
-        answer, nullptr);
-  }
-
-  std::atomic<bool> answered_ = false;
-};
 
 // The answer to a script message: the value as a JavaScript value, or a rejection.
 class ScriptReply final : public WindowThreadReply {
@@ -146,6 +116,7 @@ struct Window {
   const Bridge& bridge;
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
+  PageWrites writes{bridge, [this] { return source(); }};
 
   MessageSource source() const {
     return {context.config.window.label, originOf(webkit_web_view_get_uri(view))};
@@ -229,6 +200,14 @@ gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* message,
   return TRUE;
 }
 
+gboolean onUserMessage(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
+  return static_cast<Window*>(data)->writes.receive(message);
+}
+
+void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+  static_cast<Window*>(data)->writes.pageEnded();
+}
+
 gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                         WebKitPolicyDecisionType type, gpointer) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
@@ -299,6 +278,7 @@ WebKitWebContext* makeWebContext(Window& self) {
       (folders.cache / "webkit").c_str(), nullptr);
   WebKitWebContext* webContext = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
+  loadPageExtension(webContext);
 
   webkit_web_context_register_uri_scheme(webContext, std::string(kAppScheme).c_str(), serveAsset,
                                          &self, nullptr);
@@ -320,7 +300,8 @@ WebKitUserContentManager* makeContentManager(Window& self) {
                                                                          nullptr);
   const std::string source =
       std::string(self.context.bridgeScript) + "(" + nlohmann::json(self.token).dump() + ", " +
-      nlohmann::json(kAppRoot + std::string(kHostCallPath).substr(1)).dump() + ");";
+      nlohmann::json(kAppRoot + std::string(kHostCallPath).substr(1)).dump() + ", " +
+      nlohmann::json(kWriteFunction).dump() + ");";
   WebKitUserScript* script =
       webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -357,6 +338,8 @@ std::optional<std::string> ShellBuilder::run(const AppContext& context) const {
   g_signal_connect(self.view, "decide-policy", G_CALLBACK(onDecidePolicy), nullptr);
   g_signal_connect(self.view, "create", G_CALLBACK(onCreateWindow), nullptr);
   g_signal_connect(self.view, "permission-request", G_CALLBACK(onPermissionRequest), nullptr);
+  g_signal_connect(self.view, "user-message-received", G_CALLBACK(onUserMessage), &self);
+  g_signal_connect(self.view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), &self);
 
   self.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* window = GTK_WINDOW(self.window);

@@ -1,0 +1,151 @@
+// The page's extension, loaded by the engine into its web process. It gives the top frame one
+// function that hands the host a call with bytes, and writes those bytes itself, straight from
+// the page's typed array, into the file the host opened for them: the bytes never cross the
+// engine, and this process opens no path. The window checks the call as any other (token,
+// origin, window, permission, scope) before it makes the file.
+#include <gio/gunixfdlist.h>
+#include <unistd.h>
+#include <webkit2/webkit-web-extension.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "host/extension/write_messages.hpp"
+#include "host/write_behind.hpp"
+
+namespace tw {
+namespace {
+
+WebKitWebExtension* theExtension = nullptr;
+
+// One call in flight: the page's array and callback, kept alive until the call is answered.
+struct PageCall {
+  guint64 page;
+  JSCValue* bytes;
+  JSCValue* done;
+  guint64 length;
+  ~PageCall() {
+    g_object_unref(bytes);
+    g_object_unref(done);
+  }
+};
+
+JSCValue* textOrNull(JSCContext* context, const char* text) {
+  return text ? jsc_value_new_string(context, text) : jsc_value_new_null(context);
+}
+
+// Calls the page back with (error, answer), one of them null.
+void finish(std::unique_ptr<PageCall> call, const char* error, const char* answer) {
+  JSCContext* context = jsc_value_get_context(call->done);
+  JSCValue* errorValue = textOrNull(context, error);
+  JSCValue* answerValue = textOrNull(context, answer);
+  JSCValue* result = jsc_value_function_call(call->done, JSC_TYPE_VALUE, errorValue, JSC_TYPE_VALUE,
+                                             answerValue, G_TYPE_NONE);
+  g_clear_object(&result);
+  g_object_unref(errorValue);
+  g_object_unref(answerValue);
+}
+
+// Writes the page's bytes into the descriptor the window sent; the failure text, or empty.
+std::string fill(const PageCall& call, WebKitUserMessage* reply) {
+  GUnixFDList* descriptors = webkit_user_message_get_fd_list(reply);
+  if (!descriptors || g_unix_fd_list_get_length(descriptors) != 1) return "no file to write into";
+  GError* error = nullptr;
+  const int fd = g_unix_fd_list_get(descriptors, 0, &error);  // our own copy
+  if (fd < 0) {
+    std::string text = error->message;
+    g_error_free(error);
+    return text;
+  }
+  gsize size = 0;
+  const auto* data = static_cast<const uint8_t*>(jsc_value_typed_array_get_data(call.bytes, &size));
+  std::string failure = size == call.length ? "" : "the bytes changed while they were saved";
+  if (int error = failure.empty() ? writeBehind(fd, data, size) : 0) failure = std::strerror(error);
+  ::close(fd);
+  return failure;
+}
+
+void onReply(GObject* source, GAsyncResult* result, gpointer data);
+
+void send(std::unique_ptr<PageCall> call, WebKitUserMessage* message) {
+  WebKitWebPage* page = webkit_web_extension_get_page(theExtension, call->page);
+  if (!page) {
+    g_object_unref(g_object_ref_sink(message));
+    return finish(std::move(call), "the page has gone", nullptr);
+  }
+  webkit_web_page_send_message_to_view(page, message, nullptr, onReply, call.release());
+}
+
+// The window's reply to the call, or to the bytes written for it.
+void onReply(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<PageCall> call(static_cast<PageCall*>(data));
+  GError* error = nullptr;
+  WebKitUserMessage* reply =
+      webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &error);
+  if (!reply) {
+    finish(std::move(call), error->message, nullptr);
+    return g_error_free(error);
+  }
+  const char* name = webkit_user_message_get_name(reply);
+  GVariant* parameters = webkit_user_message_get_parameters(reply);
+  auto has = [&](const char* expected, const char* type) {
+    return g_strcmp0(name, expected) == 0 && parameters &&
+           g_variant_is_of_type(parameters, G_VARIANT_TYPE(type));
+  };
+  const char* text = nullptr;
+  if (has(kFillReply, "(t)")) {
+    guint64 write = 0;
+    g_variant_get(parameters, "(t)", &write);
+    const std::string failure = fill(*call, reply);
+    send(std::move(call),
+         webkit_user_message_new(kWrittenMessage, g_variant_new("(ts)", write, failure.c_str())));
+  } else if (has(kAnswerReply, "(s)")) {
+    g_variant_get(parameters, "(&s)", &text);
+    finish(std::move(call), nullptr, text);
+  } else if (has(kErrorReply, "(s)")) {
+    g_variant_get(parameters, "(&s)", &text);
+    finish(std::move(call), text, nullptr);
+  } else {
+    finish(std::move(call), "the host answered in an unknown shape", nullptr);
+  }
+  g_object_unref(reply);
+}
+
+// The page's function: (message as JSON text, Uint8Array, callback(error, answer)).
+void writeFile(const char* message, JSCValue* bytes, JSCValue* done, gpointer page) {
+  JSCContext* context = jsc_context_get_current();
+  if (!message || !jsc_value_is_typed_array(bytes) ||
+      jsc_value_typed_array_get_type(bytes) != JSC_TYPED_ARRAY_UINT8 ||
+      !jsc_value_is_function(done)) {
+    return jsc_context_throw(context, "expected a message, a Uint8Array and a callback");
+  }
+  const guint64 length = jsc_value_typed_array_get_size(bytes);
+  send(
+      std::unique_ptr<PageCall>(new PageCall{GPOINTER_TO_SIZE(page), JSC_VALUE(g_object_ref(bytes)),
+                                             JSC_VALUE(g_object_ref(done)), length}),
+      webkit_user_message_new(kWriteMessage, g_variant_new("(st)", message, length)));
+}
+
+void onWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
+                           gpointer) {
+  if (!webkit_frame_is_main_frame(frame)) return;
+  JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
+  JSCValue* function =
+      jsc_value_new_function(context, kWriteFunction, G_CALLBACK(writeFile),
+                             GSIZE_TO_POINTER(webkit_web_page_get_id(page)), nullptr, G_TYPE_NONE,
+                             3, G_TYPE_STRING, JSC_TYPE_VALUE, JSC_TYPE_VALUE);
+  jsc_context_set_value(context, kWriteFunction, function);
+  g_object_unref(function);
+  g_object_unref(context);
+}
+
+}  // namespace
+}  // namespace tw
+
+extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension* extension) {
+  tw::theExtension = extension;
+  g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
+                   G_CALLBACK(tw::onWindowObjectCleared), nullptr);
+}
