@@ -131,14 +131,15 @@ EMSCRIPTEN_KEEPALIVE const char* tw_open_image(unsigned char* buffer, int size,
   });
 }
 
-// The whole image, in place, and its digest: {"ok": {"address", "size", "digest"}}; the bytes
-// stay valid until the next call.
-EMSCRIPTEN_KEEPALIVE const char* tw_export_image() {
-  return answerOf([] {
+// The whole image, in place: {"ok": {"address", "size"}}, with "digest" when asked (a save
+// records it); the bytes stay valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* tw_export_image(int withDigest) {
+  return answerOf([&] {
     auto image = tw::exportDatabaseImage();
-    return tw::Json{{"address", reinterpret_cast<std::uintptr_t>(image.data())},
-                    {"size", image.size()},
-                    {"digest", tw::digestText(tw::imageDigest(image))}};
+    tw::Json answer{{"address", reinterpret_cast<std::uintptr_t>(image.data())},
+                    {"size", image.size()}};
+    if (withDigest) answer["digest"] = tw::digestText(tw::imageDigest(image));
+    return answer;
   });
 }
 }

@@ -149,17 +149,22 @@ export interface ExportedImage {
   digest: string;
 }
 
-// A copy of the whole image and its digest; throws the engine's message when it cannot be
-// exported.
-export function exportImageWithDigest(): ExportedImage {
+function exportFromCore(withDigest: boolean): { bytes: Uint8Array; digest?: string } {
   const core = loaded();
-  const { address, size, digest } = settle<{ address: number; size: number; digest: string }>(
-    lastAnswer(core, core._tw_export_image()),
+  const { address, size, digest } = settle<{ address: number; size: number; digest?: string }>(
+    lastAnswer(core, core._tw_export_image(withDigest ? 1 : 0)),
   );
   return { bytes: core.HEAPU8.slice(address, address + size), digest };
 }
 
-// A copy of the whole image.
+// A copy of the whole image and its digest, as a save records it; throws the engine's message
+// when it cannot be exported.
+export function exportImageWithDigest(): ExportedImage {
+  const { bytes, digest } = exportFromCore(true);
+  return { bytes, digest: digest! };
+}
+
+// A copy of the whole image; throws the engine's message when it cannot be exported.
 export function exportImage(): Uint8Array {
-  return exportImageWithDigest().bytes;
+  return exportFromCore(false).bytes;
 }
