@@ -6,7 +6,7 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { startPageServer } from '../scripts/serve-page.mjs';
-import { launchBrowser, rewriteStoredImage, signIn, sqliteRows, storedImage, watchConsole } from './browser.mjs';
+import { launchBrowser, rewriteStoredImage, scan, signIn, sqliteRows, storedImage, watchConsole } from './browser.mjs';
 
 const screenshots = join(import.meta.dirname, '../build/screenshots');
 let page;
@@ -277,7 +277,7 @@ test("a changed loyalty threshold is stored and sets the next sale's tier", asyn
   // A first sale of about ₹1,700 for a new customer: Silver only under the changed threshold.
   await open('Billing', '.billing-layout');
   await tab.click('.search-input');
-  await tab.keyboard.type('8901234567890', { delay: 5 });
+  await scan(tab, '8901234567890');
   await tab.keyboard.press('Enter');
   await tab.waitForSelector('.cart-line');
   await tab.keyboard.type('Denim', { delay: 90 });

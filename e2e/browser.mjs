@@ -57,6 +57,27 @@ export async function padEnter(tab, scope, digits, action) {
   await tab.click(`${scope} .number-pad button:text-is("${action}")`);
 }
 
+// A keyboard-wedge scan of `code`: its keys queued at once, 5 ms apart by their time stamps, as
+// a scanner sends them however long the page takes over each key.
+export async function scan(tab, code) {
+  const cdp = await tab.context().newCDPSession(tab);
+  const start = Date.now() / 1000;
+  try {
+    await Promise.all(
+      [...code].flatMap((key, index) => [
+        cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key, text: key, timestamp: start + index * 0.005 }),
+        cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key, timestamp: start + index * 0.005 + 0.002 }),
+      ]),
+    );
+  } finally {
+    await cdp.detach();
+  }
+}
+
+// An amount as the page shows it.
+export const rupees = (amount, decimals = 0) =>
+  `₹${Number(amount).toLocaleString('en-IN', { minimumFractionDigits: decimals, maximumFractionDigits: decimals })}`;
+
 // Rows of an image, read by the sqlite3 tool.
 export function sqliteRows(bytes, sql) {
   const dir = mkdtempSync(join(tmpdir(), 'tillwick-image-'));

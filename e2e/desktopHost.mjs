@@ -1,7 +1,8 @@
 // Running the built desktop host under Xvfb for tests and benchmarks: a display, private folders
 // for each run, and the page's log lines as the host prints them.
 import { spawn } from 'node:child_process';
-import { chownSync, existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { chmodSync, chownSync, existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -90,14 +91,9 @@ export function makeHome({ uid } = {}) {
   };
 }
 
-// Starts the host on `display` with the home's folders; `lines` gathers the page's log lines,
-// which the host's browser engine writes to standard error.
-export function startHost(display, home, { uid, executable = hostExecutable } = {}) {
-  if (!existsSync(executable)) throw new Error(`${executable} is built by make host`);
-  const env = { ...withoutDisplay(process.env), ...home.env, DISPLAY: display };
-  const ids = uid === undefined ? {} : { uid, gid: uid };
-  // Its own process group, so the engine's helper processes can be ended with it.
-  const child = spawn(executable, [], { env, stdio: ['ignore', 'pipe', 'pipe'], detached: true, ...ids });
+// The page's log lines from a process that carries the host's standard error, where the host's
+// browser engine writes them; `line(text)` waits for the first starting with `text`.
+function watchLines(child) {
   const lines = [];
   let partial = '';
   child.stderr.on('data', (chunk) => {
@@ -107,11 +103,8 @@ export function startHost(display, home, { uid, executable = hostExecutable } = 
     // WebKit writes "<address>: CONSOLE <LEVEL> <text>"; the text is what the page logged.
     for (const line of complete) lines.push({ at: performance.now(), text: line.replace(/^.*? CONSOLE \w+ /, '') });
   });
-  const ended = exited(child, 120_000).finally(() => endGroup(child));
   return {
     lines,
-    ended,
-    // The first line starting with `text`, waited for.
     async line(text, timeoutMs = 60_000) {
       await until(() => lines.some((line) => line.text.startsWith(text)), timeoutMs, `"${text}"`).catch((error) => {
         child.kill('SIGKILL');
@@ -119,9 +112,77 @@ export function startHost(display, home, { uid, executable = hostExecutable } = 
       });
       return lines.find((line) => line.text.startsWith(text));
     },
+  };
+}
+
+// An xdg-open in the home's bin/ (for PATH) that records the path it was given, the file's mode
+// and its text in seen/.
+export function fakeOpener(home) {
+  const bin = join(home.env.HOME, 'bin');
+  const seen = join(home.env.HOME, 'opener');
+  mkdirSync(bin);
+  mkdirSync(seen);
+  writeFileSync(
+    join(bin, 'xdg-open'),
+    `#!/bin/sh\nprintf '%s\\n' "$1" >> '${seen}/paths'\nstat -c %a "$1" > '${seen}/mode'\ncp "$1" '${seen}/page.html'\n`,
+  );
+  chmodSync(join(bin, 'xdg-open'), 0o755);
+  return { bin, seen };
+}
+
+// Starts the host on `display` with the home's folders.
+export function startHost(display, home, { uid, executable = hostExecutable } = {}) {
+  if (!existsSync(executable)) throw new Error(`${executable} is built by make host`);
+  const env = { ...withoutDisplay(process.env), ...home.env, DISPLAY: display };
+  const ids = uid === undefined ? {} : { uid, gid: uid };
+  // Its own process group, so the engine's helper processes can be ended with it.
+  const child = spawn(executable, [], { env, stdio: ['ignore', 'pipe', 'pipe'], detached: true, ...ids });
+  const ended = exited(child, 120_000).finally(() => endGroup(child));
+  return {
+    ...watchLines(child),
+    ended,
     // Closes the window like its close button and waits for the end.
     async stop() {
       child.kill('SIGTERM');
+      return ended;
+    },
+  };
+}
+
+// An address on this machine that nothing listens on at the moment.
+async function freePort() {
+  const server = createServer();
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const { port } = server.address();
+  await new Promise((resolve) => server.close(resolve));
+  return port;
+}
+
+// WebKitWebDriver on `display` with the home's folders, ready for a session that launches the
+// host; the host it starts is its child, in its process group, with its standard error.
+export async function startDriver(display, home) {
+  const port = await freePort();
+  const env = { ...withoutDisplay(process.env), ...home.env, DISPLAY: display };
+  const child = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
+    env,
+    stdio: ['ignore', 'pipe', 'pipe'],
+    detached: true,
+  });
+  const ended = exited(child, 300_000).finally(() => endGroup(child));
+  const url = `http://127.0.0.1:${port}`;
+  for (const start = Date.now(); ; await sleep(100)) {
+    const ready = await fetch(`${url}/status`)
+      .then((response) => response.ok)
+      .catch(() => false);
+    if (ready) break;
+    if (Date.now() - start > 10_000) throw new Error('WebKitWebDriver did not start');
+  }
+  return {
+    ...watchLines(child),
+    url,
+    // Ends the driver with the host it started and waits for the end.
+    async stop() {
+      endGroup(child);
       return ended;
     },
   };

@@ -2,10 +2,10 @@
 // with the page, still escaped, and its auto-print script, hands the path to the desktop's opener
 // (a fake one on PATH that keeps a copy) and deletes the file after 5 s.
 import assert from 'node:assert/strict';
-import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { appFolder, makeHome, startDisplay, startHost, until } from './desktopHost.mjs';
+import { appFolder, fakeOpener, makeHome, startDisplay, startHost, until } from './desktopHost.mjs';
 
 const executable = join(import.meta.dirname, '../build/native/host/tillwick_print_test');
 const autoPrint = '<script>window.onload = function() { setTimeout(function() { window.print(); }, 300); };</script>';
@@ -23,22 +23,8 @@ after(() => {
   home?.remove();
 });
 
-// An xdg-open that records the path it was given, the file's mode and its text.
-function fakeOpener() {
-  const bin = join(home.env.HOME, 'bin');
-  const seen = join(home.env.HOME, 'opener');
-  mkdirSync(bin);
-  mkdirSync(seen);
-  writeFileSync(
-    join(bin, 'xdg-open'),
-    `#!/bin/sh\nprintf '%s\\n' "$1" >> '${seen}/paths'\nstat -c %a "$1" > '${seen}/mode'\ncp "$1" '${seen}/page.html'\n`,
-  );
-  chmodSync(join(bin, 'xdg-open'), 0o755);
-  return { bin, seen };
-}
-
 test('a receipt print writes the private file with the escaped page and reaches the opener', async () => {
-  const { bin, seen } = fakeOpener();
+  const { bin, seen } = fakeOpener(home);
   home.env.PATH = `${bin}:${process.env.PATH}`;
   const host = startHost(display.display, home, { executable });
   await host.line('[e2e] receipt handed over');

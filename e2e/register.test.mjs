@@ -4,7 +4,7 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { startPageServer } from '../scripts/serve-page.mjs';
-import { launchBrowser, padEnter, signIn, sqliteRows, storedImage, watchConsole } from './browser.mjs';
+import { launchBrowser, padEnter, rupees, scan, signIn, sqliteRows, storedImage, watchConsole } from './browser.mjs';
 
 const screenshots = join(import.meta.dirname, '../build/screenshots');
 let page;
@@ -43,7 +43,7 @@ test('a cashier sells by scan, search, a supervised discount and a new customer;
   await tab.waitForFunction(() => document.activeElement?.classList.contains('search-input'));
 
   // The scanner: a fast burst with its Enter.
-  await tab.keyboard.type('8901234567890', { delay: 5 });
+  await scan(tab, '8901234567890');
   await tab.keyboard.press('Enter');
   await tab.waitForSelector('.cart-line');
   assert.deepEqual(await tab.$$eval('.cart-line .cart-qty', (fields) => fields.map((field) => field.value)), ['1']);
@@ -94,8 +94,6 @@ test('a cashier sells by scan, search, a supervised discount and a new customer;
   const [billNumber, net, gst, cash, change, customer] = bill.split('|');
   assert.equal(customer, 'Kavya Rao');
   assert.equal(Number(cash), 2000);
-  const rupees = (amount, decimals = 0) =>
-    `₹${Number(amount).toLocaleString('en-IN', { minimumFractionDigits: decimals, maximumFractionDigits: decimals })}`;
   assert.deepEqual(shown, { payable: rupees(net), gst: rupees(gst, 2), change: `Change: ${rupees(change)}` });
   const image = await storedImage(tab);
   assert.deepEqual(sqliteRows(image, 'SELECT COUNT(*) FROM bills'), ['1']);

@@ -77,12 +77,12 @@ CommandTable printCommandsFor(const AppContext& context) {
 
 }  // namespace
 
-int run() {
+int run(bool automation) {
   ShellBuilder builder;
   builder.plugin("fs", fsPluginFor).plugin("dialog", [](const AppContext&) {
     return dialogPlugin(askYesNo);
   });
-  builder.invokeHandler(printCommandsFor).setup([] {});
+  builder.invokeHandler(printCommandsFor).setup([] {}).allowAutomation(automation);
 
   const AppContext context = buildContextOnThread();
   std::optional<std::string> error;

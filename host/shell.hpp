@@ -30,6 +30,11 @@ class ShellBuilder {
     setup_ = std::move(step);
     return *this;
   }
+  // Lets a local WebDriver take the window's web view; off unless the host is launched for it.
+  ShellBuilder& allowAutomation(bool allowed) {
+    automation_ = allowed;
+    return *this;
+  }
 
   // The bridge of one run, answering the page that knows `token`.
   std::unique_ptr<Bridge> bridge(const AppContext& context, std::string token) const;
@@ -41,6 +46,7 @@ class ShellBuilder {
   std::vector<std::pair<std::string, PluginFactory>> plugins_;
   CommandsFactory commands_;
   std::function<void()> setup_ = [] {};
+  bool automation_ = false;
 };
 
 }  // namespace tw

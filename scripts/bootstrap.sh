@@ -17,6 +17,7 @@ debian_packages=(
   xdg-utils               # the host opens print pages with the default browser
   chromium                # browser tests
   xvfb xauth              # the host smoke test
+  webkit2gtk-driver       # WebKitWebDriver, which drives a sale inside the host
   sqlite3                 # inspecting saved images in tests
   fonts-noto-core         # the Unicode font the PDF invoice embeds
   poppler-utils           # reading the PDF invoice's text positions in tests

@@ -1,12 +1,14 @@
 // The window "main" with its browser engine: the private scheme that serves the embedded page,
 // the bridge's message handler, and what a browser shell gives a page (downloads, new windows,
-// notifications). Every GTK and WebKit call of the host lives in host/gtk/.
+// notifications), and a WebDriver session when launched for one. Every GTK and WebKit call of the
+// host lives in host/gtk/.
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <sys/random.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <iostream>
 
 #include "host/downloads.hpp"
@@ -267,7 +269,25 @@ void onInitializeNotifications(WebKitWebContext* webContext, gpointer) {
   webkit_security_origin_unref(origin);
 }
 
-WebKitWebContext* makeWebContext(Window& self) {
+// A WebDriver session drives the one window's web view; it opens no other.
+WebKitWebView* onCreateAutomationView(WebKitAutomationSession*, gpointer data) {
+  return static_cast<Window*>(data)->view;
+}
+
+void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+  auto& self = *static_cast<Window*>(data);
+  const AppConfig& config = self.context.config;
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, config.productName.c_str());
+  unsigned major = 0, minor = 0, micro = 0;
+  std::sscanf(config.version.c_str(), "%u.%u.%u", &major, &minor, &micro);
+  webkit_application_info_set_version(info, major, minor, micro);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(onCreateAutomationView), &self);
+}
+
+WebKitWebContext* makeWebContext(Window& self, bool automation) {
   const Folders& folders = self.context.folders;
   for (const auto& folder : {folders.data, folders.cache}) {
     if (auto error = ensurePrivateFolder(folder)) throw std::runtime_error(*error);
@@ -289,6 +309,10 @@ WebKitWebContext* makeWebContext(Window& self) {
   g_signal_connect(webContext, "download-started", G_CALLBACK(onDownloadStarted), nullptr);
   g_signal_connect(webContext, "initialize-notification-permissions",
                    G_CALLBACK(onInitializeNotifications), nullptr);
+  if (automation) {
+    webkit_web_context_set_automation_allowed(webContext, TRUE);
+    g_signal_connect(webContext, "automation-started", G_CALLBACK(onAutomationStarted), &self);
+  }
   return webContext;
 }
 
@@ -328,10 +352,11 @@ std::optional<std::string> ShellBuilder::run(const AppContext& context) const {
   Window self{context, token, *bridge};
   const WindowConfig& config = context.config.window;
 
-  WebKitWebContext* webContext = makeWebContext(self);
+  WebKitWebContext* webContext = makeWebContext(self, automation_);
   WebKitUserContentManager* content = makeContentManager(self);
-  self.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webContext,
-                                           "user-content-manager", content, nullptr));
+  self.view = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webContext, "user-content-manager", content,
+                   "is-controlled-by-automation", gboolean(automation_), nullptr));
   // The page's own log lines ("[DB] ...") go to the host's standard error.
   webkit_settings_set_enable_write_console_messages_to_stdout(
       webkit_web_view_get_settings(self.view), TRUE);
@@ -353,6 +378,9 @@ std::optional<std::string> ShellBuilder::run(const AppContext& context) const {
   setIcon(window, context.iconPng);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(self.view));
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  // The driver ends its session by closing the view: the host ends with it.
+  if (automation_)
+    g_signal_connect_swapped(self.view, "close", G_CALLBACK(gtk_window_close), window);
   // A polite end (session logout, kill) closes the window like its close button.
   auto close = +[](gpointer data) -> gboolean {
     gtk_window_close(GTK_WINDOW(data));
