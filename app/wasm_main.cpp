@@ -8,6 +8,7 @@
 
 #include "app/core/command_registry.hpp"
 #include "app/core/platform.hpp"
+#include "app/database/image_digest.hpp"
 #include "app/database/lifecycle.hpp"
 
 // Each of these reaches the object the page passed as `platform` when it created the module.
@@ -131,20 +132,25 @@ EMSCRIPTEN_KEEPALIVE unsigned char* tw_alloc(int size) {
 EMSCRIPTEN_KEEPALIVE void tw_free(void* buffer) { sqlite3_free(buffer); }
 
 // Opens a stored image (the buffer from tw_alloc is taken over), load sequence included.
-EMSCRIPTEN_KEEPALIVE const char* tw_open_image(unsigned char* buffer, int size) {
+// `savedDigest` is the digest of the last image saved, or empty.
+EMSCRIPTEN_KEEPALIVE const char* tw_open_image(unsigned char* buffer, int size,
+                                               const char* savedDigest) {
   return answerOf([&] {
-    tw::openStoredImage(tw::Database::adoptImage(buffer, static_cast<std::size_t>(size)));
+    tw::openStoredImage(tw::Database::adoptImage(buffer, static_cast<std::size_t>(size)),
+                        tw::parseDigest(savedDigest ? savedDigest : ""));
     return tw::Json(nullptr);
   });
 }
 
-// The whole image, in place: {"ok": {"address", "size"}}; the bytes stay valid until the next
-// call.
-EMSCRIPTEN_KEEPALIVE const char* tw_export_image() {
-  return answerOf([] {
+// The whole image, in place: {"ok": {"address", "size"}}, with "digest" when asked (a save
+// records it); the bytes stay valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* tw_export_image(int withDigest) {
+  return answerOf([&] {
     auto image = tw::exportDatabaseImage();
-    return tw::Json{{"address", reinterpret_cast<std::uintptr_t>(image.data())},
+    tw::Json answer{{"address", reinterpret_cast<std::uintptr_t>(image.data())},
                     {"size", image.size()}};
+    if (withDigest) answer["digest"] = tw::digestText(tw::imageDigest(image));
+    return answer;
   });
 }
 }

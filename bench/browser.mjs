@@ -32,14 +32,25 @@ export async function pageReadyTimes(context, url) {
   return times;
 }
 
-// Puts `bytes` into the page origin's IndexedDB copy of the database, as a save would leave it.
-export async function storeImage(context, url, bytes) {
+// A tab on an empty page of the page's origin: the browser has reached the origin, and no start
+// of the page runs.
+export async function blankPageOf(context, url) {
   const tab = await context.newPage();
+  await tab.route('**/__bench/blank', (route) => route.fulfill({ contentType: 'text/html', body: '<!doctype html>' }));
+  await tab.goto(new URL('__bench/blank', url).href);
+  return tab;
+}
+
+// Puts `bytes` into the page origin's IndexedDB copy of the database, as a save would leave it;
+// with `digest`, also the digest that save records, so the page takes the bytes as its own
+// last save. From a blank page of the origin, so that no start of the page writes meanwhile.
+export async function storeImage(context, url, bytes, digest) {
+  const tab = await blankPageOf(context, url);
   await tab.route('**/__bench/image', (route) => route.fulfill({ body: Buffer.from(bytes) }));
-  await tab.goto(url);
-  await tab.evaluate(async () => {
+  await tab.evaluate(async (digest) => {
     const image = new Uint8Array(await (await fetch('/__bench/image')).arrayBuffer());
     await putInIndexedDb('Tillwick_V2', 'sqlite_binary', image);
+    if (digest) localStorage.setItem('tillwick_db_digest', digest);
     function putInIndexedDb(name, key, value) {
       return new Promise((resolve, reject) => {
         const open = indexedDB.open(name, 1);
@@ -53,6 +64,6 @@ export async function storeImage(context, url, bytes) {
         };
       });
     }
-  });
+  }, digest);
   await tab.close();
 }

@@ -4,7 +4,8 @@
 //   tillwick_bench IMAGE PLAN_JSON
 // A step is {"name", "runs", and one of: "calls", a list of {"command", "args"} (with
 // "export": true, the whole-image export after them), "open" (the image's bytes to the first
-// query answered), or neither (the image copied out, as a save takes it)}.
+// query answered; with "saved": true, as the normal start opens the image this system last
+// saved, its digest recorded), or neither (the image copied out, as a save takes it)}.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,7 @@
 
 #include "app/core/command_registry.hpp"
 #include "app/core/native_platform.hpp"
+#include "app/database/image_digest.hpp"
 #include "app/database/lifecycle.hpp"
 
 namespace {
@@ -39,8 +41,8 @@ void exportCopy() {
   if (copy.empty()) throw std::runtime_error("empty export");
 }
 
-void openToFirstAnswer(const Image& image) {
-  tw::openStoredImage(tw::Database::fromImage(image));
+void openToFirstAnswer(const Image& image, std::optional<std::uint64_t> savedDigest = {}) {
+  tw::openStoredImage(tw::Database::fromImage(image), savedDigest);
   call("db.queryAll", R"({"sql": "SELECT count(*) AS n FROM products"})");
 }
 
@@ -71,7 +73,9 @@ int main(int argc, char** argv) {
             call(each["command"].get<std::string>(), each.value("args", tw::Json::object()).dump());
           if (step.value("export", false)) exportCopy();
         } else if (step.value("open", false)) {
-          openToFirstAnswer(image);
+          openToFirstAnswer(image, step.value("saved", false)
+                                       ? std::optional(tw::imageDigest(image))
+                                       : std::nullopt);
         } else {
           exportCopy();
         }

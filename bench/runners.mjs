@@ -30,24 +30,29 @@ export function runNative(imagePath, plan) {
   return JSON.parse(output);
 }
 
-// `core` is app/core/core.ts, loaded.
+// `core` is app/core/core.ts, loaded. An open step with `saved` opens the image as the save
+// after this first open wrote it, with the digest that save recorded.
 export function runWasm(core, image, plan) {
-  const open = () => {
-    core.openImage(image);
+  const open = (bytes, digest) => {
+    core.openImage(bytes, digest);
     core.call('db.queryAll', FIRST_QUERY);
   };
-  open();
+  open(image);
+  // Only then: a save leaves references unenforced, which the other steps must not inherit.
+  const saved = plan.some((step) => step.saved) ? core.exportImageWithDigest() : undefined;
   return timeSteps(plan, (step) => {
     if (step.calls) {
       for (const { command, args } of step.calls) core.call(command, args ?? {});
       if (step.export) core.exportImage();
-    } else if (step.open) open();
+    } else if (step.open && step.saved) open(saved.bytes, saved.digest);
+    else if (step.open) open(image);
     else core.exportImage();
   });
 }
 
-// Whether the sql.js twin has each call of the step.
-export const twinCan = (twin, step) => !step.calls || step.calls.every(({ command }) => command in twin.commands);
+// Whether the sql.js twin has each call of the step; it records no digest of what it saves.
+export const twinCan = (twin, step) =>
+  !step.saved && (!step.calls || step.calls.every(({ command }) => command in twin.commands));
 
 // `twin` is bench/sqlJsTwin.ts, loaded; `schema` the core's schema script. Steps the twin
 // cannot take are left out.

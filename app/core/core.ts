@@ -142,16 +142,39 @@ export function call<T>(name: string, args: object = {}): T {
 }
 
 // Opens a stored image as the database (load sequence included); throws when it is unusable.
-export function openImage(bytes: Uint8Array): void {
+// `savedDigest`, the digest of the last image saved, spares that same image the integrity check.
+export function openImage(bytes: Uint8Array, savedDigest = ''): void {
   const core = loaded();
   const buffer = core._tw_alloc(bytes.length);
   core.HEAPU8.set(bytes, buffer); // the core takes the buffer over, also when opening fails
-  settle<null>(lastAnswer(core, core._tw_open_image(buffer, bytes.length)));
+  const answer = withStrings(core, savedDigest, '', (digestPointer) =>
+    lastAnswer(core, core._tw_open_image(buffer, bytes.length, digestPointer)),
+  );
+  settle<null>(answer);
+}
+
+export interface ExportedImage {
+  bytes: Uint8Array;
+  // The core's digest of exactly these bytes.
+  digest: string;
+}
+
+function exportFromCore(withDigest: boolean): { bytes: Uint8Array; digest?: string } {
+  const core = loaded();
+  const { address, size, digest } = settle<{ address: number; size: number; digest?: string }>(
+    lastAnswer(core, core._tw_export_image(withDigest ? 1 : 0)),
+  );
+  return { bytes: core.HEAPU8.slice(address, address + size), digest };
+}
+
+// A copy of the whole image and its digest, as a save records it; throws the engine's message
+// when it cannot be exported.
+export function exportImageWithDigest(): ExportedImage {
+  const { bytes, digest } = exportFromCore(true);
+  return { bytes, digest: digest! };
 }
 
 // A copy of the whole image; throws the engine's message when it cannot be exported.
 export function exportImage(): Uint8Array {
-  const core = loaded();
-  const { address, size } = settle<{ address: number; size: number }>(lastAnswer(core, core._tw_export_image()));
-  return core.HEAPU8.slice(address, address + size);
+  return exportFromCore(false).bytes;
 }

@@ -29,7 +29,7 @@ export interface CoreModule {
   _tw_call_status(): number;
   _tw_alloc(size: number): number;
   _tw_free(pointer: number): void;
-  _tw_open_image(buffer: number, size: number): number;
-  _tw_export_image(): number;
+  _tw_open_image(buffer: number, size: number, savedDigest: number): number;
+  _tw_export_image(withDigest: number): number;
   _tw_answer_size(): number;
 }

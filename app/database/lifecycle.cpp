@@ -7,6 +7,7 @@
 
 #include "app/core/errors.hpp"
 #include "app/core/platform.hpp"
+#include "app/database/image_digest.hpp"
 #include "app/database/schema.hpp"
 
 namespace tw {
@@ -32,6 +33,13 @@ constexpr std::string_view kBillTimesIndexSql =
 // found scans all lines (a day's top products 35 ms against 1 ms over a year's 200,000 lines).
 constexpr std::string_view kBillLinesIndexSql =
     "CREATE INDEX IF NOT EXISTS idx_bill_items_bill_id ON bill_items(bill_id)";
+
+// The bill lines without a cost, the only ones the load's cost backfill can change: each load
+// finds them through it instead of reading every line of the year. Lines nearly always carry
+// their cost, so it stays small and costs a sale almost nothing.
+constexpr std::string_view kUnpricedBillLinesIndexSql =
+    "CREATE INDEX IF NOT EXISTS idx_bill_items_unpriced ON bill_items(purchase_price) "
+    "WHERE purchase_price = 0";
 
 void logMigration(LogLevel level, const std::string& text) {
   platform().log(level, "[Migration]", text);
@@ -126,8 +134,12 @@ void resetDefaultPins(const Database& db) {
   }
 }
 
-void ensureSoundImage(const Database& db) {
+void ensureSoundImage(const Database& db, std::optional<std::uint64_t> savedDigest) {
   if (db.image().empty()) throw SqlError("the stored image is empty");
+  if (savedDigest && imageDigest(db.image()) == *savedDigest) {
+    platform().log(LogLevel::info, "[DB]", "Image as last saved: integrity check skipped");
+    return;
+  }
   Json check = db.queryAll("PRAGMA quick_check");
   std::string verdict = check.empty() ? "no answer" : check[0].begin().value().get<std::string>();
   if (verdict != "ok") throw SqlError("the stored image failed its integrity check: " + verdict);
@@ -201,6 +213,7 @@ Database makeBaseDatabase() {
   db.execute(kCustomerBillsIndexSql);
   db.execute(kBillTimesIndexSql);
   db.execute(kBillLinesIndexSql);
+  db.execute(kUnpricedBillLinesIndexSql);
   return db;
 }
 
@@ -228,9 +241,9 @@ void migrateColumn(const Database& db, std::string_view table, std::string_view 
   }
 }
 
-void openStoredImage(Database db) {
+void openStoredImage(Database db, std::optional<std::uint64_t> savedDigest) {
   // Steps that must succeed: a sound image, the schema, the default users.
-  ensureSoundImage(db);
+  ensureSoundImage(db, savedDigest);
   ensureOwnDatabase(db);
   db.execute("PRAGMA foreign_keys = ON");
   db.runScript(kSchemaSql);
@@ -238,6 +251,7 @@ void openStoredImage(Database db) {
   seedDefaultUsers(db);
 
   // Repairs: each logs its own failure and the load goes on.
+  repair("unpriced bill lines index", [&] { db.execute(kUnpricedBillLinesIndexSql); });
   migrateColumn(db, "bill_items_backfill",
                 "UPDATE bill_items SET purchase_price = COALESCE((SELECT purchase_price FROM "
                 "products WHERE products.id = bill_items.product_id), 0) WHERE purchase_price = 0");

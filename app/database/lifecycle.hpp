@@ -21,8 +21,10 @@ void closeDatabase();
 // Runs the load sequence on a stored image and makes it the open database. Throws, leaving the
 // open database as it was, when the image is empty, is not a sound SQLite image, holds none of
 // this system's tables, cannot take the schema or the default users, or still lacks a table or
-// column of the schema at the end.
-void openStoredImage(Database image);
+// column of the schema at the end. An image whose digest is `savedDigest`, the digest of the
+// last image this system saved (and so checked when it was opened or made), skips the
+// integrity check: it is byte for byte that image.
+void openStoredImage(Database image, std::optional<std::uint64_t> savedDigest = std::nullopt);
 
 // No stored copy was found: schema, default users, the two sample products and the index.
 void createNewDatabase();

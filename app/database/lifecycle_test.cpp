@@ -2,6 +2,7 @@
 #include "app/database/lifecycle.hpp"
 
 #include "app/core/errors.hpp"
+#include "app/database/image_digest.hpp"
 #include "app/database/schema.hpp"
 #include "app/test_support.hpp"
 
@@ -202,6 +203,10 @@ TEST_F(LifecycleTest, ACustomersBillsAndADaysBillsAreReadThroughIndexesNotAScan)
        "ON b.id = i.bill_id WHERE b.created_at >= '2024-01-31 18:30:00' "
        "AND b.created_at < '2024-02-01 18:30:00' GROUP BY i.product_name",
        "USING INDEX idx_bill_items_bill_id"},
+      // The load's cost backfill, which would otherwise read every line of the year.
+      {"UPDATE bill_items SET purchase_price = COALESCE((SELECT purchase_price FROM products "
+       "WHERE products.id = bill_items.product_id), 0) WHERE purchase_price = 0",
+       "USING INDEX idx_bill_items_unpriced"},
   };
   for (const Case& c : cases) {
     Json plan = rows(std::string("EXPLAIN QUERY PLAN ") + c.read);
@@ -210,6 +215,37 @@ TEST_F(LifecycleTest, ACustomersBillsAndADaysBillsAreReadThroughIndexesNotAScan)
     });
     EXPECT_TRUE(served) << plan.dump();
   }
+}
+
+TEST_F(LifecycleTest, OnlyAnImageAsLastSavedSkipsTheIntegrityCheck) {
+  createNewDatabase();
+  Bytes saved = [] {
+    auto image = exportDatabaseImage();
+    return Bytes(image.begin(), image.end());
+  }();
+  // A damage the integrity check finds and nothing else of the load reads: the expenses
+  // table's root page no longer says what kind of page it is.
+  Bytes damaged = saved;
+  std::size_t pageSize = saved[16] << 8 | saved[17];
+  std::size_t root =
+      rows("SELECT rootpage FROM sqlite_master WHERE name = 'expenses'")[0]["rootpage"];
+  damaged[(root - 1) * pageSize] = 0;
+  closeDatabase();
+  const char* skipped = "[DB] Image as last saved: integrity check skipped";
+
+  openStoredImage(Database::fromImage(saved), imageDigest(saved));
+  EXPECT_TRUE(platform.logged(skipped));
+
+  // Refused, so checked: the check is the only step of the load that reads that page.
+  for (auto digest : {std::optional(imageDigest(saved)), std::optional<std::uint64_t>()}) {
+    platform.lines.clear();
+    EXPECT_THROW(openStoredImage(Database::fromImage(damaged), digest), SqlError);
+    EXPECT_FALSE(platform.logged(skipped));
+  }
+
+  // The digest vouches for the bytes alone: it is the save that made them that was checked.
+  openStoredImage(Database::fromImage(damaged), imageDigest(damaged));
+  EXPECT_TRUE(platform.logged(skipped));
 }
 
 TEST_F(LifecycleTest, ForeignKeysAreEnforcedOnlyUntilTheFirstSave) {

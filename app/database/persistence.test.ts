@@ -120,7 +120,10 @@ describe('saving', () => {
       throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
     });
     try {
-      await saveImageToCopies(() => new Uint8Array([1, 2, 3]), [localStorageCopy, second, third]);
+      await saveImageToCopies(
+        () => ({ bytes: new Uint8Array([1, 2, 3]), digest: '' }),
+        [localStorageCopy, second, third],
+      );
     } finally {
       quota.mockRestore();
     }
@@ -159,6 +162,34 @@ describe('opening', () => {
       { name: 'Classic White T-Shirt' },
       { name: 'Blue Denim Jeans' },
     ]);
+  });
+
+  it('reads a copy while the core still loads, and opens it once the core is in', async () => {
+    const reads: string[] = [];
+    const opened: number[] = [];
+    const core = deferred();
+    const search = openFirstUsableCopy(
+      [fakeCopy('indexedDB', newImage(), reads)],
+      (bytes) => {
+        opened.push(bytes.length);
+        openImage(bytes);
+      },
+      core.promise,
+    );
+    await vi.waitFor(() => expect(reads).toEqual(['indexedDB']));
+    expect(opened).toEqual([]);
+    core.resolve();
+    expect((await search).copy?.name).toBe('indexedDB');
+    expect(opened).toHaveLength(1);
+  });
+
+  it('keeps nothing aside when the core cannot be loaded', async () => {
+    const before = await storedKeys();
+    const failing = Promise.reject(new Error('no core'));
+    await expect(openFirstUsableCopy([fakeCopy('indexedDB', newImage())], openImage, failing)).rejects.toThrow(
+      'no core',
+    );
+    expect(await storedKeys()).toEqual(before);
   });
 
   it('stops at the first copy found and reads no further', async () => {

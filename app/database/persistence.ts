@@ -1,6 +1,6 @@
 // Opening the database at start from the first usable stored copy, and saving the whole image
 // to every copy after each change.
-import { exportImage, loadCore, onDataChanged, openImage } from '../core/core';
+import { type ExportedImage, exportImageWithDigest, loadCore, onDataChanged, openImage } from '../core/core';
 import { isDesktopHost } from '../core/host';
 import { runDatabaseCommand } from './commands';
 import { saveToIndexedDb } from './indexedDb';
@@ -18,6 +18,27 @@ interface FailedCopy {
   error: unknown;
 }
 
+// The digest of the last image every copy was written from: a copy with these very bytes was
+// checked when this system opened or made it, and is not checked again.
+export const SAVED_DIGEST_KEY = 'tillwick_db_digest';
+
+function savedDigest(): string {
+  try {
+    return localStorage.getItem(SAVED_DIGEST_KEY) ?? '';
+  } catch {
+    return '';
+  }
+}
+
+function recordSavedDigest(digest: string): void {
+  try {
+    localStorage.setItem(SAVED_DIGEST_KEY, digest);
+  } catch (error) {
+    // Without it the next start checks the image in full, as for any other.
+    console.warn('[DB] Could not record the saved image digest:', error);
+  }
+}
+
 let databaseOpen = false;
 // Copies that could not be read, or whose unusable image could not be kept aside; saves leave
 // them as they are.
@@ -30,9 +51,11 @@ export interface OpenedImage {
 
 // Tries the copies in order; an unusable image (empty, not SQLite, damaged, or refusing the
 // schema) does not win over the next copy, and is kept aside before anything can replace it.
+// The copies are read while `coreLoaded` is still pending; its failure ends the search.
 export async function openFirstUsableCopy(
   candidates: readonly StoredCopy[],
   open: (bytes: Uint8Array) => void,
+  coreLoaded: Promise<void> = Promise.resolve(),
 ): Promise<OpenedImage> {
   const failed: FailedCopy[] = [];
   for (const copy of candidates) {
@@ -44,6 +67,7 @@ export async function openFirstUsableCopy(
       continue;
     }
     if (!bytes) continue;
+    await coreLoaded;
     try {
       open(bytes);
     } catch (error) {
@@ -73,8 +97,11 @@ export async function keepAside(copy: StoredCopy, bytes: Uint8Array, now = Date.
 
 // Opens, seeds and migrates the database. Fails only when the core cannot be loaded.
 export async function initDatabase(): Promise<void> {
-  await loadCore();
-  const { copy, failed } = await openFirstUsableCopy(copies, openImage);
+  // The core compiles while the first copy is read.
+  const coreLoaded = loadCore();
+  const digest = savedDigest();
+  const { copy, failed } = await openFirstUsableCopy(copies, (bytes) => openImage(bytes, digest), coreLoaded);
+  await coreLoaded;
   if (!copy && failed.length > 0) {
     console.error('Database load failed, starting fresh', failed.at(-1)!.error);
     runDatabaseCommand('db.createFresh');
@@ -109,16 +136,18 @@ export function createSaveQueue(saveOnce: () => Promise<void>): () => Promise<vo
   return request;
 }
 
-// One save: the export happens at once, before anything else can run; the copies follow.
-export async function saveImageToCopies(export_: () => Uint8Array, targets: readonly StoredCopy[]): Promise<void> {
-  let image: Uint8Array;
+// One save: the export happens at once, before anything else can run; the copies follow, and
+// then the digest of what they were written from.
+export async function saveImageToCopies(export_: () => ExportedImage, targets: readonly StoredCopy[]): Promise<void> {
+  let image: ExportedImage;
   try {
     image = export_();
   } catch (error) {
     console.error('Database export failed:', error);
     return;
   }
-  for (const copy of targets) await copy.write(image);
+  for (const copy of targets) await copy.write(image.bytes);
+  recordSavedDigest(image.digest);
 }
 
 // The copies a save may write over.
@@ -128,5 +157,5 @@ export function writableCopies(candidates: readonly StoredCopy[]): StoredCopy[] 
 
 export const saveDatabase: () => Promise<void> = createSaveQueue(async () => {
   if (!databaseOpen) return;
-  await saveImageToCopies(exportImage, writableCopies(copies));
+  await saveImageToCopies(exportImageWithDigest, writableCopies(copies));
 });
