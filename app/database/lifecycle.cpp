@@ -153,30 +153,28 @@ struct TableShape {
 };
 using Shapes = std::map<std::string, TableShape, std::less<>>;
 
-Shapes shapesOf(const Database& db, bool requiredOnly) {
+Shapes shapesOf(const Database& db) {
   Shapes shapes;
   Json rows = db.queryAll(
-      "SELECT m.name AS name, m.type AS kind, c.name AS col, "
-      "c.pk OR (c.\"notnull\" AND c.dflt_value IS NULL) AS required "
+      "SELECT m.name AS name, m.type AS kind, c.name AS col "
       "FROM sqlite_master AS m LEFT JOIN pragma_table_info(m.name) AS c "
       "WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite_%'");
   for (const auto& row : rows) {
     TableShape& shape = shapes[row.at("name").get<std::string>()];
     shape.kind = row.at("kind").get<std::string>();
-    if (row.at("col").is_string() && (!requiredOnly || row.at("required") == 1))
-      shape.columns.insert(row.at("col").get<std::string>());
+    if (row.at("col").is_string()) shape.columns.insert(row.at("col").get<std::string>());
   }
   return shapes;
 }
 
 // What every image must hold after the load sequence: each table of the schema as a table,
-// with the columns a row cannot be written without (its key and every NOT NULL column without
-// a default) and every column the migrations add. Older images may lack other columns.
+// with the columns a row cannot be written without and every column the migrations add. Older
+// images may lack other columns.
 const Shapes& requiredShapes() {
   static const Shapes shapes = [] {
-    Database reference = Database::createEmpty();
-    reference.runScript(kSchemaSql);
-    Shapes required = shapesOf(reference, true);
+    Shapes required;
+    for (const auto& [table, columns] : kSchemaRequiredColumns)
+      required[std::string(table)] = {"table", {columns.begin(), columns.end()}};
     for (const auto& m : kColumnMigrations)
       required.at(std::string(m.table)).columns.emplace(m.column);
     for (const auto& m : kLateColumnMigrations)
@@ -189,13 +187,13 @@ const Shapes& requiredShapes() {
 // Another program's database, or an empty one, passes every check of SQLite: it must hold at
 // least one of this system's tables before the schema is added to it.
 void ensureOwnDatabase(const Database& db) {
-  for (const auto& [name, shape] : shapesOf(db, false))
+  for (const auto& [name, shape] : shapesOf(db))
     if (shape.kind == "table" && requiredShapes().contains(name)) return;
   throw SqlError("the stored image holds none of this system's tables");
 }
 
 void ensureCompleteSchema(const Database& db) {
-  Shapes present = shapesOf(db, false);
+  Shapes present = shapesOf(db);
   for (const auto& [name, required] : requiredShapes()) {
     auto found = present.find(name);
     if (found == present.end() || found->second.kind != "table")

@@ -294,6 +294,30 @@ INSERT OR IGNORE INTO loyalty_config (key, value) VALUES ('gold_threshold', '150
 INSERT OR IGNORE INTO loyalty_config (key, value) VALUES ('platinum_threshold', '50000');
 )sql";
 
+const std::vector<RequiredColumns> kSchemaRequiredColumns = {
+    {"audit_log", {"id", "user_id", "action"}},
+    {"bill_items", {"id", "bill_id", "product_id", "product_name", "total"}},
+    {"bills", {"id", "bill_number"}},
+    {"budgets", {"id", "category", "month_year"}},
+    {"categories", {"id", "name"}},
+    {"coupons", {"id", "code"}},
+    {"customers", {"id", "name", "phone"}},
+    {"expense_budgets", {"id", "category"}},
+    {"expense_categories", {"id", "name"}},
+    {"expenses", {"id", "date"}},
+    {"loyalty_config", {"key"}},
+    {"loyalty_ledger", {"id", "type"}},
+    {"po_items", {"id", "po_id", "product_id", "quantity", "purchase_price"}},
+    {"products", {"id", "name"}},
+    {"purchase_orders", {"id", "supplier_id"}},
+    {"reward_transactions", {"id", "customer_id", "type", "points"}},
+    {"salesmen", {"id", "name"}},
+    {"settings", {"key"}},
+    {"stock_adjustments", {"id", "product_id", "quantity_change"}},
+    {"suppliers", {"id", "name", "phone"}},
+    {"users", {"id", "username", "pin"}},
+};
+
 namespace {
 
 constexpr const char* kSeededMarkerKey = "default_users_seeded";

@@ -1,6 +1,7 @@
 #pragma once
 // The 21 tables of the stored format, their seed rows and the seeded users.
 #include <string_view>
+#include <vector>
 
 #include "app/database/database.hpp"
 
@@ -8,6 +9,15 @@ namespace tw {
 
 // Creates missing tables and inserts missing seed keys; never changes an existing table.
 extern const std::string_view kSchemaSql;
+
+// Each table of the script with the columns a row cannot be written without: its key and every
+// NOT NULL column without a default. Kept by hand so that checking an image's shape needs no
+// second database; a test holds it to the script.
+struct RequiredColumns {
+  std::string_view table;
+  std::vector<std::string_view> columns;
+};
+extern const std::vector<RequiredColumns> kSchemaRequiredColumns;
 
 // Inserts the three default users once per database. A settings row remembers that it was
 // done, so a user the owner deleted stays deleted.

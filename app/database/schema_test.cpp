@@ -1,5 +1,9 @@
 #include "app/database/schema.hpp"
 
+#include <map>
+#include <set>
+#include <string>
+
 #include "app/core/errors.hpp"
 #include "app/database/lifecycle.hpp"
 #include "app/test_support.hpp"
@@ -50,6 +54,23 @@ TEST_F(SchemaTest, HasTheTwentyOneTablesAndTheSeedRows) {
     {"username": "Owner", "pin": "1111", "role": "SUPERADMIN", "needs_pin_reset": 1},
     {"username": "Admin", "pin": "2222", "role": "ADMIN", "needs_pin_reset": 1},
     {"username": "Cashier", "pin": "3333", "role": "CASHIER", "needs_pin_reset": 1}])"));
+}
+
+TEST_F(SchemaTest, RequiredColumnsAreThoseTheScriptMakes) {
+  Database reference = Database::createEmpty();
+  reference.runScript(kSchemaSql);
+  std::map<std::string, std::set<std::string>> fromScript, listed;
+  for (const auto& row :
+       reference.queryAll("SELECT m.name AS name, c.name AS col FROM sqlite_master AS m "
+                          "LEFT JOIN pragma_table_info(m.name) AS c "
+                          "ON c.pk OR (c.\"notnull\" AND c.dflt_value IS NULL) "
+                          "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%'")) {
+    auto& columns = fromScript[row["name"].get<std::string>()];
+    if (row["col"].is_string()) columns.insert(row["col"].get<std::string>());
+  }
+  for (const auto& [table, columns] : kSchemaRequiredColumns)
+    listed[std::string(table)] = {columns.begin(), columns.end()};
+  EXPECT_EQ(listed, fromScript);
 }
 
 TEST_F(SchemaTest, RunningTheScriptAgainChangesNothing) {
