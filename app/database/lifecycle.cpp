@@ -19,6 +19,10 @@ std::optional<Database> openDatabase;
 constexpr std::string_view kBarcodeIndexSql =
     "CREATE UNIQUE INDEX IF NOT EXISTS idx_products_barcode ON products(barcode) "
     "WHERE barcode IS NOT NULL AND barcode != ''";
+// The same index as the schema table records it.
+constexpr std::string_view kStoredBarcodeIndexSql =
+    "CREATE UNIQUE INDEX idx_products_barcode ON products(barcode) "
+    "WHERE barcode IS NOT NULL AND barcode != ''";
 
 // A customer's bills, which every sale for a known customer sums: without it each such sale
 // scans the whole history. Additive, for new and loaded databases alike, once the column exists.
@@ -107,6 +111,10 @@ bool hasColumn(const Database& db, std::string_view table, std::string_view colu
 // references stay intact), and each is logged so the shop can give them new codes. All or
 // nothing with the index: a failure part-way leaves every barcode as it was.
 void clearDuplicateBarcodesAndIndex(const Database& db) {
+  // While the index stands, the engine has refused every shared barcode: nothing to look for.
+  auto index = db.queryOne(
+      "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = 'idx_products_barcode'");
+  if (index && index->at("sql") == kStoredBarcodeIndexSql) return;
   // One ordered pass over the barcodes (the index's order when it exists), never a search of
   // the table per product.
   Json duplicates = db.queryAll(

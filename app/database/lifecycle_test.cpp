@@ -362,6 +362,10 @@ TEST_F(LifecycleTest, TheBarcodeRepairsWorkGrowsWithTheCatalogueNotItsSquare) {
        "CREATE INDEX products_by_barcode ON products(barcode) WHERE barcode != '';",
        "UPDATE products SET barcode = '8900000000001' WHERE id IN (700, 2500, 4999);",
        Json::parse(R"([{"id": 700}, {"id": 2500}, {"id": 4999}])")},
+      {"the unique index's name on another rule: searched like any other",
+       "CREATE UNIQUE INDEX idx_products_barcode ON products(barcode) WHERE barcode = '';",
+       "UPDATE products SET barcode = '8900000000001' WHERE id IN (700, 2500, 4999);",
+       Json::parse(R"([{"id": 700}, {"id": 2500}, {"id": 4999}])")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
