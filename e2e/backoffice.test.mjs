@@ -6,7 +6,15 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { startPageServer } from '../scripts/serve-page.mjs';
-import { launchBrowser, rewriteStoredImage, scan, signIn, sqliteRows, storedImage, watchConsole } from './browser.mjs';
+import {
+  launchOfflineBrowser,
+  rewriteStoredImage,
+  scan,
+  signIn,
+  sqliteRows,
+  storedImage,
+  watchConsole,
+} from './browser.mjs';
 
 const screenshots = join(import.meta.dirname, '../build/screenshots');
 let page;
@@ -16,8 +24,7 @@ let lines;
 
 before(async () => {
   page = await startPageServer();
-  browser = await launchBrowser();
-  await browser.context.route(/^(?!http:\/\/127\.0\.0\.1[:/])/, (route) => route.abort());
+  browser = await launchOfflineBrowser();
   mkdirSync(screenshots, { recursive: true });
   tab = await browser.context.newPage();
   lines = watchConsole(tab);

@@ -35,6 +35,13 @@ export async function launchBrowser(options = {}) {
   };
 }
 
+// A browser whose pages reach nothing but this machine's loopback servers.
+export async function launchOfflineBrowser(options = {}) {
+  const browser = await launchBrowser(options);
+  await browser.context.route(/^(?!http:\/\/127\.0\.0\.1[:/])/, (route) => route.abort());
+  return browser;
+}
+
 // Collects the page's console lines and the policy's refusals.
 export function watchConsole(page) {
   const lines = [];

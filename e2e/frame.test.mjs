@@ -6,7 +6,7 @@ import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { startPageServer } from '../scripts/serve-page.mjs';
-import { launchBrowser, signIn, watchConsole } from './browser.mjs';
+import { launchOfflineBrowser, signIn, watchConsole } from './browser.mjs';
 
 const screenshots = join(import.meta.dirname, '../build/screenshots');
 const { exchangeRateService } = JSON.parse(readFileSync(join(import.meta.dirname, '../manifest/config.json'), 'utf8'));
@@ -21,9 +21,7 @@ const rateRequests = [];
 before(async () => {
   page = await startPageServer();
   harness = await startPageServer({ root: join(import.meta.dirname, '../build/e2e-harness') });
-  browser = await launchBrowser();
-  // Nothing leaves the machine.
-  await browser.context.route(/^(?!http:\/\/127\.0\.0\.1[:/])/, (route) => route.abort());
+  browser = await launchOfflineBrowser();
   // The configured rate service, answered by a fake one on loopback. The page's request is
   // still checked against the security policy before it is handed over.
   rateService = createServer((request, response) => {

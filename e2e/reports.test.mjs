@@ -6,7 +6,14 @@ import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { startPageServer } from '../scripts/serve-page.mjs';
-import { launchBrowser, signIn, sqliteRows as sql, storedImage, watchConsole } from './browser.mjs';
+import {
+  launchOfflineBrowser,
+  putStoredImage,
+  signIn,
+  sqliteRows as sql,
+  storedImage,
+  watchConsole,
+} from './browser.mjs';
 
 const screenshots = join(import.meta.dirname, '../build/screenshots');
 const gstin = '29ABCDE1234F1Z5';
@@ -69,23 +76,7 @@ async function makeStore(tab) {
 async function openWithStore(tab, bytes) {
   await tab.goto(page.url);
   await tab.waitForSelector('.pin-login-screen', { timeout: 20_000 });
-  await tab.evaluate(
-    (bytes) =>
-      new Promise((resolve, reject) => {
-        const open = indexedDB.open('Tillwick_V2', 1);
-        open.onupgradeneeded = () => open.result.createObjectStore('persistence');
-        open.onerror = () => reject(open.error);
-        open.onsuccess = () => {
-          const put = open.result
-            .transaction('persistence', 'readwrite')
-            .objectStore('persistence')
-            .put(new Uint8Array(bytes), 'sqlite_binary');
-          put.onsuccess = () => resolve();
-          put.onerror = () => reject(put.error);
-        };
-      }),
-    bytes,
-  );
+  await putStoredImage(tab, bytes);
   await tab.reload();
 }
 
@@ -96,8 +87,7 @@ let gstr1Json;
 before(async () => {
   page = await startPageServer();
   harness = await startPageServer({ root: join(import.meta.dirname, '../build/e2e-harness') });
-  browser = await launchBrowser();
-  await browser.context.route(/^(?!http:\/\/127\.0\.0\.1[:/])/, (route) => route.abort());
+  browser = await launchOfflineBrowser();
   mkdirSync(screenshots, { recursive: true });
   const tab = await browser.context.newPage();
   gstr1Json = await makeStore(tab);

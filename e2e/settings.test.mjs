@@ -5,7 +5,14 @@ import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { startPageServer } from '../scripts/serve-page.mjs';
-import { launchBrowser, putStoredImage, rewriteStoredImage, signIn, sqliteRows, storedImage } from './browser.mjs';
+import {
+  launchOfflineBrowser,
+  putStoredImage,
+  rewriteStoredImage,
+  signIn,
+  sqliteRows,
+  storedImage,
+} from './browser.mjs';
 
 const screenshots = join(import.meta.dirname, '../build/screenshots');
 let page;
@@ -15,8 +22,7 @@ let browser;
 before(async () => {
   page = await startPageServer();
   harness = await startPageServer({ root: join(import.meta.dirname, '../build/e2e-harness') });
-  browser = await launchBrowser({ timezoneId: 'Asia/Kolkata', locale: 'en-IN' });
-  await browser.context.route(/^(?!http:\/\/127\.0\.0\.1[:/])/, (route) => route.abort());
+  browser = await launchOfflineBrowser({ timezoneId: 'Asia/Kolkata', locale: 'en-IN' });
   mkdirSync(screenshots, { recursive: true });
 });
 

@@ -5,7 +5,7 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { startPageServer } from '../scripts/serve-page.mjs';
-import { launchBrowser, padEnter, rewriteStoredImage, signIn, watchConsole } from './browser.mjs';
+import { launchOfflineBrowser, padEnter, rewriteStoredImage, signIn, watchConsole } from './browser.mjs';
 
 const screenshots = join(import.meta.dirname, '../build/screenshots');
 let page;
@@ -13,8 +13,7 @@ let browser;
 
 before(async () => {
   page = await startPageServer();
-  browser = await launchBrowser();
-  await browser.context.route(/^(?!http:\/\/127\.0\.0\.1[:/])/, (route) => route.abort());
+  browser = await launchOfflineBrowser();
   mkdirSync(screenshots, { recursive: true });
 });
 
