@@ -1,0 +1,103 @@
+// Every dialog of the page: the dimmed overlay and its box. Opening puts the focus on the first
+// field (else the first button); while it is open, keys typed in it reach nothing behind it and
+// the focus stays inside; closing gives the focus back. Escape and a click on the overlay close it
+// only where the dialog says so.
+import type { ComponentChildren } from 'preact';
+import { useEffect, useRef } from 'preact/hooks';
+
+interface DialogProps {
+  label: string;
+  // Classes of the box, besides `modal-content`.
+  class?: string;
+  overlayClass?: string;
+  onEscape?(): void;
+  onOverlayClick?(): void;
+  // 'box' for a dialog whose buttons must not take the Enter key (a number pad).
+  initialFocus?: 'field' | 'box';
+  children: ComponentChildren;
+}
+
+const fields =
+  'input:not([disabled]):not([readonly]):not([type="hidden"]), select:not([disabled]), textarea:not([disabled])';
+const tabStops = `${fields}, input[readonly], button:not([disabled]), a[href], [tabindex]:not([tabindex="-1"])`;
+
+// The open dialogs, the newest last: only it holds the focus.
+const openDialogs: HTMLElement[] = [];
+
+export const dialogIsOpen = () => openDialogs.length > 0;
+
+function keepFocusInside(event: FocusEvent) {
+  const top = openDialogs.at(-1);
+  if (top && event.target instanceof Node && !top.contains(event.target)) top.focus();
+}
+
+function focusFirst(box: HTMLElement, initialFocus: 'field' | 'box') {
+  const first =
+    initialFocus === 'field'
+      ? (box.querySelector<HTMLElement>(fields) ?? box.querySelector<HTMLElement>('button'))
+      : null;
+  (first ?? box).focus();
+}
+
+// Tab and Shift+Tab go round the dialog's own stops.
+function cycleTab(box: HTMLElement, event: KeyboardEvent) {
+  const stops = [...box.querySelectorAll<HTMLElement>(tabStops)];
+  if (!stops.length) return event.preventDefault();
+  const at = stops.indexOf(document.activeElement as HTMLElement);
+  const next = event.shiftKey ? (at <= 0 ? stops.length - 1 : at - 1) : at === stops.length - 1 ? 0 : at + 1;
+  event.preventDefault();
+  stops[next].focus();
+}
+
+export function Dialog(props: DialogProps) {
+  const { label, overlayClass = 'modal-overlay', initialFocus = 'field', children } = props;
+  const box = useRef<HTMLDivElement>(null);
+  const latest = useRef(props);
+  latest.current = props;
+
+  useEffect(() => {
+    const element = box.current!;
+    const before = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    if (!openDialogs.length) document.addEventListener('focusin', keepFocusInside);
+    openDialogs.push(element);
+    focusFirst(element, initialFocus);
+    return () => {
+      openDialogs.splice(openDialogs.indexOf(element), 1);
+      if (!openDialogs.length) document.removeEventListener('focusin', keepFocusInside);
+      const focused = document.activeElement;
+      const focusWasHere = !focused || focused === document.body || element.contains(focused);
+      if (focusWasHere && before?.isConnected) before.focus();
+    };
+  }, []);
+
+  function onKeyDown(event: KeyboardEvent) {
+    event.stopPropagation();
+    if (event.key === 'Escape' && latest.current.onEscape) {
+      event.preventDefault();
+      latest.current.onEscape();
+    } else if (event.key === 'Tab') {
+      cycleTab(box.current!, event);
+    }
+  }
+
+  return (
+    <div
+      class={overlayClass}
+      onClick={(event) => event.target === event.currentTarget && latest.current.onOverlayClick?.()}
+      onKeyDown={onKeyDown}
+      onKeyUp={(event) => event.stopPropagation()}
+      onKeyPress={(event) => event.stopPropagation()}
+    >
+      <div
+        ref={box}
+        class={`modal-content ${props.class ?? ''}`.trim()}
+        role="dialog"
+        aria-modal="true"
+        aria-label={label}
+        tabIndex={-1}
+      >
+        {children}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,2 @@
+// Rows of the typed-values table for the catalogue screens.
+export const catalogueRows = [];
