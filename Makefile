@@ -9,7 +9,8 @@ MAKEFLAGS += --output-sync=target
 endif
 .DELETE_ON_ERROR:
 
-.PHONY: check-format run serve test bench debian-packages native wasm page host test-native test-page test-browser print-test-host clean FORCE
+.PHONY: check-format run serve test bench debian-packages native wasm page host test-native test-host test-page \
+  test-browser print-test-host clean FORCE
 
 WASM_CORE := build/wasm/tillwick_core.mjs build/wasm/tillwick_core.wasm
 PAGE := build/page/index.html
@@ -28,7 +29,7 @@ run: host
 serve: $(PAGE)
 	node scripts/serve-page.mjs
 
-test: check-format test-native test-page test-browser
+test: check-format test-native test-host test-page test-browser
 
 # Every benchmark in one run; each builds nothing itself, so what they run is built first. In
 # the shop's time zone, as the reads of local days depend on it.
@@ -48,6 +49,12 @@ $(NODE_MODULES): package-lock.json | debian-packages
 # Configured once; afterwards the build itself reconfigures when a CMakeLists.txt changes.
 build/%/CMakeCache.txt: CMakePresets.json | debian-packages
 	cmake --preset $* --fresh >/dev/null
+
+# A build folder belongs to its tree. A copied tree's cache names the folder it was copied from,
+# whose sources its build files would go on building, so it is configured afresh.
+FOREIGN_CACHES := $(foreach preset,native wasm,$(shell cache=build/$(preset)/CMakeCache.txt; [ -f $$cache ] && \
+  ! grep -qxF 'CMAKE_HOME_DIRECTORY:INTERNAL=$(CURDIR)' $$cache && echo $$cache))
+$(FOREIGN_CACHES): FORCE
 
 # The core and its tests, and all of the host but what embeds the page: no page or emcc needed.
 # Niced: the page waits on the wasm core's SQLite, the longest compile, and not on this.
@@ -71,11 +78,21 @@ build/typecheck.stamp: $(TS_SOURCES) $(NODE_MODULES)
 host: native $(PAGE)
 	cmake --build --preset native
 
-test-native: host
-	ctest --preset native
+# The core's tests need only the native build; the host's read the page it embeds.
+test-native: native
+	ctest --preset native -L core
+
+test-host: host
+	ctest --preset native -L host
 
 test-page: $(WASM_CORE) $(NODE_MODULES)
 	npx vitest run
+
+# In a full run the page tests start once everything is built: a compile beside them would take
+# the CPU their time limits count on.
+ifneq ($(filter test,$(MAKECMDGOALS)),)
+test-page: | host $(HARNESS) print-test-host
+endif
 
 $(HARNESS): $(wildcard e2e/harness/*) $(PAGE_SOURCES) $(WASM_CORE) $(NODE_MODULES)
 	npx vite build --config e2e/harness/vite.config.ts

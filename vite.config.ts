@@ -30,6 +30,7 @@ export default defineConfig({
   test: {
     root: fromRoot('.'),
     include: ['app/**/*.test.{ts,tsx}'],
+    setupFiles: ['app/testSetup.ts'],
     environment: 'happy-dom',
   },
 });

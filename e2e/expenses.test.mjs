@@ -27,19 +27,20 @@ async function until(condition, timeoutMs = 10_000) {
   }
 }
 
-// Fills the dialog and saves; resolves with the toast that answers it.
-async function record(tab, { amount, category, description }) {
+// Fills the dialog and saves; resolves with the toast that answers it, found by the `answer` it
+// should give (toasts leave after a while, so no count of them tells which one is new).
+async function record(tab, { amount, category, description }, answer) {
   await tab.getByRole('button', { name: 'RECORD EXPENSE' }).click();
   await tab.fill('#expense-amount', amount);
   await tab.selectOption('#expense-category', { label: category });
   await tab.fill('#expense-description', description);
-  const before = await tab.locator('.toast').count();
   await tab.getByRole('button', { name: 'SAVE EXPENSE' }).click();
-  await tab.waitForFunction((count) => document.querySelectorAll('.toast').length > count, before);
-  const toast = tab.locator('.toast').last();
+  const toast = tab.locator('.toast', { hasText: answer });
   return { type: await toast.getAttribute('class'), text: await toast.textContent() };
 }
 
+// The list is read again after the toast, so each check waits for the row it expects.
+const listed = (tab, description) => tab.locator('.expenses-table tbody tr', { hasText: description }).waitFor();
 const rows = (tab) =>
   tab.$$eval('.expenses-table tbody tr', (trs) => trs.map((tr) => [...tr.cells].map((cell) => cell.textContent)));
 
@@ -52,25 +53,23 @@ test('an expense recorded on the expenses screen is listed, warns over budget an
   await tab.waitForSelector('.expenses-page');
   await tab.getByText('No expenses recorded this month.').waitFor();
 
+  const recorded = 'Expense recorded successfully';
   assert.deepEqual(
-    await record(tab, { amount: '1200', category: 'UTILITIES (Budget: ₹10,000)', description: 'Power bill' }),
-    {
-      type: 'toast success',
-      text: 'Expense recorded successfully',
-    },
+    await record(tab, { amount: '1200', category: 'UTILITIES (Budget: ₹10,000)', description: 'Power bill' }, recorded),
+    { type: 'toast success', text: recorded },
   );
   const today = await tab.evaluate(() => new Date().toLocaleDateString('en-CA'));
+  await listed(tab, 'Power bill');
   assert.deepEqual(await rows(tab), [[today, 'UTILITIES', 'Power bill', 'CASH', '₹1,200']]);
 
   const saves = () => lines.filter((line) => line === '[DB] Sync: IndexedDB updated').length;
   const savedBefore = saves();
+  const overBudget = 'Budget limit for PETTY_CASH has been exceeded! Spent: ₹6,000 / Limit: ₹5,000';
   assert.deepEqual(
-    await record(tab, { amount: '6000', category: 'PETTY_CASH (Budget: ₹5,000)', description: 'Repairs' }),
-    {
-      type: 'toast error',
-      text: 'Budget limit for PETTY_CASH has been exceeded! Spent: ₹6,000 / Limit: ₹5,000',
-    },
+    await record(tab, { amount: '6000', category: 'PETTY_CASH (Budget: ₹5,000)', description: 'Repairs' }, overBudget),
+    { type: 'toast error', text: overBudget },
   );
+  await listed(tab, 'Repairs');
   assert.equal((await rows(tab)).length, 2);
   assert.equal(await tab.locator('.stat-value').first().textContent(), '₹7,200');
   await tab.screenshot({ path: join(screenshots, 'expenses-light.png'), animations: 'disabled' });

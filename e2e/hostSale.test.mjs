@@ -38,6 +38,32 @@ async function startDriving(args) {
 // A person's typing: slower than the scanner's 50 ms between keys.
 const human = { delay: 90 };
 
+// A scanner's code with its Enter, into the search box; resolves with the number of scans it
+// took. The driver hands the page one key after another, so on a busy machine they can come
+// further apart than a scanner's, and the page takes them as typing or as pieces of codes that it
+// refuses. Then, as a cashier does, the code is scanned again once the refusal has gone.
+async function scan(session, code) {
+  const line = "document.querySelector('.cart-line')";
+  for (let tries = 1; ; tries++) {
+    await session.burst('.search-input', `${code}${enterKey}`);
+    // Every key has been handled by now: a scan has emptied the search box and its line or a
+    // refusal follows; typing has left characters there.
+    const outcome = await session.waitFor(
+      `if (${line}) return 'added';
+       if (document.querySelector('.toast.error')) return 'refused';
+       return document.querySelector('.search-input').value === '' ? '' : 'typed';`,
+      'the scan to add its line, or to be refused or typed',
+    );
+    if (outcome === 'added') return tries;
+    assert.ok(tries < 10, `the code was never taken as one scan; the last try was ${outcome}`);
+    const next = await session.waitFor(
+      `return ${line} ? 'added' : !document.querySelector('.toast.error') && 'again'`,
+      'the refusal to go',
+    );
+    if (next === 'added') return tries;
+  }
+}
+
 const rows = (file, query) => execFileSync('sqlite3', [file, query], { encoding: 'utf8' }).trim().split('\n');
 
 // XPath for an element of class `name` whose text contains `text`, inside `scope`'s class.
@@ -47,7 +73,7 @@ const withText = (name, text, scope) =>
 const button = (label, scope) =>
   `//*[contains(concat(' ', @class, ' '), ' ${scope} ')]//button[normalize-space(.) = '${label}']`;
 
-test('a cashier sells inside the host by scan, search, a supervised discount and a new customer; tillwick.sqlite holds the bill', async () => {
+test('a cashier sells inside the host by scan, search, a supervised discount and a new customer; tillwick.sqlite holds the bill', async (t) => {
   const { home, opener, driver, capabilities } = await startDriving(['--automation']);
   const sql = (query) => rows(home.database, query);
   const session = await WebDriverSession.start(driver.url, capabilities);
@@ -62,9 +88,8 @@ test('a cashier sells inside the host by scan, search, a supervised discount and
     'the search box to have the focus',
   );
 
-  // The scanner: a burst with its Enter.
-  await session.burst('.search-input', `8901234567890${enterKey}`);
-  await session.find('.cart-line');
+  // The scanner.
+  t.diagnostic(`scans of the code: ${await scan(session, '8901234567890')}`);
   assert.deepEqual(
     await session.read(
       "return [[...document.querySelectorAll('.cart-line .cart-qty')].map((f) => f.value), document.querySelector('.search-input').value]",

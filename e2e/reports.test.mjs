@@ -208,10 +208,12 @@ test('the dashboard, the reports tabs, a void from the bill history, the GSTR-1 
     (number) => ![...document.querySelectorAll('.history-number')].some((cell) => cell.textContent === number),
     voided[1],
   );
-  for (let tries = 0; tries < 50 && !lines.includes('[DB] Sync: IndexedDB updated'); tries++)
-    await tab.waitForTimeout(100);
-  await tab.waitForTimeout(500);
-  const after = await storedImage(tab);
+  // The stored image, once its save has caught up with the void.
+  let after;
+  for (const start = Date.now(); Date.now() - start < 30_000; await tab.waitForTimeout(100)) {
+    after = await storedImage(tab);
+    if (sql(after, `SELECT status FROM bills WHERE id = ${voided[0]}`)[0] === 'VOID') break;
+  }
   assert.deepEqual(sql(after, `SELECT status FROM bills WHERE id = ${voided[0]}`), ['VOID']);
   assert.deepEqual(sql(after, 'SELECT stock_quantity FROM products WHERE id = 2'), ['37']); // 40 − 1 − 2, the 3 back
 

@@ -166,10 +166,10 @@ test('Populate Demo fills the store and the dashboard shows today', async () => 
   const tab = await browser.context.newPage();
   await openSettings(tab, '2222');
   tab.on('dialog', (dialog) => dialog.accept());
+  let reloaded = tab.waitForEvent('load', { timeout: 60_000 }); // the page starts again after the toast
   await tab.click('button:has-text("Populate Demo")');
   await waitForToast(tab, 'Demo data generated: ');
-  await tab.waitForSelector('.settings-grid', { timeout: 20_000 });
-  await tab.waitForTimeout(1500); // the reload after the toast
+  await reloaded;
   await tab.waitForSelector('.app-layout', { timeout: 20_000 });
   // Today in the browser's zone, India.
   const [bills, today] = (
@@ -188,9 +188,10 @@ test('Populate Demo fills the store and the dashboard shows today', async () => 
 
   // Then the removal empties the lists.
   await tab.goto(`${page.url}#/settings`);
+  reloaded = tab.waitForEvent('load', { timeout: 60_000 });
   await tab.click('button:has-text("Remove All Data")');
   await waitForToast(tab, 'All business data removed. Restoring a clean app…');
-  await tab.waitForTimeout(1500);
+  await reloaded;
   await tab.waitForSelector('.app-layout', { timeout: 20_000 });
   assert.deepEqual(
     await rows(
@@ -228,9 +229,10 @@ test('the factory reset as the owner removes the product pictures too', async ()
       }),
   );
   tab.on('dialog', (dialog) => dialog.accept());
+  const reloaded = tab.waitForEvent('load', { timeout: 60_000 }); // the reset starts the page again
   await tab.click('button:has-text("Reset to Factory")');
+  await reloaded;
   await tab.waitForSelector('.app-layout', { timeout: 20_000 });
-  await tab.waitForTimeout(1000);
   const names = await tab.evaluate(async () => (await indexedDB.databases()).map((db) => db.name));
   assert.ok(!names.includes('tillwick-images'), names.join(','));
   assert.deepEqual(await rows(tab, 'SELECT COUNT(*) FROM products'), ['0']);

@@ -91,7 +91,9 @@ beforeEach(async () => {
 });
 afterAll(() => rmSync(folder, { recursive: true, force: true }));
 
-describe('generateInvoicePdf', () => {
+// Each builds a real PDF with its embedded font and has poppler read it back: about a second
+// for the longest on an idle machine, so the limit leaves room for a machine several times slower.
+describe('generateInvoicePdf', { timeout: 30_000 }, () => {
   it('lays out 40 lines over two pages and draws nothing below the bottom margin', async () => {
     const all = words(await generateInvoicePdf(bill, items), 'long');
     expect(onBaseline(find(all, 'TAX')[0], 29)).toBe(true);

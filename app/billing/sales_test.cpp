@@ -14,6 +14,9 @@ std::string jsonNumber(double value) { return Json(value).dump(); }
 // One small shop in India: five bills around 5 March 2026, one of them void.
 class SalesTest : public test::CoreTest {
  protected:
+  // The days of this fixture are India's, whatever the machine's zone.
+  test::ScopedTimeZone india{"IST-5:30"};
+
   void SetUp() override {
     CoreTest::SetUp();
     createNewDatabase();

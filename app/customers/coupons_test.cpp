@@ -16,6 +16,9 @@ double utcMs(const char* text) { return *parseUtcText(text); }
 
 class CouponsTest : public test::CoreTest {
  protected:
+  // The days of this fixture are India's, whatever the machine's zone.
+  test::ScopedTimeZone india{"IST-5:30"};
+
   void SetUp() override {
     CoreTest::SetUp();
     createNewDatabase();
@@ -114,19 +117,25 @@ TEST_F(CouponsTest, ValidationRefusesWithTheFirstFailingCheck) {
 TEST_F(CouponsTest, ACouponIsValidUntilTheLastSecondOfItsExpiry) {
   addCoupon("TODAY", {{"expires_at", "2026-03-05 23:59:59"}});
   struct Case {
+    const char* zone;
     const char* utc;
     double extraMs;
     bool valid;
   } cases[] = {
-      {"2026-03-05 18:29:58", 999, true},  // 23:59:58.999 in India
-      {"2026-03-05 18:29:59", 0, true},
-      {"2026-03-05 18:29:59", 1, false},
-      {"2026-03-05 18:30:00", 0, false},
+      {"IST-5:30", "2026-03-05 18:29:58", 999, true},  // 23:59:58.999 in India
+      {"IST-5:30", "2026-03-05 18:29:59", 0, true},
+      {"IST-5:30", "2026-03-05 18:29:59", 1, false},
+      {"IST-5:30", "2026-03-05 18:30:00", 0, false},
+      {"<-05>5", "2026-03-06 04:59:58", 999, true},  // 23:59:58.999 on the 5th there
+      {"<-05>5", "2026-03-06 04:59:59", 0, true},
+      {"<-05>5", "2026-03-06 04:59:59", 1, false},
+      {"<-05>5", "2026-03-05 18:30:00", 0, true},  // India's next day is still the 5th there
   };
   for (const auto& c : cases) {
+    test::ScopedTimeZone zone(c.zone);
     platform.clockMs = utcMs(c.utc) + c.extraMs;
     EXPECT_EQ(validateCoupon(db(), "TODAY", 10, std::nullopt)["valid"], c.valid)
-        << c.utc << " +" << c.extraMs;
+        << c.zone << " " << c.utc << " +" << c.extraMs;
   }
 }
 

@@ -10,6 +10,9 @@ using test::callError;
 
 class LoyaltyTest : public test::CoreTest {
  protected:
+  // The days of this fixture are India's, whatever the machine's zone.
+  test::ScopedTimeZone india{"IST-5:30"};
+
   void SetUp() override {
     CoreTest::SetUp();
     createNewDatabase();
@@ -237,6 +240,18 @@ TEST_F(LoyaltyTest, OverviewReadsCountTheLedgerByLocalDay) {
   EXPECT_EQ(feed[1]["customer_name"], "—");
   EXPECT_EQ(feed[1]["customer_phone"], "—");
   EXPECT_EQ(feed[4]["type"], "EARN");
+
+  // Five hours west of UTC the 5th runs from 05:00 UTC: the first earning is the 4th's there,
+  // the referral the 5th's.
+  test::ScopedTimeZone west("<-05>5");
+  EXPECT_EQ(
+      callCommand("loyalty.getSummary", {{"firstDate", "2026-03-05"}, {"lastDate", "2026-03-05"}}),
+      Json::parse(R"({"totalPointsIssued": 200, "totalPointsRedeemed": 1000})"));
+  feed = callCommand("loyalty.getAllRewardTransactions",
+                     {{"firstDate", "2026-03-05"}, {"lastDate", "2026-03-05"}});
+  ASSERT_EQ(feed.size(), 5u);
+  EXPECT_EQ(feed[0]["type"], "REFERRAL");
+  EXPECT_EQ(feed[4]["type"], "MILESTONE");
 }
 
 }  // namespace

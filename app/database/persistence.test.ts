@@ -10,8 +10,8 @@ import { execute, queryAll } from './query';
 import {
   hostFileCopy,
   LOCAL_STORAGE_KEY,
-  LOCAL_STORAGE_LIMIT,
   localStorageCopy,
+  localStorageCopyBelow,
   type StoredCopy,
 } from './storedCopies';
 
@@ -243,14 +243,17 @@ describe('opening', () => {
 });
 
 describe('the localStorage copy', () => {
-  it('keeps only images smaller than 2 MiB; a larger one leaves the last small image', async () => {
-    await localStorageCopy.write(new Uint8Array([7, 7]));
+  it('keeps only images smaller than its limit, 2 MiB; a larger one leaves the last small image', async () => {
+    const copy = localStorageCopyBelow(8);
+    await copy.write(new Uint8Array([7, 7]));
     const small = localStorage.getItem(LOCAL_STORAGE_KEY);
     expect(small).toBe(btoa('\x07\x07'));
-    await localStorageCopy.write(new Uint8Array(LOCAL_STORAGE_LIMIT));
+    await copy.write(new Uint8Array(8));
     expect(localStorage.getItem(LOCAL_STORAGE_KEY)).toBe(small);
-    await localStorageCopy.write(new Uint8Array(LOCAL_STORAGE_LIMIT - 1));
-    expect(localStorage.getItem(LOCAL_STORAGE_KEY)?.length).toBe(Math.ceil((LOCAL_STORAGE_LIMIT - 1) / 3) * 4);
+    await copy.write(new Uint8Array(7));
+    expect(localStorage.getItem(LOCAL_STORAGE_KEY)).toBe(btoa('\0'.repeat(7)));
+    await localStorageCopy.write(new Uint8Array(2 * 1024 * 1024));
+    expect(localStorage.getItem(LOCAL_STORAGE_KEY)).toBe(btoa('\0'.repeat(7)));
   });
 
   it('ignores text that is not Base64', async () => {

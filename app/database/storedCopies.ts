@@ -6,7 +6,7 @@ import { loadFromIndexedDb, saveToIndexedDb } from './indexedDb';
 export const DATABASE_FILE = 'tillwick.sqlite';
 export const APP_CONFIG_BASE_DIR = 13; // the per-user application-configuration folder
 export const LOCAL_STORAGE_KEY = 'tillwick_db';
-export const LOCAL_STORAGE_LIMIT = 2 * 1024 * 1024; // images of this size or more are not kept there
+const LOCAL_STORAGE_LIMIT = 2 * 1024 * 1024; // images of this size or more are not kept there
 
 export interface StoredCopy {
   readonly name: 'file' | 'indexedDB' | 'localStorage';
@@ -70,34 +70,39 @@ export const indexedDbCopy: StoredCopy = {
   },
 };
 
-export const localStorageCopy: StoredCopy = {
-  name: 'localStorage',
-  async read() {
-    const text = localStorage.getItem(LOCAL_STORAGE_KEY);
-    if (text === null) return undefined;
-    try {
-      return base64ToBytes(text);
-    } catch (error) {
-      console.warn('[DB] localStorage migration failed:', error);
-      return undefined;
-    }
-  },
-  // A copy found only here moves to IndexedDB; the key goes once IndexedDB holds it.
-  async loaded(bytes) {
-    console.info('[DB] Migrated from localStorage');
-    try {
-      await saveToIndexedDb(bytes);
-      localStorage.removeItem(LOCAL_STORAGE_KEY);
-    } catch (error) {
-      console.warn('[DB] localStorage migration failed:', error);
-    }
-  },
-  async write(bytes) {
-    if (bytes.length >= LOCAL_STORAGE_LIMIT) return;
-    try {
-      localStorage.setItem(LOCAL_STORAGE_KEY, bytesToBase64(bytes));
-    } catch (error) {
-      console.warn('[DB] localStorage write failed:', error);
-    }
-  },
-};
+// The localStorage copy, which keeps only images smaller than `limit` bytes.
+export function localStorageCopyBelow(limit: number): StoredCopy {
+  return {
+    name: 'localStorage',
+    async read() {
+      const text = localStorage.getItem(LOCAL_STORAGE_KEY);
+      if (text === null) return undefined;
+      try {
+        return base64ToBytes(text);
+      } catch (error) {
+        console.warn('[DB] localStorage migration failed:', error);
+        return undefined;
+      }
+    },
+    // A copy found only here moves to IndexedDB; the key goes once IndexedDB holds it.
+    async loaded(bytes) {
+      console.info('[DB] Migrated from localStorage');
+      try {
+        await saveToIndexedDb(bytes);
+        localStorage.removeItem(LOCAL_STORAGE_KEY);
+      } catch (error) {
+        console.warn('[DB] localStorage migration failed:', error);
+      }
+    },
+    async write(bytes) {
+      if (bytes.length >= limit) return;
+      try {
+        localStorage.setItem(LOCAL_STORAGE_KEY, bytesToBase64(bytes));
+      } catch (error) {
+        console.warn('[DB] localStorage write failed:', error);
+      }
+    },
+  };
+}
+
+export const localStorageCopy = localStorageCopyBelow(LOCAL_STORAGE_LIMIT);

@@ -12,6 +12,9 @@ using test::callError;
 
 class ExpensesTest : public test::CoreTest {
  protected:
+  // The days of this fixture are India's, whatever the machine's zone.
+  test::ScopedTimeZone india{"IST-5:30"};
+
   void SetUp() override {
     CoreTest::SetUp();
     createFreshDatabase();

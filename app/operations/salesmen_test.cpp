@@ -1,6 +1,8 @@
 // The sales team through the commands the page calls.
 #include "app/operations/salesmen.hpp"
 
+#include <vector>
+
 #include "app/core/time_text.hpp"
 #include "app/test_support.hpp"
 
@@ -12,6 +14,9 @@ using test::callError;
 
 class SalesmenTest : public test::CoreTest {
  protected:
+  // The days of this fixture are India's, whatever the machine's zone.
+  test::ScopedTimeZone india{"IST-5:30"};
+
   void SetUp() override {
     CoreTest::SetUp();
     createFreshDatabase();
@@ -93,7 +98,8 @@ TEST_F(SalesmenTest, UpdateSetsOnlySalesmanColumnsAndDeactivateHidesFromTheRoste
   EXPECT_EQ(callCommand("salesmen.getTodayPerformance").size(), 1u);
 }
 
-// IST: 00:30 local on 5 March is 19:00 UTC on the 4th.
+// IST: 00:30 local on 5 March is 19:00 UTC on the 4th; five hours west of UTC it is 14:00 on
+// the 4th.
 TEST_F(SalesmenTest, TodayFiguresCountTheLocalDayWithVoidBills) {
   Json ravi = row(add({{"name", "Ravi"}}));
   Json asha = row(add({{"name", "Asha"}}));
@@ -106,24 +112,31 @@ TEST_F(SalesmenTest, TodayFiguresCountTheLocalDayWithVoidBills) {
   sell("2026-03-05 11:00:00", asha, 2);
   platform.clockMs = *parseUtcText("2026-03-05 12:00:00");
 
-  Json figures = callCommand("salesmen.getTodayPerformance");
-  ASSERT_EQ(figures.size(), 3u);
   struct Expected {
     const char* name;
     double sales;
     long long bills;
     double commission;
   };
-  const Expected expected[] = {
-      {"Ravi", 236, 2, 118 * 0.10 + 118 * 0.05}, {"Asha", 118, 1, 118 * 0.02}, {"Idle", 0, 0, 0}};
-  for (std::size_t i = 0; i < 3; ++i) {
-    SCOPED_TRACE(expected[i].name);
-    EXPECT_EQ(figures[i]["name"], expected[i].name);
-    EXPECT_DOUBLE_EQ(figures[i]["today_sales"].get<double>(), expected[i].sales);
-    EXPECT_EQ(figures[i]["today_bills"], expected[i].bills);
-    EXPECT_DOUBLE_EQ(figures[i]["today_commission"].get<double>(), expected[i].commission);
+  const auto expectFigures = [&](const std::vector<Expected>& expected) {
+    Json figures = callCommand("salesmen.getTodayPerformance");
+    ASSERT_EQ(figures.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      SCOPED_TRACE(expected[i].name);
+      EXPECT_EQ(figures[i]["name"], expected[i].name);
+      EXPECT_DOUBLE_EQ(figures[i]["today_sales"].get<double>(), expected[i].sales);
+      EXPECT_EQ(figures[i]["today_bills"], expected[i].bills);
+      EXPECT_DOUBLE_EQ(figures[i]["today_commission"].get<double>(), expected[i].commission);
+    }
+    EXPECT_EQ(figures[2]["id"], idle["id"]);
+  };
+  expectFigures(
+      {{"Ravi", 236, 2, 118 * 0.10 + 118 * 0.05}, {"Asha", 118, 1, 118 * 0.02}, {"Idle", 0, 0, 0}});
+  {
+    SCOPED_TRACE("west of UTC");
+    test::ScopedTimeZone west("<-05>5");  // 07:00 on the 5th: Ravi's evening bills are the 4th's
+    expectFigures({{"Asha", 118, 1, 118 * 0.02}, {"Ravi", 118, 1, 118 * 0.05}, {"Idle", 0, 0, 0}});
   }
-  EXPECT_EQ(figures[2]["id"], idle["id"]);
 }
 
 }  // namespace

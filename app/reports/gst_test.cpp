@@ -43,6 +43,9 @@ TEST(GstHelpers, PeriodsMonthsAndRounding) {
 // a product without HSN code, a product deleted since, and bills just outside the month.
 class GstTest : public test::CoreTest {
  protected:
+  // The days of this fixture are India's, whatever the machine's zone.
+  test::ScopedTimeZone india{"IST-5:30"};
+
   void SetUp() override {
     CoreTest::SetUp();
     createNewDatabase();

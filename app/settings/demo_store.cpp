@@ -136,7 +136,7 @@ struct Line {
 };
 
 std::string pad5(long long id) {
-  char text[16];
+  char text[24];  // room for any long long, so nothing can be cut
   std::snprintf(text, sizeof text, "%05lld", id);
   return text;
 }
@@ -312,7 +312,7 @@ class Generator {
       for (char ch : c.name)
         email += ch == ' ' ? '.' : static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
       email += std::to_string(draw_.integer(1, 99)) + "@example.com";
-      char dob[16];
+      char dob[40];  // room for any three ints, so nothing can be cut
       const int birthYear = calendar_.year() - draw_.integer(20, 55);
       const int birthMonth = draw_.integer(1, 12);
       std::snprintf(dob, sizeof dob, "%04d-%02d-%02d", birthYear, birthMonth, draw_.integer(1, 28));
