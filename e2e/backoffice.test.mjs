@@ -15,6 +15,7 @@ import {
   storedImage,
   watchConsole,
 } from './browser.mjs';
+import { typeInto } from './typing.mjs';
 
 const screenshots = join(import.meta.dirname, '../build/screenshots');
 let page;
@@ -66,13 +67,20 @@ async function open(link, selector) {
   await tab.waitForSelector(selector);
 }
 
+// The screen in both themes, set as the theme store sets them (the page reads the system's
+// preference only when it starts, so emulating it alone leaves the page light).
 async function pictures(name) {
+  const showTheme = (theme) =>
+    tab.evaluate((chosen) => {
+      for (const element of [document.documentElement, document.body]) element.setAttribute('data-theme', chosen);
+    }, theme);
+  const before = await tab.evaluate(() => document.documentElement.getAttribute('data-theme'));
   for (const theme of ['light', 'dark']) {
-    await tab.emulateMedia({ colorScheme: theme });
+    await showTheme(theme);
     await tab.waitForTimeout(100);
     await tab.screenshot({ path: join(screenshots, `${name}-${theme}.png`), animations: 'disabled' });
   }
-  await tab.emulateMedia({ colorScheme: 'light' });
+  await showTheme(before);
 }
 
 test('a new product with a generated EAN-13 code and a picture, found and adjusted', async () => {
@@ -83,9 +91,9 @@ test('a new product with a generated EAN-13 code and a picture, found and adjust
   assert.match(code, /^\d{13}$/);
   await tab.fill('#product-name', 'Basmati Rice 5kg');
   await tab.fill('#product-category', 'Grocery');
-  await tab.fill('#product-selling-price', '540');
-  await tab.fill('#product-mrp', '600');
-  await tab.fill('#product-stock', '10');
+  await typeInto(tab.locator('#product-selling-price'), ['Control+A', '540']);
+  await typeInto(tab.locator('#product-mrp'), ['Control+A', '600']);
+  await typeInto(tab.locator('#product-stock'), ['Control+A', '10']);
   assert.equal(
     await nextToast(() =>
       tab.setInputFiles('#product-image-input', { name: 'rice.png', mimeType: 'image/png', buffer: onePixelPng }),
@@ -115,8 +123,9 @@ test('a new product with a generated EAN-13 code and a picture, found and adjust
   await pictures('inventory-gallery');
 
   await tab.locator('.inventory-gallery-card').getByRole('button', { name: 'Adjust Stock' }).click();
-  await tab.fill('#adj-qty-input', '-3');
+  await typeInto(tab.locator('#adj-qty-input'), ['-3']);
   await tab.selectOption('#adj-reason-select', 'Damage');
+  await pictures('stock-adjustment');
   assert.equal(await nextToast(() => tab.click('#save-adj-btn')), 'Stock adjusted successfully');
   assert.deepEqual(
     await savedRows(
@@ -142,8 +151,9 @@ test('a supplier and a purchase order received in part raise stock and queue the
   await tab.selectOption('#po-supplier', { label: 'Arun Foods (Arun)' });
   await tab.fill('#po-product-search', 'basmati');
   await tab.locator('.purchase-found').first().click();
-  await tab.fill('.purchase-quantity', '10');
-  await tab.fill('.purchase-price', '480');
+  await typeInto(tab.locator('.purchase-quantity'), ['Control+A', '10']);
+  await typeInto(tab.locator('.purchase-price'), ['Control+A', '480']);
+  await pictures('purchase-order');
   assert.equal(
     await nextToast(() => tab.getByRole('button', { name: 'Create Order' }).click()),
     'Purchase Order created',
@@ -151,7 +161,7 @@ test('a supplier and a purchase order received in part raise stock and queue the
   assert.match(await tab.locator('.orders-table tbody tr').first().textContent(), /#PO-1001Arun Foods.*₹4,800DRAFT/);
 
   await tab.getByRole('button', { name: 'GRN' }).click();
-  await tab.fill('.receipt-now', '4');
+  await typeInto(tab.locator('.receipt-now'), ['Control+A', '4']);
   await pictures('goods-receipt');
   assert.equal(
     await nextToast(() => tab.getByRole('button', { name: 'Approve & Update Stock' }).click()),

@@ -82,6 +82,13 @@ export class WebDriverSession {
     await this.#call('POST', `/element/${await this.find(selector)}/value`, { text });
   }
 
+  // Types `text` into the element one key per command, so that each key reaches the page on
+  // its own, as a person's do (a burst sends them all in one).
+  async typeInto(selector, text) {
+    const element = await this.find(selector);
+    for (const key of text) await this.#call('POST', `/element/${element}/value`, { text: key });
+  }
+
   press(key) {
     return this.#keys(typed(key, 0));
   }

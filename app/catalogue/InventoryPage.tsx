@@ -2,6 +2,7 @@
 import { Edit2, Grid, List, Package, Plus, Search, Trash2 } from 'lucide-preact';
 import { useEffect, useState } from 'preact/hooks';
 import { confirmDialog } from '../frame/confirmDialog';
+import { Dialog } from '../frame/Dialog';
 import { failureMessage } from '../frame/failureMessage';
 import { showToast } from '../frame/toast';
 import { useCurrency } from '../frame/useCurrency';
@@ -99,11 +100,11 @@ export function InventoryPage() {
     if (form && !editing) setForm({ ...form, barcode: generateBarcode(next) });
   }
 
+  // An upload ends after what was typed meanwhile: the key goes into the form as it stands now.
   async function picture(key: string) {
-    if (!form) return;
-    setForm({ ...form, image_key: key });
+    setForm((current) => current && { ...current, image_key: key });
     if (editing) {
-      setEditing({ ...editing, image_key: key });
+      setEditing((current) => current && { ...current, image_key: key });
       await load();
     }
   }
@@ -353,22 +354,25 @@ export function InventoryPage() {
         />
       )}
       {deleting && (
-        <div class="modal-overlay" onClick={(event) => event.target === event.currentTarget && setDeleting(null)}>
-          <div class="modal-content inventory-dialog">
-            <h2 class="inventory-dialog-title">Delete Product</h2>
-            <p>
-              Are you sure you want to delete <strong>"{deleting.name}"</strong>? This action cannot be undone.
-            </p>
-            <div class="inventory-dialog-actions">
-              <button class="btn btn-secondary" onClick={() => setDeleting(null)}>
-                Cancel
-              </button>
-              <button class="btn btn-danger" onClick={() => void confirmDelete()}>
-                Delete
-              </button>
-            </div>
+        <Dialog
+          label="Delete Product"
+          class="inventory-dialog"
+          onEscape={() => setDeleting(null)}
+          onOverlayClick={() => setDeleting(null)}
+        >
+          <h2 class="inventory-dialog-title">Delete Product</h2>
+          <p>
+            Are you sure you want to delete <strong>"{deleting.name}"</strong>? This action cannot be undone.
+          </p>
+          <div class="inventory-dialog-actions">
+            <button class="btn btn-secondary" onClick={() => setDeleting(null)}>
+              Cancel
+            </button>
+            <button class="btn btn-danger" onClick={() => void confirmDelete()}>
+              Delete
+            </button>
           </div>
-        </div>
+        </Dialog>
       )}
       {adjusting && (
         <StockAdjustmentDialog

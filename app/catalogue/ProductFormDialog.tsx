@@ -1,5 +1,7 @@
 // "Add New Product" / "Edit Product": the product form with its barcode, picture and label preview.
 import { Printer, RefreshCw } from 'lucide-preact';
+import { Dialog } from '../frame/Dialog';
+import { NumberField } from '../frame/NumberField';
 import { BarcodeView } from '../printing/BarcodeView';
 import { generateBarcode } from './barcodes';
 import { ProductImageUploader } from './ProductImageUploader';
@@ -22,133 +24,142 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
   const { form, format, suppliers, onChange, onFormat, onPicture, onLabels, onSave, onClose } = props;
   const set = (fields: Partial<ProductFormRecord>) => onChange({ ...form, ...fields });
   const text = (event: Event) => (event.currentTarget as HTMLInputElement).value;
-  const number = (id: string, label: string, key: keyof ProductFormRecord, attributes: Record<string, number> = {}) => (
+  type NumberKey = 'purchase_price' | 'mrp' | 'selling_price' | 'stock_quantity' | 'reorder_point';
+  const number = (
+    id: string,
+    label: string,
+    key: NumberKey,
+    attributes: { min?: number; step?: number; inputMode?: 'numeric' } = {},
+  ) => (
     <label class="input-group">
       <span class="input-label">{label}</span>
-      <input
+      <NumberField
         id={id}
         class="input"
-        type="number"
         {...attributes}
-        value={form[key] as number}
-        onInput={(e) => set({ [key]: decimalField(text(e)) })}
+        value={form[key]}
+        read={decimalField}
+        onValue={(value) => set({ [key]: value })}
       />
     </label>
   );
   return (
-    <div class="modal-overlay" onClick={(event) => event.target === event.currentTarget && onClose()}>
-      <div class="modal-content inventory-dialog product-dialog">
-        <h2 class="inventory-dialog-title">{form.id ? 'Edit Product' : 'Add New Product'}</h2>
-        <div class="product-form-grid">
-          <label class="input-group product-form-wide">
-            <span class="input-label">Product Name</span>
+    <Dialog
+      label={form.id ? 'Edit Product' : 'Add New Product'}
+      class="inventory-dialog product-dialog"
+      onEscape={onClose}
+      onOverlayClick={onClose}
+    >
+      <h2 class="inventory-dialog-title">{form.id ? 'Edit Product' : 'Add New Product'}</h2>
+      <div class="product-form-grid">
+        <label class="input-group product-form-wide">
+          <span class="input-label">Product Name</span>
+          <input
+            id="product-name"
+            class="input"
+            placeholder="Product name"
+            value={form.name}
+            onInput={(e) => set({ name: text(e) })}
+          />
+        </label>
+        <div class="input-group">
+          <span class="input-label">Barcode</span>
+          <div class="product-barcode-row">
             <input
-              id="product-name"
+              id="product-barcode"
               class="input"
-              placeholder="Product name"
-              value={form.name}
-              onInput={(e) => set({ name: text(e) })}
+              readOnly
+              placeholder="Auto-generated"
+              value={form.barcode ?? ''}
             />
-          </label>
-          <div class="input-group">
-            <span class="input-label">Barcode</span>
-            <div class="product-barcode-row">
-              <input
-                id="product-barcode"
-                class="input"
-                readOnly
-                placeholder="Auto-generated"
-                value={form.barcode ?? ''}
-              />
-              <button
-                class="btn btn-ghost btn-icon"
-                title="Regenerate barcode"
-                onClick={() => set({ barcode: generateBarcode(format) })}
-              >
-                <RefreshCw size={14} />
-              </button>
-            </div>
-            {form.barcode && <BarcodeView value={form.barcode} format={format} height={8} scale={1} />}
-          </div>
-          <div class="input-group">
-            <span class="input-label">Barcode Format</span>
-            <div class="product-barcode-row">
-              <select
-                id="product-barcode-format"
-                class="select"
-                value={format}
-                onChange={(e) => onFormat((e.currentTarget as HTMLSelectElement).value)}
-              >
-                {offeredBarcodeFormats.map((choice) => (
-                  <option key={choice} value={choice}>
-                    {choice}
-                  </option>
-                ))}
-              </select>
-              <button class="btn btn-secondary btn-sm" title="Print label" onClick={onLabels}>
-                <Printer size={14} /> Labels
-              </button>
-            </div>
-          </div>
-          <label class="input-group">
-            <span class="input-label">Category</span>
-            <input
-              id="product-category"
-              class="input"
-              value={form.category}
-              onInput={(e) => set({ category: text(e) })}
-            />
-          </label>
-          <label class="input-group">
-            <span class="input-label">Supplier</span>
-            <select
-              id="product-supplier"
-              class="select"
-              value={form.supplier_id ?? ''}
-              onChange={(e) => {
-                const chosen = (e.currentTarget as HTMLSelectElement).value;
-                set({ supplier_id: chosen ? Number(chosen) : null });
-              }}
+            <button
+              class="btn btn-ghost btn-icon"
+              title="Regenerate barcode"
+              onClick={() => set({ barcode: generateBarcode(format) })}
             >
-              <option value="">Select Supplier</option>
-              {suppliers.map((supplier) => (
-                <option key={supplier.id} value={supplier.id}>
-                  {supplier.name}
+              <RefreshCw size={14} />
+            </button>
+          </div>
+          {form.barcode && <BarcodeView value={form.barcode} format={format} height={8} scale={1} />}
+        </div>
+        <div class="input-group">
+          <span class="input-label">Barcode Format</span>
+          <div class="product-barcode-row">
+            <select
+              id="product-barcode-format"
+              class="select"
+              value={format}
+              onChange={(e) => onFormat((e.currentTarget as HTMLSelectElement).value)}
+            >
+              {offeredBarcodeFormats.map((choice) => (
+                <option key={choice} value={choice}>
+                  {choice}
                 </option>
               ))}
             </select>
-          </label>
-          <label class="input-group">
-            <span class="input-label">Quick Add (POS Grid)</span>
-            <span class="product-check">
-              <input
-                id="product-quick-add"
-                type="checkbox"
-                checked={Boolean(form.is_quick_add)}
-                onChange={(e) => set({ is_quick_add: (e.currentTarget as HTMLInputElement).checked ? 1 : 0 })}
-              />
-              Show in POS quick-add grid
-            </span>
-          </label>
-          {number('product-purchase-price', 'Purchase Price (Cost)', 'purchase_price', { min: 0, step: 0.01 })}
-          {number('product-mrp', 'MRP', 'mrp', { min: 0, step: 0.01 })}
-          {number('product-selling-price', 'Selling Price *', 'selling_price', { min: 0.01, step: 0.01 })}
-          {number('product-stock', 'Initial Stock', 'stock_quantity', { step: 1 })}
-          {number('product-reorder', 'Reorder Level', 'reorder_point', { step: 1 })}
-          <div class="input-group">
-            <span class="input-label">Product Image</span>
-            <ProductImageUploader product={form} onUploaded={onPicture} onRemoved={() => onPicture('')} />
+            <button class="btn btn-secondary btn-sm" title="Print label" onClick={onLabels}>
+              <Printer size={14} /> Labels
+            </button>
           </div>
         </div>
-        <div class="inventory-dialog-actions">
-          <button class="btn btn-secondary" onClick={onClose}>
-            Cancel
-          </button>
-          <button class="btn btn-primary" onClick={onSave}>
-            Save Product
-          </button>
+        <label class="input-group">
+          <span class="input-label">Category</span>
+          <input
+            id="product-category"
+            class="input"
+            value={form.category}
+            onInput={(e) => set({ category: text(e) })}
+          />
+        </label>
+        <label class="input-group">
+          <span class="input-label">Supplier</span>
+          <select
+            id="product-supplier"
+            class="select"
+            value={form.supplier_id ?? ''}
+            onChange={(e) => {
+              const chosen = (e.currentTarget as HTMLSelectElement).value;
+              set({ supplier_id: chosen ? Number(chosen) : null });
+            }}
+          >
+            <option value="">Select Supplier</option>
+            {suppliers.map((supplier) => (
+              <option key={supplier.id} value={supplier.id}>
+                {supplier.name}
+              </option>
+            ))}
+          </select>
+        </label>
+        <label class="input-group">
+          <span class="input-label">Quick Add (POS Grid)</span>
+          <span class="product-check">
+            <input
+              id="product-quick-add"
+              type="checkbox"
+              checked={Boolean(form.is_quick_add)}
+              onChange={(e) => set({ is_quick_add: (e.currentTarget as HTMLInputElement).checked ? 1 : 0 })}
+            />
+            Show in POS quick-add grid
+          </span>
+        </label>
+        {number('product-purchase-price', 'Purchase Price (Cost)', 'purchase_price', { min: 0, step: 0.01 })}
+        {number('product-mrp', 'MRP', 'mrp', { min: 0, step: 0.01 })}
+        {number('product-selling-price', 'Selling Price *', 'selling_price', { min: 0.01, step: 0.01 })}
+        {number('product-stock', 'Initial Stock', 'stock_quantity', { step: 1, inputMode: 'numeric' })}
+        {number('product-reorder', 'Reorder Level', 'reorder_point', { step: 1, inputMode: 'numeric' })}
+        <div class="input-group">
+          <span class="input-label">Product Image</span>
+          <ProductImageUploader product={form} onUploaded={onPicture} onRemoved={() => onPicture('')} />
         </div>
       </div>
-    </div>
+      <div class="inventory-dialog-actions">
+        <button class="btn btn-secondary" onClick={onClose}>
+          Cancel
+        </button>
+        <button class="btn btn-primary" onClick={onSave}>
+          Save Product
+        </button>
+      </div>
+    </Dialog>
   );
 }

@@ -1,4 +1,6 @@
 // "Register Supplier" / "Edit Supplier".
+import { Dialog } from '../frame/Dialog';
+import { keepDigits } from '../frame/digits';
 import type { Supplier } from './supplierService';
 
 export type SupplierForm = Pick<Supplier, 'name' | 'phone' | 'gstin'> & {
@@ -31,45 +33,48 @@ export function SupplierDialog({ form, onChange, onSave, onClose }: SupplierDial
     </label>
   );
   return (
-    <div class="modal-overlay" onClick={(event) => event.target === event.currentTarget && onClose()}>
-      <div class="modal-content inventory-dialog supplier-dialog">
-        <h2 class="inventory-dialog-title">{form.id ? 'Edit Supplier' : 'Register Supplier'}</h2>
-        <div class="inventory-form">
-          {field('supplier-name', 'Company Name *', 'name', 'e.g. Acme Corp')}
-          {field('supplier-contact', 'Contact Person', 'contact_person')}
-          <label class="input-group">
-            <span class="input-label">Phone *</span>
-            <input
-              id="supplier-phone"
-              class="input"
-              value={form.phone}
-              onInput={(e) => {
-                const digits = text(e).replace(/\D/g, '').slice(0, 10);
-                (e.currentTarget as HTMLInputElement).value = digits;
-                onChange({ ...form, phone: digits });
-              }}
-            />
-          </label>
-          {field('supplier-gstin', 'GSTIN', 'gstin', '22AAAAA0000A1Z5')}
-          <label class="input-group">
-            <span class="input-label">Office Address</span>
-            <textarea
-              id="supplier-address"
-              class="textarea"
-              value={form.address}
-              onInput={(e) => onChange({ ...form, address: text(e) })}
-            />
-          </label>
-        </div>
-        <div class="inventory-dialog-actions">
-          <button class="btn btn-secondary" onClick={onClose}>
-            Cancel
-          </button>
-          <button class="btn btn-primary" onClick={onSave}>
-            Save Supplier
-          </button>
-        </div>
+    <Dialog
+      label={form.id ? 'Edit Supplier' : 'Register Supplier'}
+      class="inventory-dialog supplier-dialog"
+      onEscape={onClose}
+      onOverlayClick={onClose}
+    >
+      <h2 class="inventory-dialog-title">{form.id ? 'Edit Supplier' : 'Register Supplier'}</h2>
+      <div class="inventory-form">
+        {field('supplier-name', 'Company Name *', 'name', 'e.g. Acme Corp')}
+        {field('supplier-contact', 'Contact Person', 'contact_person')}
+        <label class="input-group">
+          <span class="input-label">Phone *</span>
+          <input
+            id="supplier-phone"
+            class="input"
+            value={form.phone}
+            onInput={(e) => {
+              const digits = keepDigits(text(e), 10);
+              (e.currentTarget as HTMLInputElement).value = digits;
+              onChange({ ...form, phone: digits });
+            }}
+          />
+        </label>
+        {field('supplier-gstin', 'GSTIN', 'gstin', '22AAAAA0000A1Z5')}
+        <label class="input-group">
+          <span class="input-label">Office Address</span>
+          <textarea
+            id="supplier-address"
+            class="textarea"
+            value={form.address}
+            onInput={(e) => onChange({ ...form, address: text(e) })}
+          />
+        </label>
       </div>
-    </div>
+      <div class="inventory-dialog-actions">
+        <button class="btn btn-secondary" onClick={onClose}>
+          Cancel
+        </button>
+        <button class="btn btn-primary" onClick={onSave}>
+          Save Supplier
+        </button>
+      </div>
+    </Dialog>
   );
 }

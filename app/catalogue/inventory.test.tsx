@@ -1,3 +1,4 @@
+import 'fake-indexeddb/auto';
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
@@ -10,11 +11,21 @@ import { LabelSettingsStore } from '../printing/LabelSettingsStore';
 import { generateBarcode } from './barcodes';
 import { DeadStockPage } from './DeadStockPage';
 import { filterProducts, InventoryPage } from './InventoryPage';
-import { emptyProductForm, productFormRefusal } from './productForm';
+import { decimalField, emptyProductForm, productFormRefusal } from './productForm';
 import { type Product, createProduct, getAllProducts } from './productService';
 import { orderedQuantityField, receivedQuantityField } from './purchaseForm';
 import { quantityChangeField } from './StockAdjustmentDialog';
 import { addSupplier, createPurchaseOrder, getPurchaseOrders, getSuppliers } from './supplierService';
+
+// A picture upload that waits for `held` before it is stored.
+const upload = vi.hoisted(() => ({ held: Promise.resolve() }));
+vi.mock('./productImageService', async (original) => ({
+  ...(await original<typeof import('./productImageService')>()),
+  saveProductImage: async (key: string) => {
+    await upload.held;
+    return key;
+  },
+}));
 
 let root: HTMLElement;
 let toasts: Toast[];
@@ -78,8 +89,9 @@ describe('the inventory forms read and check what is typed', () => {
     ).toBe(refusal);
   });
 
-  it('takes the leading whole numbers of quantities', () => {
-    expect(['2.7', '-2.7', '', 'x'].map(quantityChangeField)).toEqual([2, -2, 0, 0]);
+  it('takes the decimals of prices as typed and the leading whole numbers of quantities', () => {
+    expect(['12.50', '12.', '.5', '', 'x'].map(decimalField)).toEqual([12.5, 12, 0.5, 0, 0]);
+    expect(['+10', '2.7', '-2.7', '-', '', 'x'].map(quantityChangeField)).toEqual([10, 2, -2, 0, 0, 0]);
     expect(['', '0', '3', '-4'].map(orderedQuantityField)).toEqual([1, 1, 3, -4]);
     expect(['', '0', '6', 'x'].map(receivedQuantityField)).toEqual([0, 0, 6, 0]);
   });
@@ -125,6 +137,34 @@ describe('InventoryPage', () => {
       { name: 'Basmati Rice', barcode: code, barcode_format: 'EAN-13', stock_quantity: 12, gst_rate: 0 },
     ]);
     expect(texts('.inventory-product-name')).toEqual(['Basmati Rice']);
+  });
+
+  it('keeps what was typed during a picture upload and saves it with the picture', async () => {
+    await show(<InventoryPage />);
+    act(() => button('New Item').click());
+    await type('#product-name', 'Rice');
+    let release!: () => void;
+    upload.held = new Promise((resolve) => (release = resolve));
+    const chooser = find<HTMLInputElement>('#product-image-input');
+    const picture = new File(['picture'], 'rice.png', { type: 'image/png' });
+    Object.defineProperty(chooser, 'files', { value: [picture], configurable: true });
+    await act(() => void chooser.dispatchEvent(new Event('change', { bubbles: true })));
+
+    await type('#product-name', 'Basmati Rice');
+    await type('#product-selling-price', '95');
+    await act(() => release());
+    await settle();
+    expect(toasts.at(-1)?.message).toBe('Image uploaded');
+    expect([
+      find<HTMLInputElement>('#product-name').value,
+      find<HTMLInputElement>('#product-selling-price').value,
+    ]).toEqual(['Basmati Rice', '95']);
+    await act(() => button('Save Product').click());
+    await settle();
+    expect(toasts.at(-1)?.message).toBe('Product added to inventory');
+    const [saved] = await getAllProducts();
+    expect(saved).toMatchObject({ name: 'Basmati Rice', selling_price: 95 });
+    expect(saved!.image_key).toMatch(/^[0-9a-f]{24}$/);
   });
 
   it('adjusts stock with a reason and refuses going below zero', async () => {
@@ -204,6 +244,43 @@ describe('InventoryPage', () => {
     await act(() => button('Save Supplier').click());
     await settle();
     expect(toasts.at(-1)?.message).toContain('UNIQUE constraint failed');
+  });
+});
+
+describe('the inventory dialogs', () => {
+  const openOn = (tab: string, opener: string) => async () => {
+    act(() => button(tab).click());
+    await settle();
+    await act(() => button(opener).click());
+    await settle();
+  };
+  const openByTitle = (title: string) => async () => {
+    await act(() => (root.querySelector(`button[title="${title}"]`) as HTMLButtonElement).click());
+  };
+  it.each([
+    ['the product form', 'Add New Product', openOn('Items', 'New Item')],
+    ['the stock adjustment', 'Stock Adjustment', openByTitle('Adjust Stock')],
+    ['the delete question', 'Delete Product', openByTitle('Delete')],
+    ['the supplier form', 'Register Supplier', openOn('Suppliers', 'New Supplier')],
+    ['the purchase order', 'Create New Purchase Order', openOn('Purchases', 'New PO')],
+    ['the goods receipt', 'Goods Received Note', openOn('Purchases', 'GRN')],
+  ])('%s opens with the focus inside and Escape cancels it', async (_name, label, open) => {
+    const rice = await product('Rice');
+    await addSupplier({ name: 'Arun Foods', phone: '9000000002', contact_person: 'Arun' });
+    const [supplier] = await getSuppliers();
+    await createPurchaseOrder({
+      supplier_id: supplier!.id,
+      items: [{ product_id: rice, product_name: 'Rice', quantity: 2, purchase_price: 40 }],
+    });
+    await show(<InventoryPage />);
+    await open();
+    const dialog = find(`[role="dialog"][aria-label="${label}"]`);
+    expect(dialog.contains(document.activeElement)).toBe(true);
+    await act(
+      () => void document.activeElement!.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true })),
+    );
+    expect(root.querySelector('[role="dialog"]')).toBeNull();
+    expect(await getAllProducts()).toHaveLength(1);
   });
 });
 

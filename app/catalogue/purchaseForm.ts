@@ -1,4 +1,5 @@
 // How the purchase dialogs read what is typed.
+import { decimalField } from './productForm';
 
 // The leading whole number, or nothing.
 const leadingInteger = (text: string) => {
@@ -12,8 +13,5 @@ export const orderedQuantityField = (text: string) => leadingInteger(text) || 1;
 // Units received now: none is 0.
 export const receivedQuantityField = (text: string) => leadingInteger(text) ?? 0;
 
-// A unit price: none is 0.
-export const unitPriceField = (text: string) => {
-  const value = Number.parseFloat(text);
-  return Number.isNaN(value) ? 0 : value;
-};
+// A unit price: the decimal typed, none is 0.
+export const unitPriceField = decimalField;

@@ -89,11 +89,12 @@ describe('Dialog', () => {
     expect(onOverlayClick).toHaveBeenCalledTimes(1);
   });
 
-  it('keeps Tab inside and pulls the focus back from behind it', () => {
+  it('keeps Tab inside, past what is not shown, and pulls the focus back from behind it', () => {
     act(() =>
       render(
         <Dialog label="Two fields">
           <input id="a" />
+          <input id="chooser" type="file" style={{ display: 'none' }} />
           <button id="b">OK</button>
         </Dialog>,
         root,

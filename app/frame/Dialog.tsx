@@ -39,9 +39,10 @@ function focusFirst(box: HTMLElement, initialFocus: 'field' | 'box') {
   (first ?? box).focus();
 }
 
-// Tab and Shift+Tab go round the dialog's own stops.
+// Tab and Shift+Tab go round the dialog's own stops that are shown (a hidden file chooser
+// behind an upload button cannot take the focus, and would hold Tab where it is).
 function cycleTab(box: HTMLElement, event: KeyboardEvent) {
-  const stops = [...box.querySelectorAll<HTMLElement>(tabStops)];
+  const stops = [...box.querySelectorAll<HTMLElement>(tabStops)].filter((stop) => stop.checkVisibility?.() ?? true);
   if (!stops.length) return event.preventDefault();
   const at = stops.indexOf(document.activeElement as HTMLElement);
   const next = event.shiftKey ? (at <= 0 ? stops.length - 1 : at - 1) : at === stops.length - 1 ? 0 : at + 1;

@@ -67,6 +67,19 @@ describe('NumberField', () => {
     expect(held).toBe(value);
   });
 
+  it('keeps every key when the keys come faster than the screen settles', async () => {
+    act(() => render(<Screen read={decimal} />, root));
+    for (const key of '\b612.5') {
+      const input = field();
+      input.value = key === '\b' ? input.value.slice(0, -1) : input.value + key;
+      input.dispatchEvent(new Event('input', { bubbles: true }));
+      // The next key is a task of its own: the render has run, the screen's effects may not have.
+      await new Promise((resolve) => setTimeout(resolve, 0));
+    }
+    await settle();
+    expect([field().value, held]).toEqual(['612.5', 612.5]);
+  });
+
   it('keeps a cleared quantity empty while the rule reads it as 1, so the next digit is not appended to 1', () => {
     act(() => render(<Screen read={wholeOrOne} />, root));
     act(() => setHeld(1));

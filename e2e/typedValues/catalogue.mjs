@@ -1,2 +1,134 @@
-// Rows of the typed-values table for the catalogue screens.
-export const catalogueRows = [];
+// Rows of the typed-values table for the catalogue screens. Each row makes its own product (and
+// supplier and order) through the screens, typed key by key, named after the row.
+import { storedValue, typeInto } from '../typing.mjs';
+
+const replace = (text) => ['Control+A', text];
+
+// Waits for the toast `text` that `action` brings up (older toasts may still be showing).
+async function expectToast(tab, text, action) {
+  await tab.evaluate(() => document.querySelectorAll('.toast').forEach((toast) => (toast.dataset.seen = '1')));
+  await action();
+  await tab.locator('.toast:not([data-seen])', { hasText: text }).waitFor();
+}
+
+async function openInventory(tab, section) {
+  await tab.locator('.nav-item', { hasText: 'Inventory' }).click();
+  await tab.waitForSelector('.inventory-page');
+  await tab.locator('.segmented-item', { hasText: section }).click();
+}
+
+// A new product called `name`, selling at 10 unless `fields` (selector → keys) say otherwise.
+async function addProduct(tab, name, fields = {}) {
+  await openInventory(tab, 'Items');
+  await tab.getByRole('button', { name: 'New Item' }).click();
+  await typeInto(tab.locator('#product-name'), [name]);
+  for (const [selector, keys] of Object.entries({ '#product-selling-price': replace('10'), ...fields }))
+    await typeInto(tab.locator(selector), keys);
+  await expectToast(tab, 'Product added to inventory', () => tab.getByRole('button', { name: 'Save Product' }).click());
+}
+
+const productRow = (screen, field, selector, column, keys, expected) => {
+  const name = `Typed ${field}`;
+  return {
+    screen,
+    field,
+    keys,
+    expected,
+    type: (tab, typed) => addProduct(tab, name, { [selector]: typed }),
+    stored: (tab, value) => storedValue(tab, `SELECT ${column} FROM products WHERE name = '${name}'`, value),
+  };
+};
+
+const adjustmentRow = (name, keys, expected) => ({
+  screen: 'stock adjustment',
+  field: 'quantity change',
+  keys,
+  expected,
+  async type(tab, typed) {
+    await addProduct(tab, name);
+    await typeInto(tab.locator('#inventory-search'), replace(name));
+    await tab.locator('.inventory-table tr', { hasText: name }).getByTitle('Adjust Stock').click();
+    await typeInto(tab.locator('#adj-qty-input'), typed);
+    await expectToast(tab, 'Stock adjusted successfully', () => tab.click('#save-adj-btn'));
+  },
+  stored: (tab, value) =>
+    storedValue(
+      tab,
+      "SELECT a.quantity_change || ' (stock ' || p.stock_quantity || ')' FROM stock_adjustments a " +
+        `JOIN products p ON p.id = a.product_id WHERE p.name = '${name}'`,
+      value,
+    ),
+});
+
+// A product `name`, a supplier for it and an order of it whose line gets `line` (selector → keys).
+async function orderProduct(tab, name, phone, line = {}) {
+  await addProduct(tab, name);
+  await openInventory(tab, 'Suppliers');
+  await tab.getByRole('button', { name: 'New Supplier' }).click();
+  await typeInto(tab.locator('#supplier-name'), [`${name} Supplies`]);
+  await typeInto(tab.locator('#supplier-contact'), ['Ravi']);
+  await typeInto(tab.locator('#supplier-phone'), [phone]);
+  await expectToast(tab, 'Supplier added', () => tab.getByRole('button', { name: 'Save Supplier' }).click());
+
+  await openInventory(tab, 'Purchases');
+  await tab.getByRole('button', { name: 'New PO' }).click();
+  await tab.selectOption('#po-supplier', { label: `${name} Supplies (Ravi)` });
+  await typeInto(tab.locator('#po-product-search'), [name]);
+  await tab.locator('.purchase-found', { hasText: name }).click();
+  for (const [selector, keys] of Object.entries(line)) await typeInto(tab.locator(`.purchase-line ${selector}`), keys);
+  await expectToast(tab, 'Purchase Order created', () => tab.getByRole('button', { name: 'Create Order' }).click());
+}
+
+const orderLineRow = (field, selector, column, phone, keys, expected) => {
+  const name = `Ordered ${field}`;
+  return {
+    screen: 'purchase order',
+    field,
+    keys,
+    expected,
+    type: (tab, typed) => orderProduct(tab, name, phone, { [selector]: typed }),
+    stored: (tab, value) =>
+      storedValue(
+        tab,
+        `SELECT i.${column} FROM po_items i JOIN products p ON p.id = i.product_id WHERE p.name = '${name}'`,
+        value,
+      ),
+  };
+};
+
+const receivedAtNewPrice = 'Received at a new price';
+
+export const catalogueRows = [
+  productRow('product form', 'selling price', '#product-selling-price', 'selling_price', replace('12.50'), 12.5),
+  productRow('product form', 'MRP', '#product-mrp', 'mrp', replace('99.5'), 99.5),
+  productRow('product form', 'purchase price', '#product-purchase-price', 'purchase_price', replace('7.25'), 7.25),
+  adjustmentRow('Adjusted by a sign', ['+10'], '10 (stock 10)'),
+  adjustmentRow('Adjusted by a fraction', ['2.7'], '2 (stock 2)'),
+  orderLineRow('quantity', '.purchase-quantity', 'quantity', '9811100001', ['Backspace', '5'], 5),
+  orderLineRow('unit price', '.purchase-price', 'purchase_price', '9811100002', replace('12.5'), 12.5),
+  {
+    screen: 'goods receipt',
+    field: 'unit price',
+    keys: replace('612.5'),
+    expected: '612.5 (received 1)',
+    async type(tab, typed) {
+      await orderProduct(tab, receivedAtNewPrice, '9811100003');
+      await tab
+        .locator('.orders-table tr', { hasText: `${receivedAtNewPrice} Supplies` })
+        .getByRole('button', { name: 'GRN' })
+        .click();
+      await typeInto(tab.locator('.receipt-price'), typed);
+      await expectToast(tab, 'Inventory updated successfully', () =>
+        tab.getByRole('button', { name: 'Approve & Update Stock' }).click(),
+      );
+    },
+    // The receipt's price becomes the product's purchase price; the order line counts the unit.
+    stored: (tab, value) =>
+      storedValue(
+        tab,
+        "SELECT p.purchase_price || ' (received ' || i.received_quantity || ')' FROM products p " +
+          `JOIN po_items i ON i.product_id = p.id WHERE p.name = '${receivedAtNewPrice}'`,
+        value,
+      ),
+  },
+];
