@@ -1,10 +1,10 @@
 // The page's one number field. It keeps the text as the person types it ("12.", "", "+10") and
 // hands the screen the figure its own rule reads from that text; the text is replaced only when
 // the screen's value no longer is what the text reads as (a reset, a refused edit).
-import type { JSX } from 'preact';
-import { useEffect, useRef, useState } from 'preact/hooks';
+import type { InputHTMLAttributes } from 'preact';
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 
-type InputAttributes = Omit<JSX.HTMLAttributes<HTMLInputElement>, 'value' | 'onInput' | 'onChange' | 'type'>;
+type InputAttributes = Omit<InputHTMLAttributes<HTMLInputElement>, 'value' | 'onInput' | 'onChange' | 'type'>;
 
 export interface NumberFieldProps<T> extends InputAttributes {
   value: T;
@@ -31,8 +31,9 @@ export function NumberField<T>(props: NumberFieldProps<T>) {
   };
 
   // A value that the screen set itself (a reset, a clamp) replaces the text; the echo of what
-  // was typed does not.
-  useEffect(() => {
+  // was typed does not. Compared right after the render that brought the value: a check left
+  // for after the paint would meet the text of keys typed since, and undo them.
+  useLayoutEffect(() => {
     setText((current) => (Object.is(read(current), value) ? current : show(value)));
   }, [value]);
 
