@@ -62,10 +62,11 @@ test('a cashier sells by scan, search, a supervised discount and a new customer;
   await tab.click('.search-results .register-list-row:has-text("Blue Denim Jeans")');
   await tab.waitForFunction(() => document.querySelectorAll('.cart-line').length === 2);
 
-  // A one-digit discount needs the supervisor.
+  // A one-digit discount needs the supervisor once the cashier is done with it.
   await tab.click('.cart-line:nth-child(2) .cart-discount');
   await tab.keyboard.press('Control+a');
   await tab.keyboard.type('5');
+  await tab.keyboard.press('Enter');
   await tab.waitForSelector('.admin-auth');
   await padEnter(tab, '.admin-auth', '2222', 'VERIFY');
   await tab.waitForFunction(() => document.querySelectorAll('.cart-discount')[1]?.value === '5');

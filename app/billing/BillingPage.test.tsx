@@ -48,6 +48,39 @@ function ctrl(key: string) {
   return event;
 }
 
+// A person's edit of a field: select all, then the text key by key, then Enter or leaving it.
+async function edit(field: HTMLInputElement, text: string, end: 'Enter' | 'leave' | 'stay' = 'Enter') {
+  act(() => {
+    field.focus();
+    field.select();
+  });
+  [...text].forEach((key, i) =>
+    act(() => {
+      field.value = i === 0 ? key : field.value + key;
+      field.dispatchEvent(new Event('input', { bubbles: true }));
+    }),
+  );
+  if (end === 'Enter')
+    act(() => void field.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true })));
+  if (end === 'leave') act(() => field.blur());
+  await settle();
+}
+
+const supervisor = () => find('.admin-auth');
+async function answerSupervisor(answer: 'yes' | 'no') {
+  const pad = (label: string) =>
+    act(() =>
+      [...root.querySelectorAll<HTMLButtonElement>('.admin-auth button')].find((b) => b.textContent === label)!.click(),
+    );
+  if (answer === 'yes') for (const label of [...'2222', 'VERIFY']) pad(label);
+  else act(() => find<HTMLButtonElement>('.admin-auth button[aria-label="Close"]').click());
+  await settle();
+  await settle();
+}
+
+let supervisorRequests: number;
+const countRequest = () => supervisorRequests++;
+
 beforeAll(loadCoreForTests);
 beforeEach(async () => {
   runDatabaseCommand('db.createNew');
@@ -55,6 +88,8 @@ beforeEach(async () => {
   CartStore.getState().clearCart();
   signInAs('CASHIER');
   toasts = [];
+  supervisorRequests = 0;
+  window.addEventListener('requireAdminAuth', countRequest);
   unsubscribe = subscribeToToasts((toast) => toasts.push(toast));
   root = document.createElement('div');
   document.body.append(root);
@@ -73,6 +108,7 @@ afterEach(() => {
   act(() => render(null, root));
   root.remove();
   unsubscribe();
+  window.removeEventListener('requireAdminAuth', countRequest);
 });
 
 describe('BillingPage scans', () => {
@@ -100,17 +136,19 @@ describe('BillingPage scans', () => {
 
   it.each([
     ['CASHIER', '.cart-discount'],
+    ['CASHIER', '.cart-price'],
     ['ADMIN', '.cart-discount'],
     ['CASHIER', '.cart-qty'],
     ['ADMIN', '.cart-price'],
-  ])('as %s, gives %s its value back after a burst and withdraws the supervisor request', async (role, selector) => {
+  ])('as %s, gives %s its value back after a burst and asks no supervisor', async (role, selector) => {
     signInAs(role);
     await typeInto(searchBox(), tShirt);
     const before = CartStore.getState().items[0];
     const field = find<HTMLInputElement>(selector);
     field.focus();
     await typeInto(field, jeans);
-    expect(find('.admin-auth')).toBeNull();
+    expect(supervisor()).toBeNull();
+    expect(supervisorRequests).toBe(0);
     expect(CartStore.getState().items[0]).toEqual(before);
     expect(lines()).toEqual([
       ['Classic White T-Shirt', 1, 0],
@@ -120,32 +158,170 @@ describe('BillingPage scans', () => {
     expect(find<HTMLInputElement>(selector).value).toBe(String(before[key]));
   });
 
-  it('asks the supervisor before a cashier raises a discount', async () => {
+  it('takes no keys for a code while the supervisor dialog is open', async () => {
     await typeInto(searchBox(), tShirt);
-    const discount = find<HTMLInputElement>('.cart-discount');
-    discount.focus();
-    discount.value = '5';
-    await act(() => void discount.dispatchEvent(new Event('input', { bubbles: true })));
-    expect(find('.admin-auth')).not.toBeNull();
-    expect(lines()).toEqual([['Classic White T-Shirt', 1, 0]]);
-    for (const digit of '2222') {
-      act(() =>
-        [...root.querySelectorAll<HTMLButtonElement>('.admin-auth button')]
-          .find((b) => b.textContent === digit)!
-          .click(),
-      );
-    }
-    act(() =>
-      [...root.querySelectorAll<HTMLButtonElement>('.admin-auth button')]
-        .find((b) => b.textContent === 'VERIFY')!
-        .click(),
-    );
+    await edit(find<HTMLInputElement>('.cart-price'), '350');
+    expect(supervisor()).not.toBeNull();
+    expect(supervisor()!.contains(document.activeElement)).toBe(true);
+    await typeInto(document.activeElement as HTMLInputElement, jeans);
+    expect(ctrl('s').defaultPrevented).toBe(false);
     await settle();
-    expect(lines()).toEqual([['Classic White T-Shirt', 1, 5]]);
+    expect(lines()).toEqual([['Classic White T-Shirt', 1, 0]]);
+    expect(toasts).toEqual([]);
+    await answerSupervisor('no');
+  });
+});
+
+interface EditRow {
+  what: string;
+  role?: string;
+  selector: string;
+  text: string;
+  end?: 'Enter' | 'leave' | 'stay';
+  // How the supervisor answers; none when nobody is asked.
+  answer?: 'yes' | 'no';
+  line(): number;
+  is: number;
+}
+
+describe('BillingPage line edits', () => {
+  // The T-shirt's line: price 399, discount 0, stock 50.
+  const price = () => CartStore.getState().items[0].selling_price;
+  const discount = () => CartStore.getState().items[0].discount;
+  const quantity = () => CartStore.getState().items[0].quantity;
+
+  it.each([
+    {
+      what: "a cashier's lower price, after a yes",
+      selector: '.cart-price',
+      text: '350',
+      answer: 'yes',
+      line: price,
+      is: 350,
+    },
+    {
+      what: "a cashier's lower price, left, after a no",
+      selector: '.cart-price',
+      text: '350',
+      end: 'leave',
+      answer: 'no',
+      line: price,
+      is: 399,
+    },
+    { what: "a cashier's higher price", selector: '.cart-price', text: '450', line: price, is: 450 },
+    {
+      what: "a cashier's raise by a fraction, whose first keys read lower",
+      selector: '.cart-price',
+      text: '399.5',
+      line: price,
+      is: 399.5,
+    },
+    {
+      what: "a cashier's discount, after a yes",
+      selector: '.cart-discount',
+      text: '10',
+      answer: 'yes',
+      line: discount,
+      is: 10,
+    },
+    {
+      what: "a cashier's discount, after a no",
+      selector: '.cart-discount',
+      text: '10',
+      answer: 'no',
+      line: discount,
+      is: 0,
+    },
+    {
+      what: "an administrator's lower price",
+      role: 'ADMIN',
+      selector: '.cart-price',
+      text: '35',
+      end: 'stay',
+      line: price,
+      is: 35,
+    },
+    { what: "a cashier's quantity", selector: '.cart-qty', text: '3', end: 'stay', line: quantity, is: 3 },
+  ] as EditRow[])('$what asks at most once and leaves the line at $is', async (row) => {
+    signInAs(row.role ?? 'CASHIER');
+    await typeInto(searchBox(), tShirt);
+    const field = find<HTMLInputElement>(row.selector);
+    await edit(field, row.text, row.end);
+    const asks = row.answer !== undefined;
+    expect(supervisorRequests).toBe(asks ? 1 : 0);
+    if (asks) {
+      // Until the answer the line keeps its value and the field the typed text.
+      expect(row.line()).toBe(row.selector === '.cart-price' ? 399 : 0);
+      expect(field.value).toBe(row.text);
+      await answerSupervisor(row.answer!);
+      expect(supervisor()).toBeNull();
+    }
+    expect(supervisorRequests).toBe(asks ? 1 : 0);
+    expect(row.line()).toBe(row.is);
+    expect(field.value).toBe(String(row.is));
+  });
+
+  it('clamps a quantity to the stock, and reads a cleared one as 1 without showing it', async () => {
+    await typeInto(searchBox(), tShirt);
+    const field = find<HTMLInputElement>('.cart-qty');
+    await edit(field, '120', 'stay');
+    expect([quantity(), field.value]).toEqual([50, '50']);
+    act(() => {
+      field.value = '';
+      field.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    expect([quantity(), field.value]).toEqual([1, '']);
+  });
+
+  it('keeps the typed text of the commission and the cash tendered', async () => {
+    signInAs('ADMIN');
+    await settle();
+    const commission = find<HTMLInputElement>('.commission-field');
+    await edit(commission, '2.', 'stay');
+    expect([commission.value, CartStore.getState().commissionPct]).toEqual(['2.', 2]);
+    await edit(commission, '2.5', 'stay');
+    expect(CartStore.getState().commissionPct).toBe(2.5);
+    await edit(commission, 'x', 'leave');
+    expect([commission.value, CartStore.getState().commissionPct]).toEqual(['x', 0]);
+  });
+});
+
+describe('BillingPage customer', () => {
+  it('keeps the ten digits of a pasted phone with its separators', async () => {
+    act(() => [...root.querySelectorAll('button')].find((b) => b.textContent === '+ Register New Customer')!.click());
+    const phone = find<HTMLInputElement>('input[name=phone]');
+    act(() => {
+      phone.value = '98-765 43210';
+      phone.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    expect(phone.value).toBe('9876543210');
   });
 });
 
 describe('BillingPage saving', () => {
+  const savedPrices = () => queryAll<{ selling_price: number }>('SELECT selling_price FROM bill_items');
+
+  it("hands a cashier's held raise over on Ctrl+S, and waits for the supervisor on a held cut", async () => {
+    await typeInto(searchBox(), tShirt);
+    await edit(find<HTMLInputElement>('.cash-tendered'), '1000', 'stay');
+    await edit(find<HTMLInputElement>('.cart-price'), '450', 'stay');
+    ctrl('s');
+    await settle();
+    await settle();
+    expect(await savedPrices()).toEqual([{ selling_price: 450 }]);
+
+    await act(() => new Promise((resolve) => setTimeout(resolve, 200)));
+    await typeInto(searchBox(), tShirt);
+    await edit(find<HTMLInputElement>('.cash-tendered'), '1000', 'stay');
+    await edit(find<HTMLInputElement>('.cart-price'), '350', 'stay');
+    ctrl('s');
+    await settle();
+    expect(supervisor()).not.toBeNull();
+    expect(await savedPrices()).toHaveLength(1);
+    await answerSupervisor('yes');
+    expect(await savedPrices()).toEqual([{ selling_price: 450 }, { selling_price: 350 }]);
+  });
+
   it('saves nothing for an empty cart', async () => {
     expect(ctrl('s').defaultPrevented).toBe(true);
     await settle();

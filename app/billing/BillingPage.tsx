@@ -18,15 +18,17 @@ import {
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { type Product, getAllProducts, getQuickAddProducts, searchProducts } from '../catalogue/productService';
 import { validateCoupon } from '../customers/couponService';
+import { dialogIsOpen } from '../frame/Dialog';
+import { NumberField } from '../frame/NumberField';
 import { showToast } from '../frame/toast';
 import { useCurrency } from '../frame/useCurrency';
 import { useStore } from '../frame/useStore';
 import { getActiveSalesmen, type Salesman } from '../operations/salesmenService';
 import { printReceipt } from '../printing/printService';
-import { SessionStore, dismissAdminPrompt } from '../staff/SessionStore';
+import { SessionStore } from '../staff/SessionStore';
 import { isAdministrator } from '../staff/users';
 import { createBill, getBillById, getBillItems, type PaymentMode } from './billService';
-import { CartTable, printLineLabel } from './CartTable';
+import { CartTable, lineEditsSettled, printLineLabel } from './CartTable';
 import { type CartLine, CartStore, defaultCommissionPct } from './CartStore';
 import { CustomerCard } from './CustomerCard';
 import { downloadInvoicePdf } from './invoicePdf';
@@ -125,8 +127,9 @@ export function BillingPage() {
     else if (results.length === 1) add(results[0]);
   }
 
-  // A burst that landed in a line's field gives that line its value back and withdraws the
-  // supervisor request it raised; one that landed in the search box leaves no characters there.
+  // A burst that landed in a line's field gives that line its value back, and the field its text
+  // (a held field keeps the text itself, so it is put back as typed, before the burst's Enter
+  // could hand it over); one that landed in the search box leaves no characters there.
   function undoBurstTyping(target: EventTarget | null) {
     if (!(target instanceof HTMLInputElement)) return;
     if (target === searchBox.current) {
@@ -139,12 +142,12 @@ export function BillingPage() {
     const productId = Number(target.dataset.line);
     const before = beforeBurst.current.find((line) => line.product_id === productId);
     if (!target.dataset.field || !before) return;
-    dismissAdminPrompt();
     const store = CartStore.getState();
     store.updateQuantity(productId, before.quantity);
     store.updateSellingPrice(productId, before.selling_price);
     store.updateDiscount(productId, before.discount);
     target.value = String(before[target.dataset.field as 'quantity' | 'selling_price' | 'discount']);
+    target.dispatchEvent(new Event('input', { bubbles: true }));
   }
 
   useBarcodeScanner({
@@ -160,19 +163,20 @@ export function BillingPage() {
 
   async function generateBill() {
     if (saving.current) return;
-    const state = CartStore.getState();
-    if (state.items.length === 0) {
-      showToast('Cart is empty', 'error');
-      return;
-    }
-    const tendered = cashTendered === '' ? 0 : decimalOf(cashTendered);
-    const payable = state.getPayable();
-    if (paymentMode === 'CASH' && tendered < payable) {
-      showToast('Insufficient cash received', 'error');
-      return;
-    }
     saving.current = true;
     try {
+      // A line edit that still waits for the supervisor is answered before the bill is read.
+      await lineEditsSettled();
+      const state = CartStore.getState();
+      if (state.items.length === 0) {
+        showToast('Cart is empty', 'error');
+        return;
+      }
+      const tendered = cashTendered === '' ? 0 : decimalOf(cashTendered);
+      if (paymentMode === 'CASH' && tendered < state.getPayable()) {
+        showToast('Insufficient cash received', 'error');
+        return;
+      }
       let bill;
       try {
         bill = await createBill(
@@ -223,12 +227,15 @@ export function BillingPage() {
   generate.current = generateBill;
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
-      if (!event.ctrlKey) return;
+      if (!event.ctrlKey || dialogIsOpen()) return;
       if (event.key === 'f') {
         event.preventDefault();
         focusSearch();
       } else if (event.key === 's') {
         event.preventDefault();
+        // Leaving a line's field hands its held edit over, so the bill gets what was typed.
+        const focused = document.activeElement;
+        if (focused instanceof HTMLInputElement && focused.dataset.line) focused.blur();
         void generate.current();
       }
     };
@@ -418,12 +425,12 @@ export function BillingPage() {
           {isAdministrator(user) && (
             <>
               <label class="input-label">Commission Rate (%)</label>
-              <input
+              <NumberField
                 class="input commission-field"
-                type="number"
                 step="0.5"
                 value={cart.commissionPct}
-                onInput={(e) => CartStore.getState().setCommissionPct(decimalOf(e.currentTarget.value))}
+                read={decimalOf}
+                onValue={(pct) => CartStore.getState().setCommissionPct(pct)}
               />
             </>
           )}
@@ -537,12 +544,12 @@ export function BillingPage() {
           {paymentMode === 'CASH' && (
             <>
               <label class="input-label">Cash Tendered</label>
-              <input
+              <NumberField
                 class="input cash-tendered"
-                type="number"
                 placeholder="₹ 0.00"
                 value={cashTendered}
-                onInput={(e) => setCashTendered(e.currentTarget.value)}
+                read={(text) => text}
+                onValue={setCashTendered}
               />
               {cashTendered !== '' && tendered >= amounts.payable && (
                 <div class="change-box">Change: {money(cart.getChange(tendered))}</div>

@@ -1,7 +1,9 @@
-// The cart's lines with their price, quantity and discount fields. Every keystroke changes the
-// cart at once; for a cashier a lower price or a higher discount first asks the supervisor, and
-// until the answer the field shows the line's old value.
+// The cart's lines with their price, quantity and discount fields. A quantity, and an
+// administrator's price or discount, changes the cart at every key. A cashier's price or discount
+// is held in its field until Enter or until the field is left, and a lower price or a higher
+// discount then asks the supervisor once; until the answer the line keeps its old value.
 import { Printer, X } from 'lucide-preact';
+import { NumberField } from '../frame/NumberField';
 import { useCurrency } from '../frame/useCurrency';
 import { useStore } from '../frame/useStore';
 import { printLabel } from '../printing/printService';
@@ -20,25 +22,68 @@ export const printLineLabel = (line: Pick<CartLine, 'product_name' | 'barcode' |
     mrp: line.mrp,
   });
 
-type Field = HTMLInputElement;
 type EditedField = 'selling_price' | 'quantity' | 'discount';
+
+// The latest line edit that waits for the supervisor; a save waits for its answer first.
+let supervisedEdit: Promise<unknown> = Promise.resolve();
+export const lineEditsSettled = () => supervisedEdit;
+
+const lineOf = (productId: number) => CartStore.getState().items.find((line) => line.product_id === productId);
+
+// Applies `apply` at once, or once the supervisor agrees when a cashier `needsSupervisor`.
+function supervised(needsSupervisor: boolean, apply: () => void): Promise<void> {
+  if (!needsSupervisor || isAdministrator(SessionStore.getState().user)) {
+    apply();
+    return Promise.resolve();
+  }
+  const answered = SessionStore.getState()
+    .promptAdmin()
+    .then((authorised) => {
+      if (authorised) apply();
+    });
+  supervisedEdit = answered;
+  return answered;
+}
+
+// Held edits are compared with the line as it stood before the edit began, which is the line
+// as it stands now: nothing of the edit reached it yet.
+const editPrice = (productId: number, price: number) =>
+  supervised(price < (lineOf(productId)?.selling_price ?? price), () =>
+    CartStore.getState().updateSellingPrice(productId, price),
+  );
+const editDiscount = (productId: number, discount: number) =>
+  supervised(discount > (lineOf(productId)?.discount ?? discount), () =>
+    CartStore.getState().updateDiscount(productId, discount),
+  );
+function editQuantity(productId: number, quantity: number) {
+  const line = lineOf(productId);
+  if (line) CartStore.getState().updateQuantity(productId, Math.min(quantity, line.stock_quantity));
+}
+
+// Not a number, or 0, reads as 1. The stock's ceiling is left to the edit, so that a clamped
+// quantity replaces the typed one in the field.
+const wholeQuantity = (text: string) => Number.parseInt(text, 10) || 1;
 
 // A line's number field, named by its line and field so a scan that lands in it can be undone.
 function LineField(props: {
   line: CartLine;
   field: EditedField;
   class: string;
-  onEdit(line: CartLine, field: Field): void;
+  read(text: string): number;
+  edit(productId: number, value: number): void | Promise<unknown>;
+  hold?: boolean;
 }) {
   const { line, field } = props;
   return (
-    <input
+    <NumberField
       class={`input qty-input ${props.class}`}
-      type="number"
+      inputMode={field === 'quantity' ? 'numeric' : 'decimal'}
       data-line={line.product_id}
       data-field={field}
       value={line[field]}
-      onInput={(e) => props.onEdit(line, e.currentTarget)}
+      read={props.read}
+      holdUntilDone={props.hold}
+      onValue={(value) => props.edit(line.product_id, value)}
     />
   );
 }
@@ -49,31 +94,7 @@ export function CartTable() {
   const amounts = useStore(CartStore, (state) => state.getAmounts());
   const user = useStore(SessionStore, (state) => state.user);
   const cart = CartStore.getState();
-
-  // Applies `apply` at once, or after the supervisor agrees when `needsSupervisor`.
-  async function guarded(field: Field, shown: number, needsSupervisor: boolean, apply: () => void) {
-    if (!needsSupervisor || isAdministrator(user)) {
-      apply();
-      return;
-    }
-    field.value = String(shown);
-    if (await SessionStore.getState().promptAdmin()) apply();
-  }
-
-  function editPrice(line: CartLine, field: Field) {
-    const price = decimalOf(field.value);
-    void guarded(field, line.selling_price, price < line.selling_price, () =>
-      cart.updateSellingPrice(line.product_id, price),
-    );
-  }
-  function editDiscount(line: CartLine, field: Field) {
-    const discount = decimalOf(field.value);
-    void guarded(field, line.discount, discount > line.discount, () => cart.updateDiscount(line.product_id, discount));
-  }
-  function editQuantity(line: CartLine, field: Field) {
-    const quantity = Number.parseInt(field.value, 10) || 1;
-    cart.updateQuantity(line.product_id, Math.min(quantity, line.stock_quantity));
-  }
+  const holdEdits = !isAdministrator(user);
 
   return (
     <div class="cart-table-wrap">
@@ -111,14 +132,28 @@ export function CartTable() {
                 </div>
               </td>
               <td class="num">
-                <LineField line={line} field="selling_price" class="cart-price" onEdit={editPrice} />
+                <LineField
+                  line={line}
+                  field="selling_price"
+                  class="cart-price"
+                  read={decimalOf}
+                  edit={editPrice}
+                  hold={holdEdits}
+                />
               </td>
               <td class="cart-unit">₹/pc</td>
               <td class="num">
-                <LineField line={line} field="quantity" class="cart-qty" onEdit={editQuantity} />
+                <LineField line={line} field="quantity" class="cart-qty" read={wholeQuantity} edit={editQuantity} />
               </td>
               <td class="num">
-                <LineField line={line} field="discount" class="cart-discount" onEdit={editDiscount} />
+                <LineField
+                  line={line}
+                  field="discount"
+                  class="cart-discount"
+                  read={decimalOf}
+                  edit={editDiscount}
+                  hold={holdEdits}
+                />
               </td>
               <td class="num cart-line-total">{format(amounts.lines[i]?.total ?? 0, { legacyDecimals: 0 })}</td>
               <td class="cart-line-actions">

@@ -3,6 +3,7 @@ import { Award, User, UserPlus, X } from 'lucide-preact';
 import { useEffect, useState } from 'preact/hooks';
 import { type Customer, searchCustomers } from '../customers/customerService';
 import { findOrCreateCustomer, getPointsBalance } from '../customers/loyaltyService';
+import { keepDigits } from '../frame/digits';
 import { showToast } from '../frame/toast';
 import { useStore } from '../frame/useStore';
 import { CartStore } from './CartStore';
@@ -139,8 +140,9 @@ export function CustomerCard({ resetKey, onBalance }: { resetKey: number; onBala
             name="phone"
             placeholder="Enter 10-digit number"
             value={form.phone}
+            inputMode="numeric"
             onInput={(e) => {
-              const phone = e.currentTarget.value.replace(/\D/g, '').slice(0, 10);
+              const phone = keepDigits(e.currentTarget.value, 10);
               e.currentTarget.value = phone;
               setForm({ ...form, phone });
             }}

@@ -2,6 +2,7 @@
 import { Package } from 'lucide-preact';
 import { useState } from 'preact/hooks';
 import { useProductImageUrl } from '../catalogue/useProductImageUrl';
+import { Dialog } from '../frame/Dialog';
 
 export function ProductThumbnail({ imageKey }: { imageKey: string | null }) {
   const url = useProductImageUrl(imageKey);
@@ -12,6 +13,7 @@ export function ProductThumbnail({ imageKey }: { imageKey: string | null }) {
         <Package size={16} />
       </div>
     );
+  const close = () => setOpen(false);
   return (
     <>
       <img
@@ -24,8 +26,11 @@ export function ProductThumbnail({ imageKey }: { imageKey: string | null }) {
         }}
       />
       {open && (
-        <div class="modal-overlay picture-overlay" onClick={() => setOpen(false)}>
-          <img src={url} alt="" />
+        // Clicks stop here: the thumbnail sits in a search row whose click adds the product.
+        <div onClick={(event) => event.stopPropagation()}>
+          <Dialog label="Product picture" overlayClass="modal-overlay picture-overlay" onOverlayClick={close}>
+            <img src={url} alt="" onClick={close} />
+          </Dialog>
         </div>
       )}
     </>

@@ -7,12 +7,13 @@ afterEach(() => vi.useRealTimers());
 // A key sequence: [key, ms since the previous key, repeat?]
 type Step = [string, number, boolean?];
 
-function run(steps: Step[], minLength = 6) {
+function run(steps: Step[], minLength = 6, paused?: () => boolean) {
   const target = new EventTarget();
   const scans: { code: string; at: number }[] = [];
   const start = Date.now();
   const detach = attachBarcodeScanner(target, {
     minLength,
+    paused,
     now: () => Date.now(),
     onScan: (code) => scans.push({ code, at: Date.now() - start }),
   });
@@ -108,6 +109,13 @@ describe('barcode scanner', () => {
     expect(result.scans).toEqual([{ code: '8901234567890', at: lastKeyAt + 150 }]);
     vi.advanceTimersByTime(1000);
     expect(result.scans).toHaveLength(1);
+  });
+
+  it('reads no key while paused, and leaves its Enter alone', () => {
+    const result = run([...burst('8901234567890'), ['Enter', 10]], 6, () => true);
+    vi.advanceTimersByTime(1000);
+    expect(result.scans).toEqual([]);
+    expect(result.prevented).toEqual([false]);
   });
 
   it('drops a half-received code when detached', () => {

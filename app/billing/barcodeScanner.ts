@@ -31,6 +31,8 @@ export interface ScannerOptions {
   onCodeStart?(target: EventTarget | null): void;
   thresholdMs?: number;
   minLength?: number;
+  // While it holds, keys are left alone: they belong to a dialog, not to a code.
+  paused?(): boolean;
   // The clock; by default each key's own time stamp, so that keys queued behind a busy page
   // keep the gaps at which the scanner sent them.
   now?: () => number;
@@ -58,7 +60,7 @@ export function attachBarcodeScanner(target: EventTarget, options: ScannerOption
   };
   const onKey = (event: Event) => {
     const key = event as KeyboardEvent;
-    if (key.repeat || scannerIgnoredKeys.has(key.key)) return;
+    if (key.repeat || scannerIgnoredKeys.has(key.key) || options.paused?.()) return;
     const time = options.now ? options.now() : key.timeStamp || performance.now();
     const gap = time - lastKeyTime;
     if (key.key === 'Enter') {

@@ -88,6 +88,21 @@ describe('NumberField', () => {
     expect(held).toBe(5);
   });
 
+  it('keeps every key of typing faster than the screen paints', async () => {
+    act(() => render(<Screen read={decimal} />, root));
+    // Each key is drawn (a microtask later) but the next one comes before the paint.
+    field().value = '';
+    for (const key of '1000') {
+      const input = field();
+      input.value += key;
+      input.dispatchEvent(new Event('input', { bubbles: true }));
+      await Promise.resolve();
+    }
+    await settle();
+    expect(field().value).toBe('1000');
+    expect(held).toBe(1000);
+  });
+
   it('shows a value the screen sets itself, such as a reset after a save', () => {
     act(() => render(<Screen read={decimal} />, root));
     type('500.5');

@@ -1,6 +1,6 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { runDatabaseCommand } from '../database/commands';
 import { loadCoreForTests } from '../core/testCore';
 import { AdminAuthModal } from './AdminAuthModal';
@@ -87,6 +87,27 @@ describe('AdminAuthModal', () => {
     void promptAdmin();
     await settle();
     expect(root.querySelectorAll('.pin-dot.filled')).toHaveLength(0);
+  });
+
+  it('holds the focus and every key, takes no digit from the keyboard and stays open on Escape', async () => {
+    signInAs(3, 'Cashier', 'CASHIER');
+    const behind = vi.fn();
+    window.addEventListener('keydown', behind);
+    void promptAdmin();
+    await settle();
+    expect(document.activeElement).toBe(dialog());
+    for (const key of ['2', 'Enter', 'Escape']) {
+      act(() => void document.activeElement!.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true })));
+    }
+    window.removeEventListener('keydown', behind);
+    expect(behind).not.toHaveBeenCalled();
+    expect(dialog()).not.toBeNull();
+    expect(root.querySelectorAll('.pin-dot.filled')).toHaveLength(0);
+
+    // A click on the pad leaves the focus on the box, so Enter cannot press that button again.
+    const press = new MouseEvent('mousedown', { bubbles: true, cancelable: true });
+    button('2').dispatchEvent(press);
+    expect(press.defaultPrevented).toBe(true);
   });
 
   it('closes and answers false when the request is withdrawn', async () => {

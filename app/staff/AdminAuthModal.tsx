@@ -1,7 +1,9 @@
 // The supervisor dialog: answers every supervisor request, at once for an administrator, and
-// otherwise after the PIN of an administrator or the owner.
+// otherwise after the PIN of an administrator or the owner, entered on its pad. Escape does not
+// close it; its close button and a click beside it answer no.
 import { Lock, X } from 'lucide-preact';
 import { useEffect, useState } from 'preact/hooks';
+import { Dialog } from '../frame/Dialog';
 import { NumberPad } from './NumberPad';
 import { PinDots } from './PinDots';
 import { SessionStore, adminPromptDismissedEvent, requireAdminAuthEvent, resolveAdminPrompt } from './SessionStore';
@@ -65,14 +67,11 @@ export function AdminAuthModal() {
     resolveAdminPrompt(false);
   }
 
+  // The box keeps the focus, even after a click on the pad, so no key can press a pad button:
+  // the PIN is entered by clicks alone, and keys typed meanwhile reach nothing behind.
   return (
-    <div
-      class="modal-overlay"
-      onClick={(event) => {
-        if (event.target === event.currentTarget) close();
-      }}
-    >
-      <div class="modal-content admin-auth" role="dialog" aria-label="Authorization Required">
+    <Dialog label="Authorization Required" class="admin-auth" initialFocus="box" onOverlayClick={close}>
+      <div onMouseDown={(event) => event.preventDefault()}>
         <div class="admin-auth-header">
           <div class="auth-mark">
             <Lock size={18} />
@@ -94,6 +93,6 @@ export function AdminAuthModal() {
           right={{ label: 'VERIFY', onPress: () => void verify() }}
         />
       </div>
-    </div>
+    </Dialog>
   );
 }

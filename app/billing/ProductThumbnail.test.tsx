@@ -1,0 +1,44 @@
+import { render } from 'preact';
+import { act } from 'preact/test-utils';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { ProductThumbnail } from './ProductThumbnail';
+
+vi.mock('../catalogue/useProductImageUrl', () => ({ useProductImageUrl: () => 'blob:picture' }));
+
+let root: HTMLElement;
+let rowClicks: number;
+const click = (selector: string) => act(() => (root.querySelector(selector) as HTMLElement).click());
+
+beforeEach(() => {
+  rowClicks = 0;
+  root = document.createElement('div');
+  document.body.append(root);
+  // As in the search list, whose row adds the product when clicked.
+  act(() =>
+    render(
+      <div class="row" onClick={() => rowClicks++}>
+        <ProductThumbnail imageKey="p1" />
+      </div>,
+      root,
+    ),
+  );
+});
+afterEach(() => {
+  act(() => render(null, root));
+  root.remove();
+});
+
+describe('ProductThumbnail', () => {
+  it.each(['.picture-overlay', '.picture-overlay img'])(
+    'opens the picture full-window and closes it on a click on %s, never clicking the row',
+    (closer) => {
+      click('img.product-thumb');
+      expect(root.querySelector('[role="dialog"] img')?.getAttribute('src')).toBe('blob:picture');
+      click('[role="dialog"]');
+      expect(root.querySelector('[role="dialog"]')).not.toBeNull();
+      click(closer);
+      expect(root.querySelector('[role="dialog"]')).toBeNull();
+      expect(rowClicks).toBe(0);
+    },
+  );
+});

@@ -1,0 +1,191 @@
+// A cashier's price and discount edits typed key by key at the register: a cut or a raised
+// discount asks the supervisor once, when the cashier is done with the field, and the saved bill
+// holds what was typed, or the old value after a refusal.
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { startPageServer } from '../scripts/serve-page.mjs';
+import {
+  launchOfflineBrowser,
+  padEnter,
+  rewriteStoredImage,
+  rupees,
+  signIn,
+  sqliteRows,
+  storedImage,
+  watchConsole,
+} from './browser.mjs';
+import { storedValue, typeInto, typeKeys } from './typing.mjs';
+
+const screenshots = join(import.meta.dirname, '../build/screenshots');
+let page;
+let browser;
+
+before(async () => {
+  page = await startPageServer();
+  browser = await launchOfflineBrowser();
+  mkdirSync(screenshots, { recursive: true });
+});
+
+after(async () => {
+  await browser?.close();
+  page?.server.close();
+});
+
+// The screen as it stands in the light and the dark theme, put on the document directly: a click
+// on the theme buttons would take the focus from the field being edited, or close the dialog.
+async function pictures(tab, name) {
+  const showTheme = (theme) =>
+    tab.evaluate((theme) => {
+      const shown = document.documentElement.dataset.theme;
+      for (const element of [document.documentElement, document.body]) element.setAttribute('data-theme', theme);
+      return shown;
+    }, theme);
+  const before = await showTheme('light');
+  for (const theme of ['light', 'dark']) {
+    await showTheme(theme);
+    await tab.screenshot({ path: join(screenshots, `${name}-${theme}.png`), animations: 'disabled' });
+  }
+  await showTheme(before);
+}
+
+// Everything a person could have typed into behind the dialog.
+const fieldTexts = (tab) =>
+  tab.$$eval('.billing-layout input:not([type=checkbox])', (fields) => fields.map((field) => field.value));
+
+test("a cashier's cut and discount are asked once and stored as typed; a raise asks nothing; a refusal keeps the old price", async () => {
+  const tab = await browser.context.newPage();
+  const lines = watchConsole(tab);
+  await tab.addInitScript(() => {
+    window.supervisorAsks = 0;
+    window.addEventListener('requireAdminAuth', () => window.supervisorAsks++);
+  });
+  const asks = () => tab.evaluate(() => window.supervisorAsks);
+  await tab.goto(page.url);
+  await signIn(tab, '3333', '.billing-layout');
+  await rewriteStoredImage(
+    tab,
+    'INSERT INTO products (barcode, name, category, purchase_price, mrp, selling_price, stock_quantity, gst_rate) ' +
+      "VALUES ('SCARF-650', 'Silk Scarf', 'Apparel', 400, 800, 650, 10, 5), ('CUP-90', 'Tea Cup', 'Household', 50, 100, 90, 10, 0)",
+  );
+  await tab.reload();
+  await tab.waitForSelector('.billing-layout', { timeout: 20_000 });
+
+  for (const name of ['Silk Scarf', 'Tea Cup']) {
+    // Slower than the scanner's 50 ms between keys, or the name would be taken for a code.
+    await tab.click('.search-input');
+    await tab.keyboard.type(name, { delay: 90 });
+    await tab.locator('.search-results .register-list-row', { hasText: name }).click();
+  }
+  const scarf = tab.locator('.cart-line', { hasText: 'Silk Scarf' });
+  const cup = tab.locator('.cart-line', { hasText: 'Tea Cup' });
+  await cup.waitFor();
+
+  // 650 → 600: nothing is asked while typing, the line keeps 650 until the supervisor agrees.
+  await typeInto(scarf.locator('.cart-price'), ['Control+A', '6', '0', '0']);
+  assert.equal(await asks(), 0);
+  assert.equal(await scarf.locator('.cart-line-total').textContent(), rupees(650));
+  await pictures(tab, 'register-line-edit');
+  await tab.keyboard.press('Enter');
+  await tab.waitForSelector('.admin-auth');
+  assert.equal(await scarf.locator('.cart-line-total').textContent(), rupees(650));
+  await pictures(tab, 'register-supervisor');
+
+  // Keys typed while the dialog is open reach no field, enter no digit and do not close it.
+  const before = await fieldTexts(tab);
+  await typeKeys(tab, ['12', 'Backspace', '4', 'Enter', 'Escape', 'Tab', '7', 'Control+s']);
+  assert.deepEqual(await fieldTexts(tab), before);
+  assert.equal(await tab.locator('.admin-auth .pin-dot.filled').count(), 0);
+  assert.equal(await tab.locator('.admin-auth').count(), 1);
+  await padEnter(tab, '.admin-auth', '2222', 'VERIFY');
+  await tab.waitForSelector('.admin-auth', { state: 'detached' });
+  await tab.waitForFunction(() => document.querySelector('.cart-line .cart-line-total')?.textContent?.includes('600'));
+  assert.equal(await scarf.locator('.cart-price').inputValue(), '600');
+  assert.equal(await asks(), 1);
+
+  // A discount of 10, left by Tab: asked once.
+  await typeInto(scarf.locator('.cart-discount'), ['Control+A', '1', '0', 'Tab']);
+  await tab.waitForSelector('.admin-auth');
+  await padEnter(tab, '.admin-auth', '2222', 'VERIFY');
+  await tab.waitForSelector('.admin-auth', { state: 'detached' });
+  await tab.locator('.cart-line-total', { hasText: rupees(590) }).waitFor();
+  assert.equal(await asks(), 2);
+
+  // 90 → 95, though its first key reads lower: nothing is asked.
+  await typeInto(cup.locator('.cart-price'), ['Control+A', '9', '5', 'Enter']);
+  await cup.locator('.cart-line-total', { hasText: rupees(95) }).waitFor();
+  assert.equal(await asks(), 2);
+  assert.equal(await tab.locator('.admin-auth').count(), 0);
+
+  // 95 → 80, refused by the close button: the field shows 95 again.
+  await typeInto(cup.locator('.cart-price'), ['Control+A', '8', '0', 'Enter']);
+  await tab.waitForSelector('.admin-auth');
+  await tab.click('.admin-auth button[aria-label="Close"]');
+  await tab.waitForSelector('.admin-auth', { state: 'detached' });
+  await tab.waitForFunction(() => document.querySelectorAll('.cart-price')[1]?.value === '95');
+  assert.equal(await asks(), 3);
+
+  await typeInto(tab.locator('.cash-tendered'), ['1', '0', '0', '0']);
+  await tab.keyboard.press('Control+s');
+  await tab.waitForSelector('.last-bill-banner');
+  assert.equal(await storedValue(tab, 'SELECT COUNT(*) FROM bill_items', 2), '2');
+  assert.deepEqual(
+    sqliteRows(
+      await storedImage(tab),
+      "SELECT product_name || '|' || selling_price || '|' || discount FROM bill_items",
+    ),
+    ['Silk Scarf|600.0|10.0', 'Tea Cup|95.0|0.0'],
+  );
+  assert.deepEqual(sqliteRows(await storedImage(tab), 'SELECT cash_received FROM bills'), ['1000.0']);
+  assert.deepEqual(
+    lines.filter((line) => line.startsWith('pageerror')),
+    [],
+  );
+  await tab.close();
+});
+
+test("a search row's picture opens over the register and closes on a click, adding nothing", async () => {
+  const tab = await browser.context.newPage();
+  await tab.goto(page.url);
+  await signIn(tab, '3333', '.billing-layout');
+  await tab.evaluate(async () => {
+    const canvas = document.createElement('canvas');
+    canvas.width = canvas.height = 200;
+    const paint = canvas.getContext('2d');
+    paint.fillStyle = '#0EA5E9';
+    paint.fillRect(0, 0, 200, 200);
+    paint.fillStyle = '#F59E0B';
+    paint.fillRect(50, 50, 100, 100);
+    const blob = await new Promise((resolve) => canvas.toBlob(resolve, 'image/jpeg'));
+    await new Promise((resolve, reject) => {
+      const open = indexedDB.open('tillwick-images', 1);
+      open.onupgradeneeded = () => open.result.createObjectStore('product-images', { keyPath: 'key' });
+      open.onsuccess = () => {
+        const put = open.result
+          .transaction('product-images', 'readwrite')
+          .objectStore('product-images')
+          .put({ key: 'frame-picture', blob });
+        put.onsuccess = resolve;
+        put.onerror = () => reject(put.error);
+      };
+      open.onerror = () => reject(open.error);
+    });
+  });
+  await rewriteStoredImage(
+    tab,
+    'INSERT INTO products (barcode, name, category, purchase_price, mrp, selling_price, stock_quantity, gst_rate, image_key) ' +
+      "VALUES ('FRAME-1', 'Picture Frame', 'Household', 100, 250, 199, 5, 12, 'frame-picture')",
+  );
+  await tab.reload();
+  await tab.waitForSelector('.billing-layout', { timeout: 20_000 });
+  await tab.click('.search-input');
+  await tab.keyboard.type('Picture', { delay: 90 });
+  await tab.locator('.search-results img.product-thumb').click();
+  await tab.waitForSelector('.picture-overlay [role=dialog] img');
+  await pictures(tab, 'register-picture');
+  await tab.mouse.click(20, 20);
+  await tab.waitForSelector('.picture-overlay', { state: 'detached' });
+  assert.equal(await tab.locator('.cart-line').count(), 0);
+  await tab.close();
+});
