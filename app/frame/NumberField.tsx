@@ -2,7 +2,7 @@
 // hands the screen the figure its own rule reads from that text; the text is replaced only when
 // the screen's value no longer is what the text reads as (a reset, a refused edit).
 import type { InputHTMLAttributes } from 'preact';
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 
 type InputAttributes = Omit<InputHTMLAttributes<HTMLInputElement>, 'value' | 'onInput' | 'onChange' | 'type'>;
 
@@ -31,8 +31,9 @@ export function NumberField<T>(props: NumberFieldProps<T>) {
   };
 
   // A value that the screen set itself (a reset, a clamp) replaces the text; the echo of what
-  // was typed does not.
-  useEffect(() => {
+  // was typed does not. Compared in the same task as the drawing: a frame later, the next key's
+  // text would be compared with this key's value and replaced by it.
+  useLayoutEffect(() => {
     setText((current) => (Object.is(read(current), value) ? current : show(value)));
   }, [value]);
 
