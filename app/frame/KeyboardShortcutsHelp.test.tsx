@@ -37,8 +37,8 @@ afterEach(() => {
 
 describe('KeyboardShortcutsHelp', () => {
   it.each([
-    ['?', false, '?', false],
-    ['/', true, 'Escape', false],
+    ['?', false, '?'],
+    ['/', true, 'Escape'],
   ])('opens on %s (Shift %s) from a button and closes on %s', (open, shift, close) => {
     show();
     (root.querySelector('#behind') as HTMLElement).focus();
@@ -46,7 +46,7 @@ describe('KeyboardShortcutsHelp', () => {
     expect(help()?.textContent).toContain('Keyboard Shortcuts');
     // The help holds the focus, so its own keys close it.
     expect(help()?.contains(document.activeElement)).toBe(true);
-    press(close, close === '/');
+    press(close);
     expect(help()).toBeNull();
     expect(document.activeElement?.id).toBe('behind');
   });
