@@ -283,7 +283,9 @@ test("a changed loyalty threshold is stored and sets the next sale's tier", asyn
   await open('Loyalty', '.loyalty-page');
   await tab.getByRole('button', { name: 'Configure global loyalty rules' }).click();
   await tab.getByRole('button', { name: 'Tier Thresholds' }).click();
-  await tab.fill('#loyalty-silver_threshold', '1500');
+  await tab.locator('#loyalty-silver_threshold').click();
+  await tab.keyboard.press('Control+A');
+  await tab.keyboard.type('1500');
   await tab.getByRole('button', { name: 'Apply Changes' }).click();
   await tab.waitForSelector('.modal-content-loyalty', { state: 'detached' });
   await pictures('loyalty');

@@ -5,6 +5,7 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { startPageServer } from '../scripts/serve-page.mjs';
 import { launchOfflineBrowser, signIn, watchConsole } from './browser.mjs';
+import { typeInto } from './typing.mjs';
 
 const screenshots = join(import.meta.dirname, '../build/screenshots');
 let page;
@@ -31,7 +32,7 @@ async function until(condition, timeoutMs = 10_000) {
 // should give (toasts leave after a while, so no count of them tells which one is new).
 async function record(tab, { amount, category, description }, answer) {
   await tab.getByRole('button', { name: 'RECORD EXPENSE' }).click();
-  await tab.fill('#expense-amount', amount);
+  await typeInto(tab.locator('#expense-amount'), [amount]);
   await tab.selectOption('#expense-category', { label: category });
   await tab.fill('#expense-description', description);
   await tab.getByRole('button', { name: 'SAVE EXPENSE' }).click();

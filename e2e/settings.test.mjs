@@ -13,6 +13,7 @@ import {
   sqliteRows,
   storedImage,
 } from './browser.mjs';
+import { typeInto } from './typing.mjs';
 
 const screenshots = join(import.meta.dirname, '../build/screenshots');
 let page;
@@ -151,8 +152,15 @@ test('the coupon section creates a coupon and deactivates it', async () => {
   const tab = await browser.context.newPage();
   await openSettings(tab, '2222');
   await tab.click('button:has-text("New Coupon")');
-  await tab.fill('input.coupon-code-input', 'WELCOME10');
-  await tab.locator('.coupon-form label.input-group', { hasText: 'Percentage' }).locator('input').fill('10');
+  await typeInto(tab.locator('input.coupon-code-input'), ['welcome10']);
+  await typeInto(tab.locator('.coupon-form label.input-group', { hasText: 'Percentage' }).locator('input'), ['10']);
+  for (const theme of ['dark', 'light']) {
+    await tab.selectOption('label.input-group:has-text("Theme") select', theme);
+    await tab.locator('.coupon-section').screenshot({ path: join(screenshots, `coupon-form-${theme}.png`) });
+    await tab
+      .locator('.settings-card', { hasText: 'Label Printing' })
+      .screenshot({ path: join(screenshots, `settings-labels-${theme}.png`) });
+  }
   await tab.click('button:has-text("Create Coupon")');
   await tab.locator('.coupon-code', { hasText: 'WELCOME10' }).waitFor();
   await tab.click('button.coupon-deactivate');

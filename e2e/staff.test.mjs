@@ -117,7 +117,7 @@ test('the owner enrols a second factor, needs a code to sign in, and after disab
 
   // A cashier's PIN changed through the masked dialog, to look for afterwards.
   await tab.click('.user-row:has-text("Cashier") button[title="Change PIN"]');
-  await tab.fill('.pin-prompt input[type="password"]', '8642');
+  await tab.keyboard.type('8642');
   await tab.screenshot({ path: join(screenshots, 'change-pin-dark.png'), animations: 'disabled' });
   await tab.click('.pin-prompt button:text-is("OK")');
   await toast(tab, 'PIN updated successfully');

@@ -118,6 +118,24 @@ describe('CouponManagementSection', () => {
     expect(texts('.coupon-use div:first-child')).toEqual(['0/-3 used']);
   });
 
+  it('keeps the text of its number fields as typed, one key after another', async () => {
+    await show();
+    act(() => button('New Coupon').click());
+    await type('#coupon-code', 'half');
+    expect(find<HTMLInputElement>('#coupon-value').value).toBe('');
+    for (const text of ['1', '12', '12.', '12.5']) {
+      await type('#coupon-value', text);
+      expect(find<HTMLInputElement>('#coupon-value').value).toBe(text);
+    }
+    // The limit starts at 1: emptied, it still counts as 1 and shows nothing until the next key.
+    await type('#coupon-usage-limit', '');
+    expect(find<HTMLInputElement>('#coupon-usage-limit').value).toBe('');
+    await type('#coupon-usage-limit', '5');
+    await act(() => button('Create Coupon').click());
+    await settle();
+    expect(await listCoupons()).toMatchObject([{ code: 'HALF', value: 12.5, usage_limit: 5 }]);
+  });
+
   it('edits and deactivates, asking first', async () => {
     await createCoupon({ code: 'FLAT50', type: 'FLAT', value: 50, min_bill_amount: 500, usage_limit: 3 });
     await show();

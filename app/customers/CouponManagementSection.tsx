@@ -3,6 +3,7 @@
 import { AlertTriangle, Check, Edit2, Plus, Tag, X, XCircle } from 'lucide-preact';
 import { useEffect, useState } from 'preact/hooks';
 import { failureMessage } from '../frame/failureMessage';
+import { NumberField } from '../frame/NumberField';
 import { showToast } from '../frame/toast';
 import { useCurrency } from '../frame/useCurrency';
 import { ConfirmActionDialog } from './ConfirmActionDialog';
@@ -22,6 +23,9 @@ interface PendingConfirmation {
   message: string;
   action: () => void;
 }
+
+// The value field stays empty while the value is 0.
+const valueText = (value: number) => (value ? String(value) : '');
 
 const dateOf = (stored: string) => new Date(stored.replace(' ', 'T')).toLocaleDateString();
 
@@ -45,7 +49,7 @@ export function CouponManagementSection() {
 
   useEffect(() => void load(), []);
 
-  const set = (fields: Partial<CouponFormValues>) => setForm({ ...form, ...fields });
+  const set = (fields: Partial<CouponFormValues>) => setForm((current) => ({ ...current, ...fields }));
   const text = (event: Event) => (event.currentTarget as HTMLInputElement).value;
 
   function close() {
@@ -219,14 +223,15 @@ export function CouponManagementSection() {
             </label>
             <label class="input-group">
               <span class="input-label">{isPercent ? 'Percentage (%)' : 'Flat Amount (₹)'}</span>
-              <input
+              <NumberField
                 id="coupon-value"
-                type="number"
                 min={0}
                 step={0.01}
                 class="input"
-                value={form.value || ''}
-                onInput={(e) => set({ value: decimalField(text(e)) })}
+                value={form.value}
+                read={decimalField}
+                show={valueText}
+                onValue={(value) => set({ value })}
               />
               {isPercent && form.value > 100 && (
                 <span class="coupon-hint error">
@@ -236,25 +241,25 @@ export function CouponManagementSection() {
             </label>
             <label class="input-group">
               <span class="input-label">Min Bill Amount (₹)</span>
-              <input
+              <NumberField
                 id="coupon-min-bill"
-                type="number"
                 min={0}
                 class="input"
                 value={form.min_bill_amount}
-                onInput={(e) => set({ min_bill_amount: decimalField(text(e)) })}
+                read={decimalField}
+                onValue={(min_bill_amount) => set({ min_bill_amount })}
               />
             </label>
             {isPercent && (
               <label class="input-group">
                 <span class="input-label">Max Discount Cap (₹) — 0 = no cap</span>
-                <input
+                <NumberField
                   id="coupon-max-discount"
-                  type="number"
                   min={0}
                   class="input"
                   value={form.max_discount}
-                  onInput={(e) => set({ max_discount: decimalField(text(e)) })}
+                  read={decimalField}
+                  onValue={(max_discount) => set({ max_discount })}
                 />
                 {capWarning && (
                   <span class="coupon-hint warning">
@@ -266,13 +271,14 @@ export function CouponManagementSection() {
             )}
             <label class="input-group">
               <span class="input-label">Usage Limit</span>
-              <input
+              <NumberField
                 id="coupon-usage-limit"
-                type="number"
                 min={1}
+                inputMode="numeric"
                 class="input"
                 value={form.usage_limit}
-                onInput={(e) => set({ usage_limit: usageLimitField(text(e)) })}
+                read={usageLimitField}
+                onValue={(usage_limit) => set({ usage_limit })}
               />
             </label>
             <label class="input-group">

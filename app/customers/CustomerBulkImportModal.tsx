@@ -1,6 +1,7 @@
 // Bulk import of customers from a CSV file: choose, preview, import, and the log of every row.
 import { CheckCircle2, Download, FileText, Upload, X, XCircle } from 'lucide-preact';
 import { useRef, useState } from 'preact/hooks';
+import { Dialog } from '../frame/Dialog';
 import { downloadFile } from '../frame/downloadFile';
 import { showToast } from '../frame/toast';
 import { type CustomerCsvPreview, type ImportLogEntry, importCustomerCsv, previewCustomerCsv } from './customerService';
@@ -71,129 +72,127 @@ export function CustomerBulkImportModal({ onComplete, onClose }: CustomerBulkImp
   }
 
   return (
-    <div class="modal-overlay" onClick={(event) => event.target === event.currentTarget && onClose()}>
-      <div class="modal-content customer-import-dialog">
-        <div class="customer-import-header">
-          <h2 class="customer-dialog-title">
-            <Upload size={18} /> Bulk Import Customers
-          </h2>
-          <button class="btn btn-ghost btn-icon" aria-label="Close" onClick={onClose}>
-            <X size={16} />
-          </button>
-        </div>
-        <div class="customer-import-body">
-          {stage === 'idle' ? (
-            <div
-              class="customer-drop-area"
-              onClick={() => chooser.current?.click()}
-              onDragOver={(event) => event.preventDefault()}
-              onDrop={(event) => {
-                event.preventDefault();
-                void choose(event.dataTransfer?.files[0]);
-              }}
-            >
-              <Upload size={28} />
-              <div class="customer-drop-title">Click or drop a .csv file</div>
-              <div class="customer-hint">
-                Required columns: <strong>name</strong>, <strong>phone</strong> — Optional: email, dob, anniversary
-              </div>
-              <input
-                ref={chooser}
-                type="file"
-                accept=".csv"
-                class="customer-file-input"
-                onChange={(event) => void choose((event.currentTarget as HTMLInputElement).files?.[0])}
-              />
+    <Dialog label="Bulk Import Customers" class="customer-import-dialog" onOverlayClick={onClose}>
+      <div class="customer-import-header">
+        <h2 class="customer-dialog-title">
+          <Upload size={18} /> Bulk Import Customers
+        </h2>
+        <button class="btn btn-ghost btn-icon" aria-label="Close" onClick={onClose}>
+          <X size={16} />
+        </button>
+      </div>
+      <div class="customer-import-body">
+        {stage === 'idle' ? (
+          <div
+            class="customer-drop-area"
+            onClick={() => chooser.current?.click()}
+            onDragOver={(event) => event.preventDefault()}
+            onDrop={(event) => {
+              event.preventDefault();
+              void choose(event.dataTransfer?.files[0]);
+            }}
+          >
+            <Upload size={28} />
+            <div class="customer-drop-title">Click or drop a .csv file</div>
+            <div class="customer-hint">
+              Required columns: <strong>name</strong>, <strong>phone</strong> — Optional: email, dob, anniversary
             </div>
-          ) : (
-            <>
-              <div class="card customer-import-file">
-                <FileText size={18} />
-                <div class="customer-import-file-name">
-                  <div>{file?.name}</div>
-                  <div class="customer-hint">{((file?.size ?? 0) / 1024).toFixed(1)} KB</div>
-                </div>
-                {(stage === 'parsing' || stage === 'ready') && (
-                  <button class="btn btn-ghost btn-sm" onClick={changeFile}>
-                    Change File
-                  </button>
-                )}
+            <input
+              ref={chooser}
+              type="file"
+              accept=".csv"
+              class="customer-file-input"
+              onChange={(event) => void choose((event.currentTarget as HTMLInputElement).files?.[0])}
+            />
+          </div>
+        ) : (
+          <>
+            <div class="card customer-import-file">
+              <FileText size={18} />
+              <div class="customer-import-file-name">
+                <div>{file?.name}</div>
+                <div class="customer-hint">{((file?.size ?? 0) / 1024).toFixed(1)} KB</div>
               </div>
-              {preview && preview.rows.length > 0 && stage !== 'done' && (
-                <div class="customer-import-section">
-                  <div class="customer-import-caption">DATA PREVIEW (TOP 5 ROWS)</div>
-                  <div class="table-wrap">
-                    <table class="customer-preview-table">
-                      <thead>
-                        <tr>
+              {(stage === 'parsing' || stage === 'ready') && (
+                <button class="btn btn-ghost btn-sm" onClick={changeFile}>
+                  Change File
+                </button>
+              )}
+            </div>
+            {preview && preview.rows.length > 0 && stage !== 'done' && (
+              <div class="customer-import-section">
+                <div class="customer-import-caption">DATA PREVIEW (TOP 5 ROWS)</div>
+                <div class="table-wrap">
+                  <table class="customer-preview-table">
+                    <thead>
+                      <tr>
+                        {preview.header.map((name) => (
+                          <th key={name}>{name}</th>
+                        ))}
+                      </tr>
+                    </thead>
+                    <tbody>
+                      {preview.rows.map((row, index) => (
+                        <tr key={index}>
                           {preview.header.map((name) => (
-                            <th key={name}>{name}</th>
+                            <td key={name}>{row[name]}</td>
                           ))}
                         </tr>
-                      </thead>
-                      <tbody>
-                        {preview.rows.map((row, index) => (
-                          <tr key={index}>
-                            {preview.header.map((name) => (
-                              <td key={name}>{row[name]}</td>
-                            ))}
-                          </tr>
-                        ))}
-                      </tbody>
-                    </table>
-                  </div>
+                      ))}
+                    </tbody>
+                  </table>
                 </div>
-              )}
-              {stage === 'done' && (
-                <div class="customer-import-counts">
-                  <div class="customer-import-count imported">
-                    <div class="stat-value">{counts.imported}</div>
-                    <div class="stat-label">Records Imported</div>
-                  </div>
-                  <div class={`customer-import-count ${counts.failed > 0 ? 'failed' : ''}`}>
-                    <div class="stat-value">{counts.failed}</div>
-                    <div class="stat-label">Failed Rows</div>
-                  </div>
-                </div>
-              )}
-              {log.length > 0 && (
-                <div class="customer-import-section">
-                  <div class="customer-import-caption">IMPORT LOG ({log.length} entries)</div>
-                  <div class="customer-import-log">
-                    {log.map((entry) => (
-                      <div key={entry.row} class={`customer-log-entry ${entry.status}`}>
-                        {entry.status === 'success' ? <CheckCircle2 size={14} /> : <XCircle size={14} />}
-                        <span>{entry.message}</span>
-                      </div>
-                    ))}
-                  </div>
-                </div>
-              )}
-            </>
-          )}
-          <p class="customer-import-note">
-            Duplicate phone numbers will fail import. Only <strong>.csv</strong> files are accepted.
-          </p>
-        </div>
-        <div class="customer-import-footer">
-          <button
-            class="btn btn-ghost"
-            onClick={() => downloadFile([sampleCustomersCsv], 'sample_customers.csv', 'text/csv')}
-          >
-            <Download size={14} /> Download Sample CSV
-          </button>
-          <div class="customer-dialog-actions">
-            <button class="btn btn-secondary" onClick={onClose}>
-              {stage === 'done' ? 'Close' : 'Cancel'}
-            </button>
-            {stage !== 'done' && (
-              <button class="btn btn-primary" disabled={stage !== 'ready' || !file} onClick={() => void start()}>
-                <Upload size={14} /> {stage === 'importing' ? 'Importing...' : 'Start Import'}
-              </button>
+              </div>
             )}
-          </div>
+            {stage === 'done' && (
+              <div class="customer-import-counts">
+                <div class="customer-import-count imported">
+                  <div class="stat-value">{counts.imported}</div>
+                  <div class="stat-label">Records Imported</div>
+                </div>
+                <div class={`customer-import-count ${counts.failed > 0 ? 'failed' : ''}`}>
+                  <div class="stat-value">{counts.failed}</div>
+                  <div class="stat-label">Failed Rows</div>
+                </div>
+              </div>
+            )}
+            {log.length > 0 && (
+              <div class="customer-import-section">
+                <div class="customer-import-caption">IMPORT LOG ({log.length} entries)</div>
+                <div class="customer-import-log">
+                  {log.map((entry) => (
+                    <div key={entry.row} class={`customer-log-entry ${entry.status}`}>
+                      {entry.status === 'success' ? <CheckCircle2 size={14} /> : <XCircle size={14} />}
+                      <span>{entry.message}</span>
+                    </div>
+                  ))}
+                </div>
+              </div>
+            )}
+          </>
+        )}
+        <p class="customer-import-note">
+          Duplicate phone numbers will fail import. Only <strong>.csv</strong> files are accepted.
+        </p>
+      </div>
+      <div class="customer-import-footer">
+        <button
+          class="btn btn-ghost"
+          onClick={() => downloadFile([sampleCustomersCsv], 'sample_customers.csv', 'text/csv')}
+        >
+          <Download size={14} /> Download Sample CSV
+        </button>
+        <div class="customer-dialog-actions">
+          <button class="btn btn-secondary" onClick={onClose}>
+            {stage === 'done' ? 'Close' : 'Cancel'}
+          </button>
+          {stage !== 'done' && (
+            <button class="btn btn-primary" disabled={stage !== 'ready' || !file} onClick={() => void start()}>
+              <Upload size={14} /> {stage === 'importing' ? 'Importing...' : 'Start Import'}
+            </button>
+          )}
         </div>
       </div>
-    </div>
+    </Dialog>
   );
 }

@@ -1,4 +1,6 @@
 // The add/edit dialog of the customer list.
+import { Dialog } from '../frame/Dialog';
+import { keepDigits } from '../frame/digits';
 import type { Customer, LoyaltyTier } from './commands';
 import { tierOrder } from './tierProgress';
 
@@ -29,107 +31,106 @@ interface CustomerFormDialogProps {
 export function CustomerFormDialog({ form, onChange, onSave, onClose }: CustomerFormDialogProps) {
   const set = (fields: Partial<CustomerForm>) => onChange({ ...form, ...fields });
   const value = (event: Event) => (event.currentTarget as HTMLInputElement).value;
+  const title = form.id ? 'Edit Customer' : 'Add Customer';
   return (
-    <div class="modal-overlay" onClick={(event) => event.target === event.currentTarget && onClose()}>
-      <div class="modal-content customer-dialog">
-        <h2 class="customer-dialog-title">{form.id ? 'Edit Customer' : 'Add Customer'}</h2>
-        <div class="customer-form">
+    <Dialog label={title} class="customer-dialog" onOverlayClick={onClose}>
+      <h2 class="customer-dialog-title">{title}</h2>
+      <div class="customer-form">
+        <label class="input-group">
+          <span class="input-label">Full Name *</span>
+          <input
+            id="customer-name"
+            class="input"
+            placeholder="e.g. John Doe"
+            value={form.name}
+            onInput={(e) => set({ name: value(e) })}
+          />
+        </label>
+        <label class="input-group">
+          <span class="input-label">
+            Phone * <span class="customer-hint">(10 digits)</span>
+          </span>
+          <input
+            id="customer-phone"
+            class="input"
+            placeholder="9876543210"
+            value={form.phone}
+            onInput={(e) => {
+              const digits = keepDigits(value(e), 10);
+              (e.currentTarget as HTMLInputElement).value = digits;
+              set({ phone: digits });
+            }}
+          />
+        </label>
+        <label class="input-group">
+          <span class="input-label">Email</span>
+          <input
+            id="customer-email"
+            type="email"
+            class="input"
+            placeholder="customer@example.com"
+            value={form.email}
+            onInput={(e) => set({ email: value(e) })}
+          />
+        </label>
+        <div class="customer-form-row">
           <label class="input-group">
-            <span class="input-label">Full Name *</span>
+            <span class="input-label">City</span>
             <input
-              id="customer-name"
+              id="customer-city"
               class="input"
-              placeholder="e.g. John Doe"
-              value={form.name}
-              onInput={(e) => set({ name: value(e) })}
+              placeholder="City"
+              value={form.city}
+              onInput={(e) => set({ city: value(e) })}
             />
           </label>
           <label class="input-group">
-            <span class="input-label">
-              Phone * <span class="customer-hint">(10 digits)</span>
-            </span>
-            <input
-              id="customer-phone"
-              class="input"
-              placeholder="9876543210"
-              value={form.phone}
-              onInput={(e) => {
-                const digits = value(e).replace(/\D/g, '').slice(0, 10);
-                (e.currentTarget as HTMLInputElement).value = digits;
-                set({ phone: digits });
-              }}
-            />
-          </label>
-          <label class="input-group">
-            <span class="input-label">Email</span>
-            <input
-              id="customer-email"
-              type="email"
-              class="input"
-              placeholder="customer@example.com"
-              value={form.email}
-              onInput={(e) => set({ email: value(e) })}
-            />
-          </label>
-          <div class="customer-form-row">
-            <label class="input-group">
-              <span class="input-label">City</span>
-              <input
-                id="customer-city"
-                class="input"
-                placeholder="City"
-                value={form.city}
-                onInput={(e) => set({ city: value(e) })}
-              />
-            </label>
-            <label class="input-group">
-              <span class="input-label">Initial Tier</span>
-              <select
-                id="customer-tier"
-                class="select"
-                value={form.loyalty_tier}
-                onChange={(e) => set({ loyalty_tier: value(e) as LoyaltyTier })}
-              >
-                {tierOrder.map((tier) => (
-                  <option key={tier} value={tier}>
-                    {tier}
-                  </option>
-                ))}
-              </select>
-            </label>
-          </div>
-          <label class="input-group">
-            <span class="input-label">
-              Birthday <span class="customer-hint">(optional)</span>
-            </span>
-            <input
-              id="customer-dob"
-              type="date"
-              class="input"
-              value={form.dob ?? ''}
-              onInput={(e) => set({ dob: value(e) })}
-            />
-          </label>
-          <label class="input-group">
-            <span class="input-label">Address</span>
-            <textarea
-              id="customer-address"
-              class="textarea customer-address"
-              placeholder="Street address..."
-              value={form.address}
-              onInput={(e) => set({ address: value(e) })}
-            />
+            <span class="input-label">Initial Tier</span>
+            <select
+              id="customer-tier"
+              class="select"
+              value={form.loyalty_tier}
+              onChange={(e) => set({ loyalty_tier: value(e) as LoyaltyTier })}
+            >
+              {tierOrder.map((tier) => (
+                <option key={tier} value={tier}>
+                  {tier}
+                </option>
+              ))}
+            </select>
           </label>
         </div>
-        <div class="customer-dialog-actions">
-          <button class="btn btn-secondary" onClick={onClose}>
-            Cancel
-          </button>
-          <button class="btn btn-primary" onClick={onSave}>
-            Save Customer
-          </button>
-        </div>
+        <label class="input-group">
+          <span class="input-label">
+            Birthday <span class="customer-hint">(optional)</span>
+          </span>
+          <input
+            id="customer-dob"
+            type="date"
+            class="input"
+            value={form.dob ?? ''}
+            onInput={(e) => set({ dob: value(e) })}
+          />
+        </label>
+        <label class="input-group">
+          <span class="input-label">Address</span>
+          <textarea
+            id="customer-address"
+            class="textarea customer-address"
+            placeholder="Street address..."
+            value={form.address}
+            onInput={(e) => set({ address: value(e) })}
+          />
+        </label>
       </div>
-    </div>
+      <div class="customer-dialog-actions">
+        <button class="btn btn-secondary" onClick={onClose}>
+          Cancel
+        </button>
+        <button class="btn btn-primary" onClick={onSave}>
+          Save Customer
+        </button>
+      </div>
+    </Dialog>
   );
 }

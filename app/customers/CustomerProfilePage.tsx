@@ -19,6 +19,7 @@ import { useEffect, useState } from 'preact/hooks';
 import { useLocation } from 'wouter-preact';
 import { getBillsByCustomerId } from '../billing/billService';
 import type { Bill } from '../billing/records';
+import { Dialog } from '../frame/Dialog';
 import { showToast } from '../frame/toast';
 import { useCurrency } from '../frame/useCurrency';
 import { longDate, shortDate, upcomingReminder } from './customerDates';
@@ -231,33 +232,31 @@ export function CustomerProfilePage({ params }: { params: Record<string, string 
       </div>
 
       {ledgerOpen && (
-        <div class="modal-overlay" onClick={(event) => event.target === event.currentTarget && setLedgerOpen(false)}>
-          <div class="modal-content profile-ledger">
-            <div class="customer-import-header">
-              <h2 class="customer-dialog-title">
-                <Award size={16} /> Points Ledger
-              </h2>
-              <button class="btn btn-ghost btn-icon" aria-label="Close" onClick={() => setLedgerOpen(false)}>
-                <X size={16} />
-              </button>
-            </div>
-            <div class="customer-import-counts">
-              <div class="customer-import-count">
-                <div class="stat-label">CURRENT BALANCE</div>
-                <div class="stat-value">{(customer.loyalty_points || 0).toLocaleString()} pts</div>
-              </div>
-              <div class="customer-import-count">
-                <div class="stat-label">CREDIT VALUE</div>
-                <div class="stat-value">{money(credit)}</div>
-              </div>
-            </div>
-            <p class="customers-empty">
-              <Star size={18} />
-              <br />
-              Full coupon history will be available once integrated with billing engine
-            </p>
+        <Dialog label="Points Ledger" class="profile-ledger" onOverlayClick={() => setLedgerOpen(false)}>
+          <div class="customer-import-header">
+            <h2 class="customer-dialog-title">
+              <Award size={16} /> Points Ledger
+            </h2>
+            <button class="btn btn-ghost btn-icon" aria-label="Close" onClick={() => setLedgerOpen(false)}>
+              <X size={16} />
+            </button>
           </div>
-        </div>
+          <div class="customer-import-counts">
+            <div class="customer-import-count">
+              <div class="stat-label">CURRENT BALANCE</div>
+              <div class="stat-value">{(customer.loyalty_points || 0).toLocaleString()} pts</div>
+            </div>
+            <div class="customer-import-count">
+              <div class="stat-label">CREDIT VALUE</div>
+              <div class="stat-value">{money(credit)}</div>
+            </div>
+          </div>
+          <p class="customers-empty">
+            <Star size={18} />
+            <br />
+            Full coupon history will be available once integrated with billing engine
+          </p>
+        </Dialog>
       )}
     </main>
   );

@@ -1,5 +1,6 @@
 // The question before a customer record is deleted.
 import { AlertTriangle } from 'lucide-preact';
+import { Dialog } from '../frame/Dialog';
 
 interface DeleteCustomerDialogProps {
   name: string;
@@ -10,24 +11,22 @@ interface DeleteCustomerDialogProps {
 
 export function DeleteCustomerDialog({ name, deleting, onConfirm, onClose }: DeleteCustomerDialogProps) {
   return (
-    <div class="modal-overlay" onClick={(event) => event.target === event.currentTarget && onClose()}>
-      <div class="modal-content customer-delete-dialog">
-        <div class="customer-delete-icon">
-          <AlertTriangle size={24} />
-        </div>
-        <h2 class="customer-dialog-title">Delete Customer Record?</h2>
-        <p class="customer-delete-text">
-          Are you sure you want to permanently delete <strong>{name}</strong>'s record? This action cannot be undone.
-        </p>
-        <div class="customer-dialog-actions">
-          <button class="btn btn-secondary" onClick={onClose}>
-            Cancel
-          </button>
-          <button class="btn btn-danger" disabled={deleting} onClick={onConfirm}>
-            {deleting ? 'Deleting...' : 'Yes, Delete'}
-          </button>
-        </div>
+    <Dialog label="Delete Customer Record?" class="customer-delete-dialog" onOverlayClick={onClose}>
+      <div class="customer-delete-icon">
+        <AlertTriangle size={24} />
       </div>
-    </div>
+      <h2 class="customer-dialog-title">Delete Customer Record?</h2>
+      <p class="customer-delete-text">
+        Are you sure you want to permanently delete <strong>{name}</strong>'s record? This action cannot be undone.
+      </p>
+      <div class="customer-dialog-actions">
+        <button class="btn btn-secondary" onClick={onClose}>
+          Cancel
+        </button>
+        <button class="btn btn-danger" disabled={deleting} onClick={onConfirm}>
+          {deleting ? 'Deleting...' : 'Yes, Delete'}
+        </button>
+      </div>
+    </Dialog>
   );
 }

@@ -21,6 +21,8 @@ import {
   Zap,
 } from 'lucide-preact';
 import { useEffect, useState } from 'preact/hooks';
+import { Dialog } from '../frame/Dialog';
+import { NumberField } from '../frame/NumberField';
 import { useCurrency } from '../frame/useCurrency';
 import { LoyaltyActivityChart } from './LoyaltyActivityChart';
 import { type LoyaltyPeriod, periodRange } from './loyaltyPeriod';
@@ -39,6 +41,10 @@ import {
 import './loyalty.css';
 
 type ConfigDialog = 'tiers' | 'redeem';
+const dialogTitles: Record<ConfigDialog, string> = { tiers: 'Tier Thresholds', redeem: 'Point Value' };
+
+// What is typed is stored: the readers fall back to their defaults for a text that is no number.
+const asTyped = (text: string) => text;
 
 const periodLabels: Record<LoyaltyPeriod, { button: string; menu: string; card: string; sub: string; feed: string }> = {
   today: {
@@ -418,41 +424,44 @@ export function LoyaltyPage() {
       </div>
 
       {dialog && (
-        <div class="modal-overlay-loyalty" onClick={(event) => event.target === event.currentTarget && setDialog(null)}>
-          <div class="modal-content-loyalty">
-            <div class="loyalty-card-head">
-              <h2>Configure {dialog === 'tiers' ? 'Tier Thresholds' : 'Point Value'}</h2>
-              <button class="btn-close-loyalty" aria-label="Close" onClick={() => setDialog(null)}>
-                ×
-              </button>
-            </div>
-            {(dialog === 'tiers'
-              ? thresholdFields
-              : ([['rupees_per_point', 'Rupees per Point', 'How much 1 loyalty point is worth']] as const)
-            ).map(([key, label, help]) => (
-              <label key={key} class="input-group-loyalty">
-                <span>{label}</span>
-                <input
-                  id={`loyalty-${key}`}
-                  type="number"
-                  step={dialog === 'redeem' ? 0.25 : undefined}
-                  value={values[key]}
-                  onInput={(e) => setValues({ ...values, [key]: (e.currentTarget as HTMLInputElement).value })}
-                />
-                <small>{help}</small>
-              </label>
-            ))}
-            {refusal && <p class="loyalty-refusal">{refusal}</p>}
-            <div class="loyalty-dialog-actions">
-              <button class="btn-secondary-loyalty" onClick={() => setDialog(null)}>
-                Cancel Action
-              </button>
-              <button class="btn-primary-loyalty" onClick={() => void apply()}>
-                Apply Changes
-              </button>
-            </div>
+        <Dialog
+          label={`Configure ${dialogTitles[dialog]}`}
+          overlayClass="modal-overlay-loyalty"
+          class="modal-content-loyalty"
+          onOverlayClick={() => setDialog(null)}
+        >
+          <div class="loyalty-card-head">
+            <h2>Configure {dialogTitles[dialog]}</h2>
+            <button class="btn-close-loyalty" aria-label="Close" onClick={() => setDialog(null)}>
+              ×
+            </button>
           </div>
-        </div>
+          {(dialog === 'tiers'
+            ? thresholdFields
+            : ([['rupees_per_point', 'Rupees per Point', 'How much 1 loyalty point is worth']] as const)
+          ).map(([key, label, help]) => (
+            <label key={key} class="input-group-loyalty">
+              <span>{label}</span>
+              <NumberField
+                id={`loyalty-${key}`}
+                step={dialog === 'redeem' ? 0.25 : undefined}
+                value={values[key]}
+                read={asTyped}
+                onValue={(text) => setValues({ ...values, [key]: text })}
+              />
+              <small>{help}</small>
+            </label>
+          ))}
+          {refusal && <p class="loyalty-refusal">{refusal}</p>}
+          <div class="loyalty-dialog-actions">
+            <button class="btn-secondary-loyalty" onClick={() => setDialog(null)}>
+              Cancel Action
+            </button>
+            <button class="btn-primary-loyalty" onClick={() => void apply()}>
+              Apply Changes
+            </button>
+          </div>
+        </Dialog>
       )}
     </main>
   );

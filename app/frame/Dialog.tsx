@@ -3,7 +3,7 @@
 // the focus stays inside; closing gives the focus back. Escape and a click on the overlay close it
 // only where the dialog says so.
 import type { ComponentChildren } from 'preact';
-import { useEffect, useRef } from 'preact/hooks';
+import { useLayoutEffect, useRef } from 'preact/hooks';
 
 interface DialogProps {
   label: string;
@@ -31,12 +31,16 @@ function keepFocusInside(event: FocusEvent) {
   if (top && event.target instanceof Node && !top.contains(event.target)) top.focus();
 }
 
+// A field that cannot take the focus (a hidden file chooser) passes it on to the next one.
 function focusFirst(box: HTMLElement, initialFocus: 'field' | 'box') {
-  const first =
+  const candidates =
     initialFocus === 'field'
-      ? (box.querySelector<HTMLElement>(fields) ?? box.querySelector<HTMLElement>('button'))
-      : null;
-  (first ?? box).focus();
+      ? [...box.querySelectorAll<HTMLElement>(fields), ...box.querySelectorAll<HTMLElement>('button')]
+      : [];
+  for (const candidate of [...candidates, box]) {
+    candidate.focus();
+    if (document.activeElement === candidate) return;
+  }
 }
 
 // Tab and Shift+Tab go round the dialog's own stops that are shown (a hidden file chooser
@@ -56,7 +60,9 @@ export function Dialog(props: DialogProps) {
   const latest = useRef(props);
   latest.current = props;
 
-  useEffect(() => {
+  // Before the next frame, not after it: keys typed right after the click that opened the dialog
+  // must already find its field.
+  useLayoutEffect(() => {
     const element = box.current!;
     const before = document.activeElement instanceof HTMLElement ? document.activeElement : null;
     if (!openDialogs.length) document.addEventListener('focusin', keepFocusInside);

@@ -1,5 +1,6 @@
 // The keyboard shortcut overlay: "?" toggles it and Escape hides it, never while typing in a field.
-import { useEffect, useState } from 'preact/hooks';
+import { useEffect, useRef, useState } from 'preact/hooks';
+import { Dialog, dialogIsOpen } from './Dialog';
 
 interface ShortcutRow {
   keys: string[];
@@ -41,51 +42,56 @@ function isTyping(): boolean {
   return tag === 'INPUT' || tag === 'TEXTAREA';
 }
 
+const isHelpKey = (event: KeyboardEvent) => event.key === '?' || (event.key === '/' && event.shiftKey);
+
 export function KeyboardShortcutsHelp() {
   const [open, setOpen] = useState(false);
+  const shown = useRef(open);
+  shown.current = open;
   useEffect(() => {
+    // Captured, because the open help, like every dialog, keeps its keys from the window. Another
+    // dialog's keys stay its own.
     const onKey = (event: KeyboardEvent) => {
-      if (isTyping()) return;
-      if (event.key === '?' || (event.key === '/' && event.shiftKey)) {
-        event.preventDefault();
-        setOpen((shown) => !shown);
-      } else if (event.key === 'Escape') {
-        setOpen(false);
-      }
+      if (isTyping() || !isHelpKey(event) || (dialogIsOpen() && !shown.current)) return;
+      event.preventDefault();
+      setOpen((visible) => !visible);
     };
-    window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
+    window.addEventListener('keydown', onKey, true);
+    return () => window.removeEventListener('keydown', onKey, true);
   }, []);
   if (!open) return null;
   return (
-    <div class="shortcuts-overlay">
-      <div class="card shortcuts-card" role="dialog" aria-label="Keyboard Shortcuts">
-        <div class="shortcuts-header">
-          <span class="shortcuts-title">⌨️ Keyboard Shortcuts</span>
-          <button class="btn btn-ghost btn-sm btn-icon" aria-label="Close" onClick={() => setOpen(false)}>
-            ✕
-          </button>
-        </div>
-        <div class="shortcuts-body">
-          {sections.map((section) => (
-            <section key={section.title} class="shortcuts-section">
-              <div class="shortcuts-section-title">{section.title}</div>
-              {section.rows.map((row) => (
-                <div key={`${section.title}-${row.desc}`} class="shortcuts-row">
-                  <span class="shortcuts-desc">{row.desc}</span>
-                  <span class="shortcuts-keys">
-                    {row.keys.map((key) => (
-                      <kbd key={key} class="shortcuts-key">
-                        {key}
-                      </kbd>
-                    ))}
-                  </span>
-                </div>
-              ))}
-            </section>
-          ))}
-        </div>
+    <Dialog
+      label="Keyboard Shortcuts"
+      overlayClass="shortcuts-overlay"
+      class="card shortcuts-card"
+      onEscape={() => setOpen(false)}
+    >
+      <div class="shortcuts-header">
+        <span class="shortcuts-title">⌨️ Keyboard Shortcuts</span>
+        <button class="btn btn-ghost btn-sm btn-icon" aria-label="Close" onClick={() => setOpen(false)}>
+          ✕
+        </button>
       </div>
-    </div>
+      <div class="shortcuts-body">
+        {sections.map((section) => (
+          <section key={section.title} class="shortcuts-section">
+            <div class="shortcuts-section-title">{section.title}</div>
+            {section.rows.map((row) => (
+              <div key={`${section.title}-${row.desc}`} class="shortcuts-row">
+                <span class="shortcuts-desc">{row.desc}</span>
+                <span class="shortcuts-keys">
+                  {row.keys.map((key) => (
+                    <kbd key={key} class="shortcuts-key">
+                      {key}
+                    </kbd>
+                  ))}
+                </span>
+              </div>
+            ))}
+          </section>
+        ))}
+      </div>
+    </Dialog>
   );
 }

@@ -1,4 +1,5 @@
-import { render } from 'preact';
+import { type ComponentChildren, render } from 'preact';
+import { useEffect, useRef } from 'preact/hooks';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { Router } from 'wouter-preact';
@@ -24,15 +25,14 @@ const buttonNamed = (label: string) =>
 async function showLayout(
   path: string,
   user: SessionUser = { id: 1, username: 'Owner', role: 'SUPERADMIN', totp_enrolled: 0 },
+  screen: ComponentChildren = <p class="routed">screen</p>,
 ) {
   SessionStore.setState({ user, pendingTotpUser: null });
   location = memoryLocation({ path, record: true });
   act(() =>
     render(
       <Router hook={location.hook}>
-        <AppLayout>
-          <p class="routed">screen</p>
-        </AppLayout>
+        <AppLayout>{screen}</AppLayout>
       </Router>,
       root,
     ),
@@ -99,6 +99,24 @@ describe('AppLayout', () => {
     await showLayout('/billing', user);
     expect(texts('.nav-label > span:first-child')).toEqual(entries);
     expect([text('.user-button-name'), text('.user-avatar')]).toEqual([name, initial]);
+  });
+
+  it('takes the focus for the screen it shows, so that "?" opens the help at once', async () => {
+    (document.activeElement as HTMLElement | null)?.blur();
+    await showLayout('/dashboard');
+    expect(document.activeElement).toBe(root.querySelector('.main-area'));
+    act(() => void document.activeElement!.dispatchEvent(new KeyboardEvent('keydown', { key: '?', bubbles: true })));
+    expect(text('.shortcuts-title')).toBe('⌨️ Keyboard Shortcuts');
+  });
+
+  it("leaves the focus on a field the screen focused itself, as the register's search box", async () => {
+    function SearchScreen() {
+      const box = useRef<HTMLInputElement>(null);
+      useEffect(() => box.current?.focus(), []);
+      return <input class="own-search" ref={box} />;
+    }
+    await showLayout('/billing', undefined, <SearchScreen />);
+    expect(document.activeElement).toBe(root.querySelector('.own-search'));
   });
 
   it.each([

@@ -1,7 +1,7 @@
 // The signed-in shell: sidebar, top bar and the page area with the routed screen; it also holds
 // the shortcut help and the supervisor dialog, and polls the low-stock list while shown.
 import type { ComponentChildren } from 'preact';
-import { useEffect, useState } from 'preact/hooks';
+import { useEffect, useRef, useState } from 'preact/hooks';
 import { useLocation } from 'wouter-preact';
 import { KeyboardShortcutsHelp } from '../frame/KeyboardShortcutsHelp';
 import { PageTransition } from '../frame/PageTransition';
@@ -18,16 +18,23 @@ export function AppLayout({ children }: { children: ComponentChildren }) {
   const [path] = useLocation();
   const [collapsed, setCollapsed] = useState(false);
   const current = currentNavItem(path);
+  const mainArea = useRef<HTMLDivElement>(null);
 
   useEffect(() => {
     LowStockStore.getState().startPolling();
     return () => LowStockStore.getState().stopPolling();
   }, []);
 
+  // Signing in removes the focused element with the sign-in screen; the screen shown takes the
+  // focus so that its keys work at once, unless it has put it on a field of its own already.
+  useEffect(() => {
+    if (!document.activeElement || document.activeElement === document.body) mainArea.current?.focus();
+  }, []);
+
   return (
     <div class="app-layout">
       <Sidebar path={path} collapsed={collapsed} onToggle={() => setCollapsed((shown) => !shown)} />
-      <div class="main-area">
+      <div class="main-area" ref={mainArea} tabIndex={-1}>
         <header class="topbar-wrapper">
           <div class="topbar">
             <div class="topbar-left">

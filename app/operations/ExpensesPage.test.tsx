@@ -98,6 +98,23 @@ describe('ExpensesPage', () => {
     expect(find<HTMLInputElement>('#expense-description').value).toBe('Stamps');
   });
 
+  it('keeps the amount as typed and stores the figure it reads as', async () => {
+    await show();
+    act(() => button('RECORD EXPENSE').click());
+    await type('#expense-description', 'Stationery');
+    await type('#expense-category', '1', 'change');
+    await type('#expense-amount', 'abc');
+    await act(() => button('SAVE EXPENSE').click());
+    expect(toasts.at(-1)).toMatchObject({ message: 'Please fill all required fields', type: 'error' });
+    for (const text of ['1234', '1234.', '1234.5', '1234.56']) {
+      await type('#expense-amount', text);
+      expect(find<HTMLInputElement>('#expense-amount').value).toBe(text);
+    }
+    await act(() => button('SAVE EXPENSE').click());
+    await settle();
+    expect((await getExpenses())[0]).toMatchObject({ amount: 1234.56, title: 'Stationery' });
+  });
+
   it("shows the core's refusal and keeps the dialog open", async () => {
     await show();
     act(() => button('RECORD EXPENSE').click());

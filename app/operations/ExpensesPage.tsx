@@ -38,13 +38,15 @@ export function ExpensesPage() {
   useEffect(() => void load(), []);
 
   async function save() {
-    if (values.amount === '' || values.category === '' || values.description === '') {
+    // The amount is read from its text only now; one that is no number counts as not filled.
+    const amount = values.amount.trim() === '' ? Number.NaN : Number(values.amount);
+    if (Number.isNaN(amount) || values.category === '' || values.description === '') {
       showToast('Please fill all required fields', 'error');
       return;
     }
     try {
       const result = await addExpense({
-        amount: Number(values.amount),
+        amount,
         title: values.description,
         category: values.category,
         payment_mode: values.paymentMode,

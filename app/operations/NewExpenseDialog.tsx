@@ -1,5 +1,7 @@
 // The " New Expense" dialog: its values belong to the screen, so they outlive a cancel.
 import { Wallet } from 'lucide-preact';
+import { Dialog } from '../frame/Dialog';
+import { NumberField } from '../frame/NumberField';
 import type { ExpenseCategoryChoice } from './expensesService';
 
 export interface NewExpenseValues {
@@ -18,6 +20,9 @@ interface Props {
   onCancel: () => void;
 }
 
+// The amount is kept as typed; the screen reads it when it saves.
+const asTyped = (text: string) => text;
+
 const paymentModes = [
   { value: 'CASH', label: 'CASH' },
   { value: 'UPI', label: 'UPI' },
@@ -30,72 +35,76 @@ export function NewExpenseDialog({ values, categories, format, onChange, onSave,
     onChange({ ...values, [key]: (event.currentTarget as HTMLInputElement | HTMLSelectElement).value });
 
   return (
-    <div class="modal-overlay">
-      <div class="card expense-dialog" role="dialog" aria-labelledby="new-expense-title">
-        <h2 id="new-expense-title" class="expense-dialog-title">
-          <Wallet size={18} /> New Expense
-        </h2>
-        <form
-          noValidate
-          class="expense-form"
-          onSubmit={(event) => {
-            event.preventDefault();
-            onSave();
-          }}
-        >
-          <div class="input-group">
-            <label class="input-label" for="expense-amount">
-              Amount (₹)
-            </label>
-            <input id="expense-amount" class="input" type="number" value={values.amount} onInput={set('amount')} />
-          </div>
-          <div class="input-group">
-            <label class="input-label" for="expense-category">
-              Category
-            </label>
-            <select id="expense-category" class="select" value={values.category} onChange={set('category')}>
-              <option value="">Select Category...</option>
-              {categories.map((category) => (
-                <option key={category.id} value={String(category.id)}>
-                  {`${category.name} (Budget: ${format(category.limit)})`}
-                </option>
-              ))}
-            </select>
-          </div>
-          <div class="input-group">
-            <label class="input-label" for="expense-description">
-              Description
-            </label>
-            <input
-              id="expense-description"
-              class="input"
-              placeholder="e.g. Electricity Bill"
-              value={values.description}
-              onInput={set('description')}
-            />
-          </div>
-          <div class="input-group">
-            <label class="input-label" for="expense-mode">
-              Payment Mode
-            </label>
-            <select id="expense-mode" class="select" value={values.paymentMode} onChange={set('paymentMode')}>
-              {paymentModes.map((mode) => (
-                <option key={mode.value} value={mode.value}>
-                  {mode.label}
-                </option>
-              ))}
-            </select>
-          </div>
-          <div class="expense-dialog-actions">
-            <button type="submit" class="btn btn-primary">
-              SAVE EXPENSE
-            </button>
-            <button type="button" class="btn btn-secondary" onClick={onCancel}>
-              CANCEL
-            </button>
-          </div>
-        </form>
-      </div>
-    </div>
+    <Dialog label="New Expense" class="card expense-dialog">
+      <h2 class="expense-dialog-title">
+        <Wallet size={18} /> New Expense
+      </h2>
+      <form
+        noValidate
+        class="expense-form"
+        onSubmit={(event) => {
+          event.preventDefault();
+          onSave();
+        }}
+      >
+        <div class="input-group">
+          <label class="input-label" for="expense-amount">
+            Amount (₹)
+          </label>
+          <NumberField
+            id="expense-amount"
+            class="input"
+            value={values.amount}
+            read={asTyped}
+            onValue={(amount) => onChange({ ...values, amount })}
+          />
+        </div>
+        <div class="input-group">
+          <label class="input-label" for="expense-category">
+            Category
+          </label>
+          <select id="expense-category" class="select" value={values.category} onChange={set('category')}>
+            <option value="">Select Category...</option>
+            {categories.map((category) => (
+              <option key={category.id} value={String(category.id)}>
+                {`${category.name} (Budget: ${format(category.limit)})`}
+              </option>
+            ))}
+          </select>
+        </div>
+        <div class="input-group">
+          <label class="input-label" for="expense-description">
+            Description
+          </label>
+          <input
+            id="expense-description"
+            class="input"
+            placeholder="e.g. Electricity Bill"
+            value={values.description}
+            onInput={set('description')}
+          />
+        </div>
+        <div class="input-group">
+          <label class="input-label" for="expense-mode">
+            Payment Mode
+          </label>
+          <select id="expense-mode" class="select" value={values.paymentMode} onChange={set('paymentMode')}>
+            {paymentModes.map((mode) => (
+              <option key={mode.value} value={mode.value}>
+                {mode.label}
+              </option>
+            ))}
+          </select>
+        </div>
+        <div class="expense-dialog-actions">
+          <button type="submit" class="btn btn-primary">
+            SAVE EXPENSE
+          </button>
+          <button type="button" class="btn btn-secondary" onClick={onCancel}>
+            CANCEL
+          </button>
+        </div>
+      </form>
+    </Dialog>
   );
 }

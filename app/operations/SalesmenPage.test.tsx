@@ -122,6 +122,31 @@ describe('SalesmenPage', () => {
     expect(rows()).toHaveLength(1);
   });
 
+  it('takes the keys typed the moment the form opens, keeps a figure as typed, and Escape cancels', async () => {
+    await show();
+    // Not inside act: the dialog must hold the focus before the next key arrives, not a frame later.
+    button('Register Salesman').click();
+    await Promise.resolve();
+    expect(document.activeElement).toBe(find('input[name=name]'));
+    await type('input[name=name]', 'Ravi');
+    for (const text of ['', '2', '2.', '2.5']) {
+      await type('input[name=default_commission_pct]', text);
+      expect(find<HTMLInputElement>('input[name=default_commission_pct]').value).toBe(text);
+    }
+    act(
+      () => void document.activeElement!.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true })),
+    );
+    await settle();
+    expect(find('.salesman-dialog')).toBeNull();
+    expect(await queryAll('SELECT id FROM salesmen')).toEqual([]);
+
+    await click(button('Register Salesman'));
+    await type('input[name=name]', 'Ravi');
+    await type('input[name=default_commission_pct]', '2.5');
+    await click(find('.salesman-actions .btn-primary'));
+    expect(await queryOne('SELECT default_commission_pct FROM salesmen')).toEqual({ default_commission_pct: 2.5 });
+  });
+
   it.each([
     ['CASHIER', false],
     ['ADMIN', true],

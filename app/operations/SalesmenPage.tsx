@@ -2,6 +2,7 @@
 // editing and removing them.
 import { Award, Edit2, Phone, Trash2, UserPlus } from 'lucide-preact';
 import { useEffect, useState } from 'preact/hooks';
+import { Dialog } from '../frame/Dialog';
 import { showToast } from '../frame/toast';
 import { useCurrency } from '../frame/useCurrency';
 import { useStore } from '../frame/useStore';
@@ -192,22 +193,20 @@ export function SalesmenPage() {
         />
       )}
       {removing && (
-        <div class="modal-overlay" onClick={(e) => e.target === e.currentTarget && setRemoving(null)}>
-          <div class="modal-content salesman-remove-dialog" role="dialog">
-            <h2 class="salesman-remove-title">Remove Salesman</h2>
-            <p>
-              Are you sure you want to remove "<strong>{removing.name}</strong>"? This action cannot be undone.
-            </p>
-            <div class="salesman-actions">
-              <button class="btn btn-secondary" onClick={() => setRemoving(null)}>
-                Cancel
-              </button>
-              <button class="btn btn-primary salesman-delete" onClick={() => void remove()}>
-                Delete
-              </button>
-            </div>
+        <Dialog label="Remove Salesman" class="salesman-remove-dialog" onOverlayClick={() => setRemoving(null)}>
+          <h2 class="salesman-remove-title">Remove Salesman</h2>
+          <p>
+            Are you sure you want to remove "<strong>{removing.name}</strong>"? This action cannot be undone.
+          </p>
+          <div class="salesman-actions">
+            <button class="btn btn-secondary" onClick={() => setRemoving(null)}>
+              Cancel
+            </button>
+            <button class="btn btn-primary salesman-delete" onClick={() => void remove()}>
+              Delete
+            </button>
           </div>
-        </div>
+        </Dialog>
       )}
     </main>
   );

@@ -2,8 +2,10 @@
 import { Loader2, Plus, Printer, Search, Trash2 } from 'lucide-preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { type Product, searchProducts } from '../catalogue/productService';
+import { NumberField } from '../frame/NumberField';
 import { showToast } from '../frame/toast';
 import { useStore } from '../frame/useStore';
+import { labelQuantity } from './labelQuantity';
 import { LabelPrintQueueStore } from './LabelPrintQueueStore';
 import { LabelSettingsStore } from './LabelSettingsStore';
 import './labels.css';
@@ -142,17 +144,13 @@ export function BulkLabelPrintPage() {
                         <div class="bulk-labels-sub">{item.barcode || item.sku || 'N/A'}</div>
                       </td>
                       <td>
-                        <input
+                        <NumberField
                           class="input input-sm text-center bulk-labels-qty"
-                          type="number"
+                          inputMode="numeric"
                           min={1}
                           value={item.quantity}
-                          onInput={(e) =>
-                            updateItemQuantity(
-                              item.productId,
-                              Number.parseInt((e.currentTarget as HTMLInputElement).value, 10) || 1,
-                            )
-                          }
+                          read={labelQuantity}
+                          onValue={(count) => updateItemQuantity(item.productId, count)}
                         />
                       </td>
                       <td>

@@ -1,9 +1,12 @@
 // "Label Preview": a mock-up of one product's shelf label, printed at once or queued.
 import { X } from 'lucide-preact';
 import type { BarcodeFormat } from '../catalogue/barcodes';
+import { Dialog } from '../frame/Dialog';
+import { NumberField } from '../frame/NumberField';
 import { useStore } from '../frame/useStore';
 import { useCurrency } from '../frame/useCurrency';
 import { SettingsStore } from '../database/SettingsStore';
+import { labelQuantity } from './labelQuantity';
 import { LabelPrintQueueStore } from './LabelPrintQueueStore';
 import { printLabel } from './printService';
 import { printedStoreName, setting } from './printSettings';
@@ -48,77 +51,74 @@ export function LabelPreviewModal({
   const showCategory = setting('label_show_category') === '1' && product.category;
   const barcode = product.barcode ?? '';
   return (
-    <div class="modal-overlay" onClick={(event) => event.target === event.currentTarget && onClose()}>
-      <div class="modal-content label-preview">
-        <div class="label-preview-head">
-          <span class="label-preview-title">Label Preview</span>
-          <button class="btn btn-ghost btn-icon" aria-label="Close" onClick={onClose}>
-            <X size={16} />
+    <Dialog label="Label Preview" class="label-preview" onOverlayClick={onClose}>
+      <div class="label-preview-head">
+        <span class="label-preview-title">Label Preview</span>
+        <button class="btn btn-ghost btn-icon" aria-label="Close" onClick={onClose}>
+          <X size={16} />
+        </button>
+      </div>
+      <div class="label-preview-body">
+        <div class="label-mock">
+          <div class="label-mock-store">{storeName}</div>
+          <div class="label-mock-name">{product.name}</div>
+          {showCategory && <div class="label-mock-category">{product.category}</div>}
+          <div class="label-mock-bars" />
+          <div class="label-mock-code">{barcode}</div>
+          {showPrice && (
+            <div>
+              <span class="label-mock-price">{format(price, { legacyDecimals: 0 })}</span>
+              {showMrp && <span class="label-mock-mrp">{format(mrp, { legacyDecimals: 0 })}</span>}
+            </div>
+          )}
+        </div>
+        <div class="label-preview-caption">
+          {setting('label_width')}mm × {setting('label_height')}mm · {barcodeFormat}
+        </div>
+        <label class="label-preview-qty">
+          Qty:
+          <NumberField
+            id="label-preview-qty"
+            class="input"
+            inputMode="numeric"
+            min={1}
+            max={999}
+            value={quantity}
+            read={labelQuantity}
+            onValue={(count) => onQuantity(Math.max(1, count))}
+          />
+        </label>
+        <div class="label-preview-actions">
+          <button
+            class="btn btn-primary"
+            onClick={() =>
+              printLabel(
+                { name: product.name, barcode, selling_price: price, mrp, category: product.category },
+                barcodeFormat,
+              )
+            }
+          >
+            Print Now
+          </button>
+          <button
+            class="btn btn-secondary"
+            onClick={() => {
+              LabelPrintQueueStore.getState().enqueue({
+                productId: barcode,
+                name: product.name,
+                barcode,
+                format: barcodeFormat,
+                quantity,
+                ...(price ? { selling_price: price } : {}),
+                ...(mrp ? { mrp } : {}),
+              });
+              onClose();
+            }}
+          >
+            Add {quantity > 1 ? `${quantity}x ` : ''}to Queue
           </button>
         </div>
-        <div class="label-preview-body">
-          <div class="label-mock">
-            <div class="label-mock-store">{storeName}</div>
-            <div class="label-mock-name">{product.name}</div>
-            {showCategory && <div class="label-mock-category">{product.category}</div>}
-            <div class="label-mock-bars" />
-            <div class="label-mock-code">{barcode}</div>
-            {showPrice && (
-              <div>
-                <span class="label-mock-price">{format(price, { legacyDecimals: 0 })}</span>
-                {showMrp && <span class="label-mock-mrp">{format(mrp, { legacyDecimals: 0 })}</span>}
-              </div>
-            )}
-          </div>
-          <div class="label-preview-caption">
-            {setting('label_width')}mm × {setting('label_height')}mm · {barcodeFormat}
-          </div>
-          <label class="label-preview-qty">
-            Qty:
-            <input
-              id="label-preview-qty"
-              class="input"
-              type="number"
-              min={1}
-              max={999}
-              value={quantity}
-              onInput={(e) =>
-                onQuantity(Math.max(1, Number.parseInt((e.currentTarget as HTMLInputElement).value, 10) || 1))
-              }
-            />
-          </label>
-          <div class="label-preview-actions">
-            <button
-              class="btn btn-primary"
-              onClick={() =>
-                printLabel(
-                  { name: product.name, barcode, selling_price: price, mrp, category: product.category },
-                  barcodeFormat,
-                )
-              }
-            >
-              Print Now
-            </button>
-            <button
-              class="btn btn-secondary"
-              onClick={() => {
-                LabelPrintQueueStore.getState().enqueue({
-                  productId: barcode,
-                  name: product.name,
-                  barcode,
-                  format: barcodeFormat,
-                  quantity,
-                  ...(price ? { selling_price: price } : {}),
-                  ...(mrp ? { mrp } : {}),
-                });
-                onClose();
-              }}
-            >
-              Add {quantity > 1 ? `${quantity}x ` : ''}to Queue
-            </button>
-          </div>
-        </div>
       </div>
-    </div>
+    </Dialog>
   );
 }

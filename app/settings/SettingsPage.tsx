@@ -6,6 +6,7 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 import { CouponManagementSection } from '../customers/CouponManagementSection';
 import { getLoyaltyConfig } from '../customers/loyaltyService';
 import { SettingsStore } from '../database/SettingsStore';
+import { NumberField } from '../frame/NumberField';
 import { StoreLogo } from '../frame/StoreLogo';
 import { ThemeStore, type ThemeId, themeOptions } from '../frame/ThemeStore';
 import { logoVariantOptions } from '../frame/logoVariants';
@@ -33,6 +34,8 @@ const scannerModes = ['Wedge', 'Serial', 'Manual'] as const;
 
 const withoutBrand = (name: string) => name.replace(/^hvq\s*/i, '');
 const valueOf = (event: Event) => (event.currentTarget as HTMLInputElement).value;
+// The number fields are stored as typed: nothing on this screen is validated or clamped.
+const asTyped = (text: string) => text;
 
 async function storedLoyaltyForm(): Promise<Record<string, string>> {
   const config = await getLoyaltyConfig();
@@ -188,14 +191,14 @@ export function SettingsPage() {
                 />
               </Field>
               <Field label="Commission %">
-                <input
+                <NumberField
                   class="input"
-                  type="number"
                   min={0}
                   max={100}
                   step={0.5}
                   value={form.default_commission_pct}
-                  onInput={(event) => set('default_commission_pct', valueOf(event))}
+                  read={asTyped}
+                  onValue={(text) => set('default_commission_pct', text)}
                 />
               </Field>
             </div>
@@ -286,23 +289,23 @@ export function SettingsPage() {
           <Card icon={<Printer size={16} />} title="Label Printing">
             <div class="settings-row">
               <Field label="Label Width (mm)">
-                <input
+                <NumberField
                   class="input"
-                  type="number"
                   min={20}
                   max={120}
                   value={form.label_width}
-                  onInput={(event) => set('label_width', valueOf(event))}
+                  read={asTyped}
+                  onValue={(text) => set('label_width', text)}
                 />
               </Field>
               <Field label="Label Height (mm)">
-                <input
+                <NumberField
                   class="input"
-                  type="number"
                   min={10}
                   max={80}
                   value={form.label_height}
-                  onInput={(event) => set('label_height', valueOf(event))}
+                  read={asTyped}
+                  onValue={(text) => set('label_height', text)}
                 />
               </Field>
             </div>
@@ -325,13 +328,13 @@ export function SettingsPage() {
           <CouponManagementSection />
           <Card icon={<Gift size={16} />} title="Loyalty Rewards">
             <Field label="Points per Rupee">
-              <input
+              <NumberField
                 class="input"
-                type="number"
                 min={0}
                 step={0.01}
                 value={loyalty.points_per_rupee ?? ''}
-                onInput={(event) => setLoyalty({ ...loyalty, points_per_rupee: valueOf(event) })}
+                read={asTyped}
+                onValue={(text) => setLoyalty((current) => ({ ...current, points_per_rupee: text }))}
               />
             </Field>
           </Card>

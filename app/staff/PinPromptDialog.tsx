@@ -1,5 +1,7 @@
-// Asks for a new PIN in a masked field; OK with an empty field counts as cancelling.
+// Asks for a new PIN in a masked field; OK with an empty field counts as cancelling, and so does
+// Escape.
 import { useState } from 'preact/hooks';
+import { Dialog } from '../frame/Dialog';
 import './staff.css';
 
 interface PinPromptDialogProps {
@@ -11,17 +13,12 @@ export function PinPromptDialog({ message, onAnswer }: PinPromptDialogProps) {
   const [pin, setPin] = useState('');
   const submit = () => onAnswer(pin || undefined);
   return (
-    <div class="modal-overlay">
+    <Dialog label={message} class="pin-prompt" onEscape={() => onAnswer(undefined)}>
       <form
-        class="modal-content pin-prompt"
-        role="dialog"
-        aria-label={message}
+        class="pin-prompt-form"
         onSubmit={(event) => {
           event.preventDefault();
           submit();
-        }}
-        onKeyDown={(event) => {
-          if (event.key === 'Escape') onAnswer(undefined);
         }}
       >
         <label class="input-group">
@@ -29,7 +26,6 @@ export function PinPromptDialog({ message, onAnswer }: PinPromptDialogProps) {
           <input
             class="input"
             type="password"
-            autoFocus
             autoComplete="off"
             value={pin}
             onInput={(event) => setPin(event.currentTarget.value)}
@@ -44,6 +40,6 @@ export function PinPromptDialog({ message, onAnswer }: PinPromptDialogProps) {
           </button>
         </div>
       </form>
-    </div>
+    </Dialog>
   );
 }

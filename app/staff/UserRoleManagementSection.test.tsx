@@ -124,6 +124,21 @@ describe('UserRoleManagementSection', () => {
     expect((await findUserByPin('5678'))?.username).toBe('Cashier');
   });
 
+  it('takes the digits typed the moment the masked dialog opens, and Escape cancels it', async () => {
+    // Not inside act: the dialog must hold the focus before the next key arrives, not a frame later.
+    rowButton('Cashier', 'Change PIN').click();
+    await Promise.resolve();
+    const field = root.querySelector('.pin-prompt input') as HTMLInputElement;
+    expect(document.activeElement).toBe(field);
+    type(document.activeElement as HTMLInputElement, '8642');
+    act(() => void field.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true })));
+    await settle();
+    expect(root.querySelector('.pin-prompt')).toBeNull();
+    expect(toasts).toEqual([]);
+    expect(await findUserByPin('8642')).toBeUndefined();
+    expect((await findUserByPin('3333'))?.username).toBe('Cashier');
+  });
+
   it('toggles a role and deletes a user after asking', async () => {
     act(() => rowButton('Cashier', 'Toggle Role (Admin/Cashier)').click());
     await settle();
