@@ -102,10 +102,11 @@ test('a cashier sells inside the host by scan, search, a supervised discount and
   await session.click(withText('register-list-row', 'Blue Denim Jeans', 'search-results'));
   await session.waitFor("return document.querySelectorAll('.cart-line').length === 2", 'the second line');
 
-  // A one-digit discount needs the supervisor.
+  // A one-digit discount needs the supervisor once the cashier is done with it.
   await session.click('.cart-line:nth-child(2) .cart-discount');
   await session.pressWithControl('a');
   await session.type('5');
+  await session.press(enterKey);
   await session.find('.admin-auth');
   for (const key of [...'2222', 'VERIFY']) await session.click(button(key, 'admin-auth'));
   await session.waitFor("return document.querySelectorAll('.cart-discount')[1]?.value === '5'", 'the discount');
