@@ -251,6 +251,8 @@ test('"?" opens the shortcut help outside a text field, not inside one', async (
   await tab.waitForTimeout(200);
   assert.equal(await overlay.count(), 0);
   assert.equal(await tab.inputValue('#expense-description'), 'a?');
+  // The open dialog holds the focus; closed, the buttons behind it take it again.
+  await tab.getByRole('button', { name: 'CANCEL' }).click();
 
   await tab.focus('.user-button');
   await tab.keyboard.press('?');

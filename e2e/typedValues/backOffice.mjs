@@ -14,11 +14,11 @@ async function untilShown(locator) {
   await locator.page().waitForFunction((field) => field.value !== '', await locator.elementHandle());
 }
 
-async function newCoupon(tab, code, fill) {
+async function newCoupon(tab, code, typeFigures) {
   await show(tab, '#/settings', '.coupon-section');
   await tab.locator('.coupon-section button', { hasText: 'New Coupon' }).click();
   await typeInto(tab.locator('#coupon-code'), [code]);
-  await fill();
+  await typeFigures();
   await tab.locator('.coupon-form button', { hasText: 'Create Coupon' }).click();
   await tab.locator('.coupon-code', { hasText: code }).waitFor();
 }
