@@ -57,9 +57,10 @@ FOREIGN_CACHES := $(foreach preset,native wasm,$(shell cache=build/$(preset)/CMa
 $(FOREIGN_CACHES): FORCE
 
 # The core and its tests, and all of the host but what embeds the page: no page or emcc needed.
-# Niced: the page waits on the wasm core's SQLite, the longest compile, and not on this.
+# Not niced: every run that builds it also waits for it, and on a busy machine a niced compile
+# gets next to no CPU.
 native: build/native/CMakeCache.txt
-	nice cmake --build --preset native --target $(NATIVE_TARGETS)
+	cmake --build --preset native --target $(NATIVE_TARGETS)
 
 # Always asked, but the page rebuilds only when ninja has actually relinked the core.
 wasm: $(WASM_CORE)
@@ -88,10 +89,11 @@ test-host: host
 test-page: $(WASM_CORE) $(NODE_MODULES)
 	npx vitest run
 
-# In a full run the page tests start once everything is built: a compile beside them would take
-# the CPU their time limits count on.
+# In a full run the page tests start once everything is built, and the browser tests once they
+# are done: a compile or a browser beside them would take the CPU their time limits count on.
 ifneq ($(filter test,$(MAKECMDGOALS)),)
 test-page: | host $(HARNESS) print-test-host
+test-browser: | test-page
 endif
 
 $(HARNESS): $(wildcard e2e/harness/*) $(PAGE_SOURCES) $(WASM_CORE) $(NODE_MODULES)
