@@ -22,6 +22,12 @@ function Picture({ imageKey }: { imageKey: string }) {
 }
 
 const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 20)));
+// Settles until `check` passes: a read of IndexedDB takes as long as the machine makes it.
+const settled = (check: () => void) =>
+  vi.waitFor(async () => {
+    await settle();
+    check();
+  }, 10_000);
 
 describe('shared picture URLs', () => {
   let roots: HTMLElement[];
@@ -49,18 +55,15 @@ describe('shared picture URLs', () => {
     show(0, 'k1');
     show(1, 'k1');
     expect(shown(0)).toBe('loading');
-    await settle();
-    expect([shown(0), shown(1)]).toEqual(['blob:picture-1', 'blob:picture-1']);
+    await settled(() => expect([shown(0), shown(1)]).toEqual(['blob:picture-1', 'blob:picture-1']));
     expect(made).toHaveLength(1);
     hide(0);
     await settle();
     expect(revoked).toEqual([]);
     hide(1);
-    await settle();
-    expect(revoked).toEqual(['blob:picture-1']);
+    await settled(() => expect(revoked).toEqual(['blob:picture-1']));
     show(2, 'k1');
-    await settle();
-    expect(shown(2)).toBe('blob:picture-2');
+    await settled(() => expect(shown(2)).toBe('blob:picture-2'));
     hide(2);
   });
 
@@ -68,10 +71,9 @@ describe('shared picture URLs', () => {
     await putPicture('k2', 'picture');
     show(0, 'k2');
     show(1, 'k2');
-    await settle();
+    await settled(() => expect([shown(0), shown(1)]).toEqual(['blob:picture-1', 'blob:picture-1']));
     await act(() => deleteProductImage('k2'));
-    await settle();
-    expect(revoked).toEqual(['blob:picture-1']);
+    await settled(() => expect(revoked).toEqual(['blob:picture-1']));
     expect([shown(0), shown(1)]).toEqual(['null', 'null']);
     hide(0);
     hide(1);
@@ -81,8 +83,7 @@ describe('shared picture URLs', () => {
 
   it('shows no picture for a key without a record', async () => {
     show(0, 'missing');
-    await settle();
-    expect(shown(0)).toBe('null');
+    await settled(() => expect(shown(0)).toBe('null'));
     hide(0);
   });
 });
