@@ -20,6 +20,7 @@ import { type Product, getAllProducts, getQuickAddProducts, searchProducts } fro
 import { validateCoupon } from '../customers/couponService';
 import { dialogIsOpen } from '../frame/Dialog';
 import { NumberField } from '../frame/NumberField';
+import { decimalOf } from '../frame/numberText';
 import { showToast } from '../frame/toast';
 import { useCurrency } from '../frame/useCurrency';
 import { useStore } from '../frame/useStore';
@@ -35,7 +36,7 @@ import { downloadInvoicePdf } from './invoicePdf';
 import { createProductSuggestions } from './productSuggestions';
 import { ProductThumbnail } from './ProductThumbnail';
 import { QuickAddCard } from './QuickAddCard';
-import { addProductToCart, decimalOf, maskPhone, productForScannedCode } from './register';
+import { addProductToCart, maskPhone, productForScannedCode } from './register';
 import { useBarcodeScanner } from './useBarcodeScanner';
 import './billing.css';
 

@@ -4,6 +4,7 @@
 // discount then asks the supervisor once; until the answer the line keeps its old value.
 import { Printer, X } from 'lucide-preact';
 import { NumberField } from '../frame/NumberField';
+import { decimalOf } from '../frame/numberText';
 import { useCurrency } from '../frame/useCurrency';
 import { useStore } from '../frame/useStore';
 import { printLabel } from '../printing/printService';
@@ -12,7 +13,6 @@ import { SessionStore } from '../staff/SessionStore';
 import { isAdministrator } from '../staff/users';
 import { type CartLine, CartStore } from './CartStore';
 import { ProductThumbnail } from './ProductThumbnail';
-import { decimalOf } from './register';
 
 export const printLineLabel = (line: Pick<CartLine, 'product_name' | 'barcode' | 'selling_price' | 'mrp'>) =>
   printLabel({

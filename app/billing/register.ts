@@ -57,9 +57,3 @@ export const cartCustomerOf = (customer: Customer): CartCustomer => ({
   tier: customer.loyalty_tier || 'Regular',
   loyalty_points: customer.loyalty_points ?? 0,
 });
-
-// A field's text as a decimal number, 0 when it is not one.
-export const decimalOf = (text: string) => {
-  const value = Number.parseFloat(text);
-  return Number.isNaN(value) ? 0 : value;
-};

@@ -2,10 +2,11 @@
 import { Printer, RefreshCw } from 'lucide-preact';
 import { Dialog } from '../frame/Dialog';
 import { NumberField } from '../frame/NumberField';
+import { decimalOf } from '../frame/numberText';
 import { BarcodeView } from '../printing/BarcodeView';
 import { generateBarcode } from './barcodes';
 import { ProductImageUploader } from './ProductImageUploader';
-import { decimalField, offeredBarcodeFormats, type ProductFormRecord } from './productForm';
+import { offeredBarcodeFormats, type ProductFormRecord } from './productForm';
 import type { Supplier } from './supplierService';
 
 interface ProductFormDialogProps {
@@ -38,7 +39,7 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
         class="input"
         {...attributes}
         value={form[key]}
-        read={decimalField}
+        read={decimalOf}
         onValue={(value) => set({ [key]: value })}
       />
     </label>

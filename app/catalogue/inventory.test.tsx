@@ -11,7 +11,8 @@ import { LabelSettingsStore } from '../printing/LabelSettingsStore';
 import { generateBarcode } from './barcodes';
 import { DeadStockPage } from './DeadStockPage';
 import { filterProducts, InventoryPage } from './InventoryPage';
-import { decimalField, emptyProductForm, productFormRefusal } from './productForm';
+import { decimalOf } from '../frame/numberText';
+import { emptyProductForm, productFormRefusal } from './productForm';
 import { type Product, createProduct, getAllProducts } from './productService';
 import { orderedQuantityField, receivedQuantityField } from './purchaseForm';
 import { quantityChangeField } from './StockAdjustmentDialog';
@@ -90,7 +91,7 @@ describe('the inventory forms read and check what is typed', () => {
   });
 
   it('takes the decimals of prices as typed and the leading whole numbers of quantities', () => {
-    expect(['12.50', '12.', '.5', '', 'x'].map(decimalField)).toEqual([12.5, 12, 0.5, 0, 0]);
+    expect(['12.50', '12.', '.5', '', 'x'].map(decimalOf)).toEqual([12.5, 12, 0.5, 0, 0]);
     expect(['+10', '2.7', '-2.7', '-', '', 'x'].map(quantityChangeField)).toEqual([10, 2, -2, 0, 0, 0]);
     expect(['', '0', '3', '-4'].map(orderedQuantityField)).toEqual([1, 1, 3, -4]);
     expect(['', '0', '6', 'x'].map(receivedQuantityField)).toEqual([0, 0, 6, 0]);

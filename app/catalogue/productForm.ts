@@ -30,12 +30,6 @@ export const offeredBarcodeFormats = ['CODE128', 'EAN-13', 'EAN-8', 'UPC-A'] as 
 
 export const unusualPriceLimit = 1_000_000;
 
-// A decimal typed; none is 0.
-export const decimalField = (text: string) => {
-  const value = Number.parseFloat(text);
-  return Number.isNaN(value) ? 0 : value;
-};
-
 // The first refusal of the form, or nothing. An existing product's unchanged barcode is kept
 // whatever the chosen format says of it.
 export function productFormRefusal(form: ProductFormRecord, format: string, saved?: Product): string | undefined {

@@ -1,5 +1,5 @@
 // How the purchase dialogs read what is typed.
-import { decimalField } from './productForm';
+import { decimalOf } from '../frame/numberText';
 
 // The leading whole number, or nothing.
 const leadingInteger = (text: string) => {
@@ -14,4 +14,4 @@ export const orderedQuantityField = (text: string) => leadingInteger(text) || 1;
 export const receivedQuantityField = (text: string) => leadingInteger(text) ?? 0;
 
 // A unit price: the decimal typed, none is 0.
-export const unitPriceField = decimalField;
+export const unitPriceField = decimalOf;

@@ -4,6 +4,7 @@ import { AlertTriangle, Check, Edit2, Plus, Tag, X, XCircle } from 'lucide-preac
 import { useEffect, useState } from 'preact/hooks';
 import { failureMessage } from '../frame/failureMessage';
 import { NumberField } from '../frame/NumberField';
+import { decimalOf } from '../frame/numberText';
 import { showToast } from '../frame/toast';
 import { useCurrency } from '../frame/useCurrency';
 import { ConfirmActionDialog } from './ConfirmActionDialog';
@@ -11,7 +12,6 @@ import {
   type CouponFormValues,
   couponFormFindings,
   couponStatus,
-  decimalField,
   emptyCouponForm,
   expiryField,
   usageLimitField,
@@ -229,7 +229,7 @@ export function CouponManagementSection() {
                 step={0.01}
                 class="input"
                 value={form.value}
-                read={decimalField}
+                read={decimalOf}
                 show={valueText}
                 onValue={(value) => set({ value })}
               />
@@ -246,7 +246,7 @@ export function CouponManagementSection() {
                 min={0}
                 class="input"
                 value={form.min_bill_amount}
-                read={decimalField}
+                read={decimalOf}
                 onValue={(min_bill_amount) => set({ min_bill_amount })}
               />
             </label>
@@ -258,7 +258,7 @@ export function CouponManagementSection() {
                   min={0}
                   class="input"
                   value={form.max_discount}
-                  read={decimalField}
+                  read={decimalOf}
                   onValue={(max_discount) => set({ max_discount })}
                 />
                 {capWarning && (

@@ -15,12 +15,6 @@ export const emptyCouponForm: CouponFormValues = {
   is_active: 1,
 };
 
-// A text that does not read as a number counts as 0.
-export const decimalField = (text: string) => {
-  const value = Number.parseFloat(text);
-  return Number.isNaN(value) ? 0 : value;
-};
-
 // The leading whole number; none, or 0, is 1; a negative number stays.
 export const usageLimitField = (text: string) => Number.parseInt(text, 10) || 1;
 

@@ -4,6 +4,7 @@ import { Settings2 } from 'lucide-preact';
 import { Dialog } from '../frame/Dialog';
 import { keepDigits } from '../frame/digits';
 import { NumberField } from '../frame/NumberField';
+import { decimalOf } from '../frame/numberText';
 import type { SalesmanForm } from './salesmenService';
 
 interface Props {
@@ -14,12 +15,6 @@ interface Props {
   onSave(): void;
   onClose(): void;
 }
-
-// A text that is not a number counts as 0.
-const number = (text: string) => {
-  const value = Number.parseFloat(text);
-  return Number.isNaN(value) ? 0 : value;
-};
 
 type Figure = Exclude<keyof SalesmanForm, 'name' | 'phone'>;
 
@@ -38,7 +33,7 @@ export function SalesmanFormDialog({ editing, admin, form, onChange, onSave, onC
       name={key}
       step={step}
       value={form[key]}
-      read={number}
+      read={decimalOf}
       onValue={(value) => set(key, value)}
     />
   );
