@@ -14,6 +14,7 @@ import {
   sqliteRows,
   storedImage,
   watchConsole,
+  themeScreenshots,
 } from './browser.mjs';
 import { typeInto } from './typing.mjs';
 
@@ -67,22 +68,6 @@ async function open(link, selector) {
   await tab.waitForSelector(selector);
 }
 
-// The screen in both themes, set as the theme store sets them (the page reads the system's
-// preference only when it starts, so emulating it alone leaves the page light).
-async function pictures(name) {
-  const showTheme = (theme) =>
-    tab.evaluate((chosen) => {
-      for (const element of [document.documentElement, document.body]) element.setAttribute('data-theme', chosen);
-    }, theme);
-  const before = await tab.evaluate(() => document.documentElement.getAttribute('data-theme'));
-  for (const theme of ['light', 'dark']) {
-    await showTheme(theme);
-    await tab.waitForTimeout(100);
-    await tab.screenshot({ path: join(screenshots, `${name}-${theme}.png`), animations: 'disabled' });
-  }
-  await showTheme(before);
-}
-
 test('a new product with a generated EAN-13 code and a picture, found and adjusted', async () => {
   await open('Inventory', '.inventory-page');
   await tab.getByRole('button', { name: 'New Item' }).click();
@@ -100,7 +85,7 @@ test('a new product with a generated EAN-13 code and a picture, found and adjust
     ),
     'Image uploaded',
   );
-  await pictures('inventory-form');
+  await themeScreenshots(tab, join(screenshots, 'inventory-form'));
   assert.equal(
     await nextToast(() => tab.getByRole('button', { name: 'Save Product' }).click()),
     'Product added to inventory',
@@ -120,12 +105,12 @@ test('a new product with a generated EAN-13 code and a picture, found and adjust
     'Basmati Rice 5kg',
   );
   await tab.locator('.inventory-gallery-card img.inventory-thumbnail').waitFor();
-  await pictures('inventory-gallery');
+  await themeScreenshots(tab, join(screenshots, 'inventory-gallery'));
 
   await tab.locator('.inventory-gallery-card').getByRole('button', { name: 'Adjust Stock' }).click();
   await typeInto(tab.locator('#adj-qty-input'), ['-3']);
   await tab.selectOption('#adj-reason-select', 'Damage');
-  await pictures('stock-adjustment');
+  await themeScreenshots(tab, join(screenshots, 'stock-adjustment'));
   assert.equal(await nextToast(() => tab.click('#save-adj-btn')), 'Stock adjusted successfully');
   assert.deepEqual(
     await savedRows(
@@ -144,7 +129,7 @@ test('a supplier and a purchase order received in part raise stock and queue the
   await tab.fill('#supplier-contact', 'Arun');
   await tab.fill('#supplier-phone', '9000000002');
   assert.equal(await nextToast(() => tab.getByRole('button', { name: 'Save Supplier' }).click()), 'Supplier added');
-  await pictures('suppliers');
+  await themeScreenshots(tab, join(screenshots, 'suppliers'));
 
   await tab.getByRole('button', { name: 'Purchases' }).click();
   await tab.getByRole('button', { name: 'New PO' }).click();
@@ -153,7 +138,7 @@ test('a supplier and a purchase order received in part raise stock and queue the
   await tab.locator('.purchase-found').first().click();
   await typeInto(tab.locator('.purchase-quantity'), ['Control+A', '10']);
   await typeInto(tab.locator('.purchase-price'), ['Control+A', '480']);
-  await pictures('purchase-order');
+  await themeScreenshots(tab, join(screenshots, 'purchase-order'));
   assert.equal(
     await nextToast(() => tab.getByRole('button', { name: 'Create Order' }).click()),
     'Purchase Order created',
@@ -162,7 +147,7 @@ test('a supplier and a purchase order received in part raise stock and queue the
 
   await tab.getByRole('button', { name: 'GRN' }).click();
   await typeInto(tab.locator('.receipt-now'), ['Control+A', '4']);
-  await pictures('goods-receipt');
+  await themeScreenshots(tab, join(screenshots, 'goods-receipt'));
   assert.equal(
     await nextToast(() => tab.getByRole('button', { name: 'Approve & Update Stock' }).click()),
     'Inventory updated successfully',
@@ -171,7 +156,7 @@ test('a supplier and a purchase order received in part raise stock and queue the
   assert.equal(await tab.evaluate(() => location.hash), '#/labels');
   assert.deepEqual(await tab.locator('.bulk-labels-table .bulk-labels-name').allTextContents(), ['Basmati Rice 5kg']);
   assert.equal(await tab.inputValue('.bulk-labels-qty'), '4');
-  await pictures('bulk-labels');
+  await themeScreenshots(tab, join(screenshots, 'bulk-labels'));
   assert.deepEqual(
     await savedRows(
       "SELECT p.stock_quantity || '|' || p.purchase_price || '|' || o.status || '|' || i.received_quantity FROM products p JOIN po_items i ON i.product_id = p.id JOIN purchase_orders o ON o.id = i.po_id",
@@ -195,7 +180,7 @@ test('dead stock: a product idle for 40 days on the screen, a new unsold one on 
   assert.ok(names.includes('Basmati Rice 5kg'), names.join());
   assert.ok(!names.includes('New Soap'), names.join());
   assert.match(await tab.locator('tr', { hasText: 'Basmati Rice 5kg' }).textContent(), /Never Sold40 Days/);
-  await pictures('dead-stock');
+  await themeScreenshots(tab, join(screenshots, 'dead-stock'));
 
   await open('Inventory', '.inventory-page');
   await tab.getByRole('button', { name: 'Dead Stock' }).click();
@@ -235,7 +220,7 @@ test('a CSV of 1,000 customers with five bad rows, imported once and refused the
     'Row 401: Invalid phone "91000003ab" — must be 10 digits',
     "Row 501: Missing 'name' field",
   ]);
-  await pictures('customer-import');
+  await themeScreenshots(tab, join(screenshots, 'customer-import'));
   await closeButton().click();
   await tab.waitForFunction(() => document.querySelectorAll('.customers-table .customer-name').length >= 100);
   assert.equal(await tab.locator('.customers-card .stat-value').first().textContent(), '995');
@@ -252,7 +237,7 @@ test('a CSV of 1,000 customers with five bad rows, imported once and refused the
     ),
     ['995|0|1'],
   );
-  await pictures('customers');
+  await themeScreenshots(tab, join(screenshots, 'customers'));
 });
 
 test("a customer's profile and the VIP console", async () => {
@@ -270,12 +255,12 @@ test("a customer's profile and the VIP console", async () => {
   await tab.getByRole('button', { name: 'VIP Console' }).click();
   await tab.locator('.vip-row').first().waitFor();
   assert.deepEqual(await tab.locator('.vip-table .customer-name').allTextContents(), ['Customer 7']);
-  await pictures('vip');
+  await themeScreenshots(tab, join(screenshots, 'vip'));
   await tab.locator('.vip-row').click();
   await tab.waitForSelector('.profile-page');
   assert.equal(await tab.locator('.profile-name').textContent(), 'Customer 7');
   assert.deepEqual(await tab.locator('.profile-figure-value').allTextContents(), ['₹20,000', '1,001', '₹250']);
-  await pictures('profile');
+  await themeScreenshots(tab, join(screenshots, 'profile'));
   assert.ok(!lines.some((line) => /pageerror|Refused/.test(line)), lines.join('\n'));
 });
 
@@ -288,7 +273,7 @@ test("a changed loyalty threshold is stored and sets the next sale's tier", asyn
   await tab.keyboard.type('1500');
   await tab.getByRole('button', { name: 'Apply Changes' }).click();
   await tab.waitForSelector('.modal-content-loyalty', { state: 'detached' });
-  await pictures('loyalty');
+  await themeScreenshots(tab, join(screenshots, 'loyalty'));
   assert.deepEqual(await savedRows("SELECT value FROM loyalty_config WHERE key = 'silver_threshold'", ['1500']), [
     '1500',
   ]);

@@ -146,3 +146,22 @@ export async function putStoredImage(tab, bytes) {
     bytes,
   );
 }
+
+// Screenshots of the page as it stands, `<path>-light.png` and `<path>-dark.png`, with the theme
+// set where the theme store sets it (on the document and the body; the page reads the system's
+// preference only when it starts, and a click on the theme buttons would move the focus), then
+// back in the theme it had.
+export async function themeScreenshots(tab, path) {
+  const showTheme = (theme) =>
+    tab.evaluate((chosen) => {
+      const shown = document.documentElement.getAttribute('data-theme');
+      for (const element of [document.documentElement, document.body]) element.setAttribute('data-theme', chosen);
+      return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(shown))));
+    }, theme);
+  const before = await showTheme('light');
+  for (const theme of ['light', 'dark']) {
+    await showTheme(theme);
+    await tab.screenshot({ path: `${path}-${theme}.png`, animations: 'disabled' });
+  }
+  await showTheme(before);
+}

@@ -6,7 +6,7 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { startPageServer } from '../scripts/serve-page.mjs';
-import { launchOfflineBrowser, signIn, sqliteRows, storedImage, watchConsole } from './browser.mjs';
+import { launchOfflineBrowser, signIn, sqliteRows, storedImage, themeScreenshots, watchConsole } from './browser.mjs';
 import { storedValue, typeInto } from './typing.mjs';
 
 const screenshots = join(import.meta.dirname, '../build/screenshots');
@@ -33,22 +33,6 @@ after(async () => {
   page?.server.close();
 });
 
-// The screen as it stands, in the light and the dark theme (set where the theme store sets it, on
-// the document and the body), then back in the theme it had.
-async function pictures(name) {
-  const setTheme = (id) =>
-    tab.evaluate((theme) => {
-      for (const element of [document.documentElement, document.body]) element.setAttribute('data-theme', theme);
-      return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-    }, id);
-  const before = await tab.evaluate(() => document.documentElement.getAttribute('data-theme'));
-  for (const theme of ['light', 'dark']) {
-    await setTheme(theme);
-    await tab.screenshot({ path: join(screenshots, `${name}-${theme}.png`), animations: 'disabled' });
-  }
-  await setTheme(before);
-}
-
 async function show(hash, selector) {
   await tab.evaluate((target) => (location.hash = target), hash);
   await tab.waitForSelector(selector);
@@ -62,7 +46,7 @@ test('right after sign-in the screen has the focus, so "?" opens the shortcut he
   assert.ok(await focused('.main-area'));
   await tab.keyboard.press('?');
   await tab.locator('.shortcuts-card', { hasText: 'Keyboard Shortcuts' }).waitFor();
-  await pictures('shortcuts-help');
+  await themeScreenshots(tab, join(screenshots, 'shortcuts-help'));
   await tab.keyboard.press('Escape');
   await tab.waitForSelector('.shortcuts-card', { state: 'detached' });
   assert.ok(await focused('.main-area'));
@@ -85,7 +69,7 @@ test('the Change-PIN dialog takes the digits typed at once; Escape cancels it, E
   await tab.click('.user-row:has(.user-name:text-is("Cashier")) button[title="Change PIN"]');
   await tab.keyboard.type('8642');
   assert.equal(await tab.inputValue('.pin-prompt input[type="password"]'), '8642');
-  await pictures('pin-prompt');
+  await themeScreenshots(tab, join(screenshots, 'pin-prompt'));
   await tab.keyboard.press('Escape');
   await tab.waitForSelector('.pin-prompt', { state: 'detached' });
   assert.ok(await focused('.user-row:has(.user-name:text-is("Cashier")) button[title="Change PIN"]'));
@@ -110,7 +94,7 @@ test('the salesman form takes the name typed at once and a pasted phone whole; E
   await tab.keyboard.insertText('98-765 43210');
   assert.equal(await tab.inputValue('.salesman-dialog input[name=name]'), 'Ravi');
   assert.equal(await tab.inputValue('.salesman-dialog input[name=phone]'), '9876543210');
-  await pictures('salesman-form');
+  await themeScreenshots(tab, join(screenshots, 'salesman-form'));
   await tab.keyboard.press('Escape');
   await tab.waitForSelector('.salesman-dialog', { state: 'detached' });
 
@@ -132,7 +116,7 @@ test('the customer form takes the name typed at once and keeps a pasted phone wh
   await tab.keyboard.press('Tab');
   await tab.keyboard.insertText('98-765 43210');
   assert.equal(await tab.inputValue('#customer-phone'), '9876543210');
-  await pictures('customer-form');
+  await themeScreenshots(tab, join(screenshots, 'customer-form'));
   await tab.getByRole('button', { name: 'Save Customer' }).click();
   assert.equal(await storedValue(tab, "SELECT phone FROM customers WHERE name = 'Asha'", '9876543210'), '9876543210');
 });
@@ -142,7 +126,7 @@ test('the expense and loyalty dialogs take the figures typed the moment they ope
   await tab.getByRole('button', { name: 'RECORD EXPENSE' }).click();
   await tab.keyboard.type('99.5');
   assert.equal(await tab.inputValue('#expense-amount'), '99.5');
-  await pictures('expense-form');
+  await themeScreenshots(tab, join(screenshots, 'expense-form'));
   await tab.getByRole('button', { name: 'CANCEL' }).click();
   await tab.waitForSelector('.expense-dialog', { state: 'detached' });
 
@@ -152,7 +136,7 @@ test('the expense and loyalty dialogs take the figures typed the moment they ope
   await tab.keyboard.press('Control+A');
   await tab.keyboard.type('26000');
   assert.equal(await tab.inputValue('#loyalty-silver_threshold'), '26000');
-  await pictures('loyalty-dialog');
+  await themeScreenshots(tab, join(screenshots, 'loyalty-dialog'));
   await tab.getByRole('button', { name: 'Cancel Action' }).click();
   await tab.waitForSelector('.modal-content-loyalty', { state: 'detached' });
 });
@@ -167,7 +151,7 @@ test("the label preview's quantity is typed as a whole number and names the queu
   await tab.keyboard.press('Control+A');
   await tab.keyboard.type('12');
   await tab.locator('.label-preview button', { hasText: 'Add 12x to Queue' }).waitFor();
-  await pictures('label-preview');
+  await themeScreenshots(tab, join(screenshots, 'label-preview'));
   await tab.click('.label-preview button[aria-label="Close"]');
   await tab.waitForSelector('.label-preview', { state: 'detached' });
 });

@@ -15,6 +15,7 @@ import {
   sqliteRows,
   storedImage,
   watchConsole,
+  themeScreenshots,
 } from './browser.mjs';
 import { storedValue, typeInto, typeKeys } from './typing.mjs';
 
@@ -32,23 +33,6 @@ after(async () => {
   await browser?.close();
   page?.server.close();
 });
-
-// The screen as it stands in the light and the dark theme, put on the document directly: a click
-// on the theme buttons would take the focus from the field being edited, or close the dialog.
-async function pictures(tab, name) {
-  const showTheme = (theme) =>
-    tab.evaluate((theme) => {
-      const shown = document.documentElement.dataset.theme;
-      for (const element of [document.documentElement, document.body]) element.setAttribute('data-theme', theme);
-      return shown;
-    }, theme);
-  const before = await showTheme('light');
-  for (const theme of ['light', 'dark']) {
-    await showTheme(theme);
-    await tab.screenshot({ path: join(screenshots, `${name}-${theme}.png`), animations: 'disabled' });
-  }
-  await showTheme(before);
-}
 
 // Everything a person could have typed into behind the dialog.
 const fieldTexts = (tab) =>
@@ -86,11 +70,11 @@ test("a cashier's cut and discount are asked once and stored as typed; a raise a
   await typeInto(scarf.locator('.cart-price'), ['Control+A', '6', '0', '0']);
   assert.equal(await asks(), 0);
   assert.equal(await scarf.locator('.cart-line-total').textContent(), rupees(650));
-  await pictures(tab, 'register-line-edit');
+  await themeScreenshots(tab, join(screenshots, 'register-line-edit'));
   await tab.keyboard.press('Enter');
   await tab.waitForSelector('.admin-auth');
   assert.equal(await scarf.locator('.cart-line-total').textContent(), rupees(650));
-  await pictures(tab, 'register-supervisor');
+  await themeScreenshots(tab, join(screenshots, 'register-supervisor'));
 
   // Keys typed while the dialog is open reach no field, enter no digit and do not close it.
   const before = await fieldTexts(tab);
@@ -183,7 +167,7 @@ test("a search row's picture opens over the register and closes on a click, addi
   await tab.keyboard.type('Picture', { delay: 90 });
   await tab.locator('.search-results img.product-thumb').click();
   await tab.waitForSelector('.picture-overlay [role=dialog] img');
-  await pictures(tab, 'register-picture');
+  await themeScreenshots(tab, join(screenshots, 'register-picture'));
   await tab.mouse.click(20, 20);
   await tab.waitForSelector('.picture-overlay', { state: 'detached' });
   assert.equal(await tab.locator('.cart-line').count(), 0);
