@@ -4,7 +4,7 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vite
 import { runDatabaseCommand } from '../database/commands';
 import { loadCoreForTests } from '../core/testCore';
 import { AdminAuthModal } from './AdminAuthModal';
-import { SessionStore, dismissAdminPrompt, promptAdmin } from './SessionStore';
+import { SessionStore, promptAdmin } from './SessionStore';
 
 let root: HTMLElement;
 const dialog = () => root.querySelector('.modal-content');
@@ -108,15 +108,5 @@ describe('AdminAuthModal', () => {
     const press = new MouseEvent('mousedown', { bubbles: true, cancelable: true });
     button('2').dispatchEvent(press);
     expect(press.defaultPrevented).toBe(true);
-  });
-
-  it('closes and answers false when the request is withdrawn', async () => {
-    signInAs(3, 'Cashier', 'CASHIER');
-    const withdrawn = promptAdmin();
-    await settle();
-    expect(dialog()).not.toBeNull();
-    act(() => dismissAdminPrompt());
-    await expect(withdrawn).resolves.toBe(false);
-    expect(dialog()).toBeNull();
   });
 });

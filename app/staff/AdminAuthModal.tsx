@@ -6,7 +6,7 @@ import { useEffect, useState } from 'preact/hooks';
 import { Dialog } from '../frame/Dialog';
 import { NumberPad } from './NumberPad';
 import { PinDots } from './PinDots';
-import { SessionStore, adminPromptDismissedEvent, requireAdminAuthEvent, resolveAdminPrompt } from './SessionStore';
+import { SessionStore, requireAdminAuthEvent, resolveAdminPrompt } from './SessionStore';
 import { findUserByPin, isAdministrator } from './users';
 import { errorMessage } from './errorMessage';
 import './staff.css';
@@ -27,13 +27,8 @@ export function AdminAuthModal() {
       setError('');
       setOpen(true);
     };
-    const onDismissed = () => setOpen(false);
     window.addEventListener(requireAdminAuthEvent, onRequest);
-    window.addEventListener(adminPromptDismissedEvent, onDismissed);
-    return () => {
-      window.removeEventListener(requireAdminAuthEvent, onRequest);
-      window.removeEventListener(adminPromptDismissedEvent, onDismissed);
-    };
+    return () => window.removeEventListener(requireAdminAuthEvent, onRequest);
   }, []);
 
   if (!open) return null;

@@ -32,15 +32,6 @@ export function promptAdmin(): Promise<boolean> {
   return answer;
 }
 
-export const adminPromptDismissedEvent = 'adminPromptDismissed';
-
-// Withdraws a request still waiting (answered false) and closes the dialog.
-export function dismissAdminPrompt(): void {
-  if (!pendingAdminAnswer) return;
-  resolveAdminPrompt(false);
-  window.dispatchEvent(new Event(adminPromptDismissedEvent));
-}
-
 // Called by the supervisor dialog alone.
 export function resolveAdminPrompt(result: boolean): void {
   const answer = pendingAdminAnswer;
