@@ -14,7 +14,7 @@ import { useStore } from './frame/useStore';
 import { seedExpenseCategories } from './operations/expensesService';
 import { startDailyScheduler } from './reports/dailyScheduler';
 import { PinLoginScreen } from './staff/PinLoginScreen';
-import { SessionStore } from './staff/SessionStore';
+import { confirmRestoredSession, SessionStore } from './staff/SessionStore';
 import { TotpVerifyScreen } from './staff/TotpVerifyScreen';
 
 export function App() {
@@ -30,6 +30,7 @@ export function App() {
         );
       })
       .catch((error: unknown) => console.error('[App] Database initialisation failed:', error))
+      .then(confirmRestoredSession)
       .finally(() => setReady(true));
   }, []);
   useEffect(() => {

@@ -4,6 +4,7 @@
 #include "app/billing/commands.hpp"
 #include "app/catalogue/commands.hpp"
 #include "app/core/command_registry.hpp"
+#include "app/core/csv_text.hpp"
 #include "app/core/random.hpp"
 #include "app/customers/commands.hpp"
 #include "app/customers/loyalty_commands.hpp"
@@ -20,6 +21,31 @@ struct SeedArgs {
   std::uint64_t seed = 0;
 };
 void from_json(const Json& json, SeedArgs& args) { field(json, "seed", args.seed); }
+
+// Rows whose cells are stored text, or {"asIs": text} for a figure or a fixed heading.
+struct CsvTextArgs {
+  std::vector<std::vector<CsvCell>> rows;
+  bool quoteAsIs = false;
+};
+void from_json(const Json& json, CsvTextArgs& args) {
+  std::vector<std::vector<Json>> rows;
+  field(json, "rows", rows);
+  optionalField(json, "quoteAsIs", args.quoteAsIs);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    auto& row = args.rows.emplace_back();
+    for (std::size_t c = 0; c < rows[r].size(); ++c) {
+      const Json& cell = rows[r][c];
+      if (cell.is_string())
+        row.push_back({cell.get<std::string>(), false});
+      else if (cell.is_object() && cell.size() == 1 && cell.contains("asIs") &&
+               cell["asIs"].is_string())
+        row.push_back({cell["asIs"].get<std::string>(), true});
+      else
+        throw ArgumentError("rows[" + std::to_string(r) + "][" + std::to_string(c) +
+                            "] must be text or {asIs: text}");
+    }
+  }
+}
 }  // namespace
 
 const CommandRegistry& commands() {
@@ -29,6 +55,9 @@ const CommandRegistry& commands() {
     r.add("core.commandNames", [] { return commands().names(); });
     // Makes the ordinary random source repeatable, for tests and demonstration data.
     r.add<SeedArgs>("core.seedRandom", [](const SeedArgs& args) { seedOrdinaryRandom(args.seed); });
+    // Every exported CSV file's cells, the page's files too.
+    r.add<CsvTextArgs>("core.csvText",
+                       [](const CsvTextArgs& args) { return csvText(args.rows, args.quoteAsIs); });
     registerDatabaseCommands(r);
     registerStaffCommands(r);
     registerCatalogueCommands(r);

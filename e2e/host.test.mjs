@@ -6,11 +6,15 @@ import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import {
   chmodSync,
+  chownSync,
   copyFileSync,
+  existsSync,
   lstatSync,
+  mkdirSync,
   readdirSync,
   readFileSync,
   readlinkSync,
+  rmdirSync,
   statSync,
   symlinkSync,
   writeFileSync,
@@ -144,6 +148,59 @@ test('a file at the path that cannot be read stays as it is through a start and 
   }
 });
 
+test("a configuration folder that is not the user's own ends the start with status 101, nothing written there", async () => {
+  const cases = [
+    {
+      what: 'a symbolic link to an open folder',
+      place: (home) => {
+        const open = `${home.env.HOME}/open`;
+        mkdirSync(open, { mode: 0o777 });
+        chmodSync(open, 0o777);
+        rmdirSync(home.config);
+        symlinkSync(open, home.config);
+        return open;
+      },
+    },
+    {
+      what: "another user's open folder",
+      place: (home) => {
+        chownSync(home.config, nobody, nobody);
+        chmodSync(home.config, 0o777);
+        return home.config;
+      },
+    },
+  ];
+  for (const { what, place } of cases) {
+    const home = newHome();
+    const folder = place(home);
+    const env = { ...withoutDisplay(process.env), ...home.env, DISPLAY: display.display };
+    const host = spawn(hostExecutable, [], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+    const { code, signal, stderr } = await exited(host, 60_000);
+    assert.deepEqual({ code, signal }, { code: 101, signal: null }, `${what}: ${stderr}`);
+    assert.match(stderr, /^running the application failed: [^\n]+ is not a folder of this user\n$/, what);
+    assert.deepEqual(readdirSync(folder), [], what);
+    assert.equal(statSync(folder).mode & 0o777, 0o777, `${what}: its mode is left alone`);
+  }
+});
+
+test("a folder's rights are only ever narrowed: others lose theirs, a read-only folder stays read-only", async () => {
+  const open = newHome();
+  chmodSync(open.config, 0o755);
+  await startAndSave(open);
+  assert.equal(statSync(open.config).mode & 0o777, 0o700);
+  assert.ok(existsSync(open.database));
+
+  const readOnly = newHome({ uid: nobody });
+  chmodSync(readOnly.config, 0o500);
+  const lines = await startAndSave(readOnly, { uid: nobody });
+  assert.ok(
+    lines.some((line) => line.startsWith('[DB] Disk save failed:')),
+    lines.join('\n'),
+  );
+  assert.equal(statSync(readOnly.config).mode & 0o777, 0o500);
+  assert.deepEqual(readdirSync(readOnly.config), []);
+});
+
 test('stale temporary files of interrupted saves are gone after a start', async () => {
   const home = newHome();
   const stale = ['tillwick.sqlite.a1B2c3', 'tillwick.sqlite.Zz09Qx'];
@@ -176,22 +233,37 @@ test('a start that fails ends with status 101 and one line on stderr', async () 
   }
 });
 
-test("another program's SQLite file at the path does not replace the shop's IndexedDB copy", async () => {
+test("another program's SQLite file at the path is kept aside and the shop's IndexedDB copy opened", async () => {
   const home = newHome();
   await startAndSave(home);
   sql(home.database, "INSERT INTO audit_log (user_id, action) VALUES ('test', 'marker')");
   await startAndSave(home); // the marked image is now in IndexedDB too
 
-  const foreign = `${home.env.HOME}/foreign.sqlite`;
-  sql(foreign, 'CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES (1)');
-  writeFileSync(home.database, readFileSync(foreign), { mode: 0o600 });
-  const lines = await startAndSave(home);
-  assert.ok(
-    lines.some((text) => text.startsWith('[DB] The file copy cannot be used')),
-    lines.join('\n'),
-  );
-  assert.ok(lines.some((text) => text.startsWith('[DB] Kept the unusable file copy in IndexedDB as unusable_file_')));
-  assert.ok(lines.includes('[DB] Loaded from IndexedDB'), lines.join('\n'));
-  // The save that followed wrote the shop's image back over the foreign file, marker and all.
-  assert.equal(sql(home.database, "SELECT count(*) FROM audit_log WHERE action = 'marker'")[0], '1');
+  const cases = [
+    { what: 'no table of ours', script: 'CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES (1)' },
+    { what: 'a settings table', script: "CREATE TABLE settings (key, value); INSERT INTO settings VALUES ('a', 'b')" },
+    { what: 'a products table', script: 'CREATE TABLE products (id INTEGER PRIMARY KEY, name, price)' },
+    { what: 'a categories table', script: 'CREATE TABLE categories (id INTEGER PRIMARY KEY, name)' },
+    { what: 'UTF-16 with settings', script: "PRAGMA encoding = 'UTF-16'; CREATE TABLE settings (key, value)" },
+    { what: 'every table, users without PINs', from: home.database, script: 'ALTER TABLE users DROP COLUMN pin' },
+  ];
+  for (const [index, { what, from, script }] of cases.entries()) {
+    const foreign = `${home.env.HOME}/foreign-${index}.sqlite`;
+    if (from) copyFileSync(from, foreign);
+    sql(foreign, script);
+    writeFileSync(home.database, readFileSync(foreign), { mode: 0o600 });
+    const lines = await startAndSave(home);
+    const log = `${what}:\n${lines.join('\n')}`;
+    assert.ok(
+      lines.some((text) => text.startsWith('[DB] The file copy cannot be used')),
+      log,
+    );
+    assert.ok(
+      lines.some((text) => text.startsWith('[DB] Kept the unusable file copy in IndexedDB as unusable_file_')),
+      log,
+    );
+    assert.ok(lines.includes('[DB] Loaded from IndexedDB'), log);
+    // The save that followed wrote the shop's image back over the foreign file, marker and all.
+    assert.equal(sql(home.database, "SELECT count(*) FROM audit_log WHERE action = 'marker'")[0], '1', what);
+  }
 });

@@ -2,7 +2,8 @@
 // with the page, still escaped, and its auto-print script, hands the path to the desktop's opener
 // (a fake one on PATH that keeps a copy) and deletes the file after 5 s.
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { appFolder, fakeOpener, makeHome, startDisplay, startHost, until } from './desktopHost.mjs';
@@ -42,4 +43,20 @@ test('a receipt print writes the private file with the escaped page and reaches 
   await until(() => !existsSync(file), 15_000, 'the print file to go');
   const { code } = await host.stop();
   assert.equal(code, 0);
+});
+
+test('a FIFO at the print file fails the print with its reason, and the host still ends on SIGTERM', async () => {
+  const fifoHome = makeHome();
+  try {
+    const folder = join(fifoHome.env.XDG_RUNTIME_DIR, appFolder);
+    mkdirSync(folder, { mode: 0o700 });
+    execFileSync('mkfifo', [join(folder, 'tw_print_label.html')]);
+    const host = startHost(display.display, fifoHome, { executable });
+    const failed = await host.line('[print] open_print_html failed:');
+    assert.match(failed.text, /tw_print_label\.html: No such device or address/);
+    const { code, signal } = await host.stop();
+    assert.deepEqual({ code, signal }, { code: 0, signal: null });
+  } finally {
+    fifoHome.remove();
+  }
 });

@@ -30,7 +30,9 @@ std::optional<std::string> ensurePrivateFolder(const std::filesystem::path& fold
   if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) {
     return folder.string() + " is not a folder of this user";
   }
-  if ((info.st_mode & 0777) != 0700 && ::chmod(folder.c_str(), 0700) != 0) {
+  // Only what others may do is taken away: a folder the user made read-only stays so.
+  mode_t mode = info.st_mode & 0777;
+  if ((mode & 0077) != 0 && ::chmod(folder.c_str(), mode & 0700) != 0) {
     return "cannot protect " + folder.string() + ": " + std::strerror(errno);
   }
   return std::nullopt;

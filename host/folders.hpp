@@ -15,8 +15,8 @@ struct Folders {
 
 Folders userFolders(const std::string& identifier);
 
-// Creates the folder (and missing parents) and makes sure it is a real folder of ours with
-// mode 0700; the error text on failure.
+// Creates the folder (and missing parents) and makes sure it is a real folder of ours that
+// nobody else may use, taking away any rights of others; the error text on failure.
 std::optional<std::string> ensurePrivateFolder(const std::filesystem::path& folder);
 
 }  // namespace tw

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <glib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,11 +23,22 @@ void replaceAll(std::string& text, std::string_view found, std::string_view repl
 
 std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
 
-// Created or truncated, 0600, refusing to follow a link planted at the name.
+// Created or emptied, 0600, refusing to follow a link planted at the name. Only a regular file
+// is written: opening a FIFO there would wait for a reader, and hold printing and the host's end
+// with it.
 std::optional<std::string> writePrivateFile(const std::filesystem::path& file,
                                             const std::string& text) {
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return systemError("cannot write " + file.string());
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::ftruncate(fd, 0) != 0 ||
+      ::fcntl(fd, F_SETFL, 0) != 0) {
+    std::string error = S_ISREG(info.st_mode)
+                            ? systemError("cannot write " + file.string())
+                            : "cannot write " + file.string() + ": not a regular file";
+    ::close(fd);
+    return error;
+  }
   for (size_t done = 0; done < text.size();) {
     ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;

@@ -1,9 +1,12 @@
 #include "host/print.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "host/test_responder.hpp"
@@ -97,6 +100,36 @@ TEST_F(PrintTest, DoesNotWriteThroughALinkPlantedAtTheFileName) {
   std::string kept;
   std::getline(std::ifstream(target), kept);
   EXPECT_EQ(kept, "keep");
+}
+
+TEST_F(PrintTest, RefusesWhatIsNotARegularFileAtTheNameAtOnce) {
+  fs::create_directories(folder);
+  const fs::path file = folder / kPrintFileName;
+  struct Case {
+    const char* what;
+    std::function<int()> place;  // makes the thing at the name; a descriptor to close, or -1
+    std::string error;
+  } cases[] = {
+      // Opened to write, a FIFO waits for a reader: for ever when nobody reads.
+      {"a FIFO nobody reads", [&] { return ::mkfifo(file.c_str(), 0600) - 1; },
+       "No such device or address"},
+      {"a FIFO with a reader",
+       [&] {
+         ::mkfifo(file.c_str(), 0600);
+         return ::open(file.c_str(), O_RDONLY | O_NONBLOCK);
+       },
+       "not a regular file"},
+      {"a folder", [&] { return fs::create_directory(file) ? -1 : -2; }, "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(file);
+    int reader = c.place();
+    auto error = openPrintHtml("<p>x</p>", seams);
+    if (reader >= 0) ::close(reader);
+    EXPECT_EQ(error, "cannot write " + file.string() + ": " + c.error);
+    EXPECT_TRUE(events.empty());
+  }
 }
 
 TEST_F(PrintTest, AnswersAFailingOpenerAsAnErrorWithItsOutput) {

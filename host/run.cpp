@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
 #include "host/dialog_plugin.hpp"
@@ -53,9 +54,9 @@ AppContext buildContextOnThread() {
 }
 
 PluginHandler fsPluginFor(const AppContext& context) {
-  // The page's first save writes into this folder and creates none itself.
-  if (auto error = ensurePrivateFolder(context.folders.config))
-    std::cerr << error->c_str() << std::endl;
+  // The page's first save writes into this folder and creates none itself; the shop's data
+  // never goes into a folder that is not the user's own.
+  if (auto error = ensurePrivateFolder(context.folders.config)) throw std::runtime_error(*error);
   auto plugin = std::make_shared<FsPlugin>(context.folders.config, context.permissions.fsScope);
   plugin->removeStaleTemporaryFiles();
   return [plugin](const std::string& command, nlohmann::json args, ResponderPtr responder,

@@ -22,6 +22,7 @@ debian_packages=(
   sqlite3                 # inspecting saved images in tests
   fonts-noto-core         # the Unicode font the PDF invoice embeds
   poppler-utils           # reading the PDF invoice's text positions in tests
+  python3                 # reading exported CSV files back as a spreadsheet would, in tests
 )
 
 if [ "$part" != npm ]; then

@@ -12,7 +12,7 @@ beforeEach(async () => {
   await execute(
     "INSERT INTO products (id, name, selling_price, stock_quantity) VALUES (1, 'Soap', 40, 50), (2, 'Rice', 300, 50), (3, 'Tea', 99.99, 50)",
   );
-  await execute("INSERT INTO customers (id, name, phone) VALUES (7, 'Asha', '9876543210')");
+  await execute("INSERT INTO customers (id, name, phone, loyalty_points) VALUES (7, 'Asha', '9876543210', 1000)");
   await SettingsStore.getState().load();
   CartStore.getState().clearCart();
 });

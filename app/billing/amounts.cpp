@@ -41,7 +41,9 @@ BillAmounts computeBillAmounts(const BillAmountsInput& input) {
   if (input.hasCustomer) {
     // Rounded to a millionth first, so 374.99999999999994 earns 375 points.
     double points = roundHalfUp(out.payable * input.pointsPerRupee * 1e6) / 1e6;
-    out.pointsEarned = static_cast<long long>(std::floor(points));
+    // Converting a figure beyond whole points traps in the page's module; such a bill is
+    // refused before it is saved.
+    if (std::abs(points) < 1e18) out.pointsEarned = static_cast<long long>(std::floor(points));
   }
   return out;
 }

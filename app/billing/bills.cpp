@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 
+#include "app/billing/sale_refusals.hpp"
 #include "app/core/errors.hpp"
 #include "app/core/platform.hpp"
 #include "app/customers/customers.hpp"
@@ -138,7 +139,9 @@ BillAmounts saleAmounts(const Database& db, const NewBill& bill, bool cartPoints
 }
 
 SavedBill createBill(const Database& db, const NewBill& in) {
+  refuseUnsavableSale(db, in);
   BillAmounts amounts = saleAmounts(db, in);
+  refuseUnsavableAmounts(amounts);
 
   Json couponId = optionalId(in.couponId);
   if (couponId.is_null() && !in.couponCode.empty()) {

@@ -398,6 +398,50 @@ TEST_F(BillsTest, AFailureInsideTheTransactionLeavesNothing) {
   EXPECT_EQ(stock()[0]["stock_quantity"], 10);
 }
 
+TEST_F(BillsTest, ASaleThatCannotBeATrueBillIsRefusedAndWritesNothing) {
+  long long asha = addCustomer("Asha", "9000000001");
+  db().execute("UPDATE customers SET loyalty_points = 150 WHERE id = ?", Json::array({asha}));
+  auto withLine = [&](const char* key, Json value) {
+    Json args = sale();
+    args["lines"][0][key] = value;
+    return args;
+  };
+  const std::string tooLarge =
+      "The bill's amounts are not finite numbers: a price or quantity is too large";
+  struct Case {
+    const char* name;
+    Json args;
+    std::string error;
+  } cases[] = {
+      {"an empty cart", sale({{"lines", Json::array()}}), "Cart is empty"},
+      {"no units", withLine("quantity", 0), "Soap: quantity must be at least 1"},
+      {"units taken back", withLine("quantity", -5), "Soap: quantity must be at least 1"},
+      {"a price that overflows its line", withLine("selling_price", 1e308), tooLarge},
+      {"an MRP that overflows the gross", withLine("mrp", 1e308), tooLarge},
+      {"a GST rate that overflows the tax", withLine("gst_rate", 1e308), tooLarge},
+      {"more points than the customer has",
+       sale({{"customerId", asha}, {"pointsRedeemed", 1000000}}),
+       "Cannot redeem 1000000 points: the customer has 150"},
+      {"points taken back", sale({{"customerId", asha}, {"pointsRedeemed", -100}}),
+       "Redeemed points cannot be below 0"},
+      {"points without a customer", sale({{"pointsRedeemed", 100}}),
+       "Points can be redeemed only for a customer"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(callError("bills.create", c.args), c.error);
+    EXPECT_EQ(one("SELECT COUNT(*) AS n FROM bills")["n"], 0);
+    EXPECT_EQ(one("SELECT COUNT(*) AS n FROM bill_items")["n"], 0);
+    EXPECT_EQ(stock()[0]["stock_quantity"], 10);
+    EXPECT_EQ(customer(asha)["loyalty_points"], 150);
+    EXPECT_EQ(ledger(asha), Json::array());
+  }
+  // A customer's last points can all be given, and a quantity of one is a sale.
+  Json args = sale({{"customerId", asha}, {"pointsRedeemed", 150}});
+  args["lines"][0]["quantity"] = 1;
+  EXPECT_EQ(create(args)["bill"]["points_redeemed"], 150);
+}
+
 TEST_F(BillsTest, VoidingUndoesStockSpendCouponAndPointsExactly) {
   long long asha = addCustomer("Asha", "9000000001");
   db().execute(
@@ -491,6 +535,7 @@ TEST_F(BillsTest, TheWhatsappReceiptIsLinkedToTheCustomersPhone) {
 
 TEST_F(BillsTest, TheCartsAmountsAreTheSavedBillsAmounts) {
   long long asha = addCustomer("Asha", "9000000001");
+  db().execute("UPDATE customers SET loyalty_points = 40 WHERE id = ?", Json::array({asha}));
   Json args = sale({{"customerId", asha}, {"couponDiscount", 12.5}, {"pointsRedeemed", 40}});
   Json amounts = callCommand("bills.computeAmounts", args);
   args["customerName"] = "Asha";

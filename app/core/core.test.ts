@@ -1,5 +1,5 @@
 import { afterEach, beforeAll, expect, it } from 'vitest';
-import { call, onDataChanged } from './core';
+import { call, onDataChanged, openImage } from './core';
 import { loadCoreForTests } from './testCore';
 
 beforeAll(loadCoreForTests);
@@ -41,4 +41,14 @@ it('gives values, throws refusals unchanged and reports only committed writes', 
     else expect(() => call(name, args)).toThrow(new Error(error));
     expect(saves, `${name} ${JSON.stringify(args)}`).toBe(saved);
   }
+});
+
+// The module's memory cannot grow past 2 GiB: a failed allocation must not be written through.
+it('refuses an image it has no room for, and goes on with the open database', () => {
+  call('db.createNew');
+  for (const length of [2 ** 31 - 64, 2 ** 32]) {
+    const tooLarge = { length } as Uint8Array; // only its length is read before the allocation
+    expect(() => openImage(tooLarge)).toThrow(`Not enough memory in the application core for ${length} bytes`);
+  }
+  expect(call('db.queryAll', { sql: 'SELECT count(*) AS n FROM products' })).toEqual([{ n: 2 }]);
 });

@@ -68,10 +68,19 @@ const KEPT_BUFFER_LIMIT = 64 * 1024;
 let kept = { pointer: 0, size: 0 };
 let keptInUse = false;
 
+// A buffer in the module's memory; its allocator answers 0 when the memory cannot grow, and a
+// write there would overwrite the module's own data.
+const MAX_ALLOCATION = 2 ** 31 - 1; // the allocator's size is a 32-bit int
+function allocate(core: CoreModule, size: number): number {
+  const pointer = size <= MAX_ALLOCATION ? core._tw_alloc(size) : 0;
+  if (!pointer) throw new Error(`Not enough memory in the application core for ${size} bytes`);
+  return pointer;
+}
+
 function withStrings<T>(core: CoreModule, first: string, second: string, use: (a: number, b: number) => T): T {
   const needed = 3 * (first.length + second.length) + 2; // UTF-8 takes at most 3 bytes a unit
   if (keptInUse || needed > KEPT_BUFFER_LIMIT) {
-    const pointer = core._tw_alloc(needed);
+    const pointer = allocate(core, needed);
     try {
       return use(...writeStrings(core, pointer, needed, first, second));
     } finally {
@@ -81,7 +90,8 @@ function withStrings<T>(core: CoreModule, first: string, second: string, use: (a
   if (needed > kept.size) {
     if (kept.pointer) core._tw_free(kept.pointer);
     const size = Math.min(KEPT_BUFFER_LIMIT, Math.max(needed, 2 * kept.size, 1024));
-    kept = { pointer: core._tw_alloc(size), size };
+    kept = { pointer: 0, size: 0 }; // freed: not used again should the allocation fail
+    kept = { pointer: allocate(core, size), size };
   }
   keptInUse = true;
   try {
@@ -145,7 +155,7 @@ export function call<T>(name: string, args: object = {}): T {
 // `savedDigest`, the digest of the last image saved, spares that same image the integrity check.
 export function openImage(bytes: Uint8Array, savedDigest = ''): void {
   const core = loaded();
-  const buffer = core._tw_alloc(bytes.length);
+  const buffer = allocate(core, bytes.length);
   core.HEAPU8.set(bytes, buffer); // the core takes the buffer over, also when opening fails
   const answer = withStrings(core, savedDigest, '', (digestPointer) =>
     lastAnswer(core, core._tw_open_image(buffer, bytes.length, digestPointer)),

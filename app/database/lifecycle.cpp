@@ -1,5 +1,6 @@
 #include "app/database/lifecycle.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <map>
 #include <set>
@@ -158,19 +159,22 @@ void ensureSoundImage(const Database& db, std::optional<std::uint64_t> savedDige
 struct TableShape {
   std::string kind;
   std::set<std::string> columns;
+  std::set<std::string> keys;  // the columns of its primary key
 };
 using Shapes = std::map<std::string, TableShape, std::less<>>;
 
 Shapes shapesOf(const Database& db) {
   Shapes shapes;
   Json rows = db.queryAll(
-      "SELECT m.name AS name, m.type AS kind, c.name AS col "
+      "SELECT m.name AS name, m.type AS kind, c.name AS col, c.pk AS pk "
       "FROM sqlite_master AS m LEFT JOIN pragma_table_info(m.name) AS c "
       "WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite_%'");
   for (const auto& row : rows) {
     TableShape& shape = shapes[row.at("name").get<std::string>()];
     shape.kind = row.at("kind").get<std::string>();
-    if (row.at("col").is_string()) shape.columns.insert(row.at("col").get<std::string>());
+    if (!row.at("col").is_string()) continue;
+    shape.columns.insert(row.at("col").get<std::string>());
+    if (row.at("pk") != 0) shape.keys.insert(row.at("col").get<std::string>());
   }
   return shapes;
 }
@@ -192,12 +196,37 @@ const Shapes& requiredShapes() {
   return shapes;
 }
 
-// Another program's database, or an empty one, passes every check of SQLite: it must hold at
-// least one of this system's tables before the schema is added to it.
+// The tables every image of this system has held since its first version, each with its key.
+struct StoreTable {
+  std::string_view name;
+  std::string_view key;
+};
+constexpr StoreTable kStoreTables[] = {{"users", "id"},
+                                       {"settings", "key"},
+                                       {"products", "id"},
+                                       {"bills", "id"},
+                                       {"bill_items", "id"}};
+
+// Another program's database, or an empty one, passes every check of SQLite, and one that
+// shares a table name with this system would be completed by the schema and saved over the
+// shop's copies: before anything is added to it, it must have this system's own shape.
 void ensureOwnDatabase(const Database& db) {
-  for (const auto& [name, shape] : shapesOf(db))
-    if (shape.kind == "table" && requiredShapes().contains(name)) return;
-  throw SqlError("the stored image holds none of this system's tables");
+  const std::string refusal = "the stored image is not this system's database: ";
+  Shapes present = shapesOf(db);
+  for (const auto& table : kStoreTables) {
+    std::string name(table.name);
+    auto found = present.find(name);
+    if (found == present.end() || found->second.kind != "table")
+      throw SqlError(refusal + "it has no table " + name);
+    const TableShape& shape = found->second;
+    if (shape.keys != std::set<std::string>{std::string(table.key)})
+      throw SqlError(refusal + "its table " + name + " is not keyed by " + std::string(table.key));
+    auto required = std::find_if(kSchemaRequiredColumns.begin(), kSchemaRequiredColumns.end(),
+                                 [&](const auto& entry) { return entry.table == table.name; });
+    for (const auto& column : required->columns)
+      if (!shape.columns.contains(std::string(column)))
+        throw SqlError(refusal + "its table " + name + " has no column " + std::string(column));
+  }
 }
 
 void ensureCompleteSchema(const Database& db) {

@@ -18,6 +18,23 @@ class LifecycleTest : public test::CoreTest {
     auto image = db.image();
     return Bytes(image.begin(), image.end());
   }
+  // An image of this system: `script`, then whichever of the tables every store has it lacks,
+  // in their oldest shape.
+  static Bytes storeImageOf(std::string_view script) {
+    return imageOf(std::string(script) + std::string(kOldestStoreTables));
+  }
+  static constexpr std::string_view kOldestStoreTables = R"sql(
+CREATE TABLE IF NOT EXISTS users (id INTEGER PRIMARY KEY AUTOINCREMENT,
+  username TEXT UNIQUE NOT NULL, pin TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT);
+CREATE TABLE IF NOT EXISTS products (id INTEGER PRIMARY KEY AUTOINCREMENT, barcode TEXT,
+  name TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS bills (id INTEGER PRIMARY KEY AUTOINCREMENT,
+  bill_number TEXT UNIQUE NOT NULL);
+CREATE TABLE IF NOT EXISTS bill_items (id INTEGER PRIMARY KEY AUTOINCREMENT,
+  bill_id INTEGER NOT NULL REFERENCES bills(id), product_id INTEGER NOT NULL REFERENCES products(id),
+  product_name TEXT NOT NULL, total REAL NOT NULL);
+)sql";
   static void open(const Bytes& image) { openStoredImage(Database::fromImage(image)); }
   // Saves and loads again, as a restart of the page would.
   static void restart() {
@@ -48,6 +65,7 @@ constexpr std::string_view kOlderImage = R"sql(
 CREATE TABLE users (id INTEGER PRIMARY KEY AUTOINCREMENT, username TEXT UNIQUE NOT NULL,
   pin TEXT NOT NULL, created_at DATETIME DEFAULT CURRENT_TIMESTAMP);
 INSERT INTO users (username, pin) VALUES ('Owner', '9876'), ('Ravi', '4321');
+CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT);
 CREATE TABLE products (id INTEGER PRIMARY KEY AUTOINCREMENT, barcode TEXT, name TEXT NOT NULL,
   purchase_price REAL DEFAULT 0, selling_price_1 REAL DEFAULT 0, stock_quantity INTEGER DEFAULT 0);
 INSERT INTO products (barcode, name, purchase_price, selling_price_1) VALUES
@@ -127,7 +145,7 @@ TEST_F(LifecycleTest, DuplicateBarcodesAreClearedOnTheLaterProducts) {
           "VALUES (1, 9, 'Later', 10);";
     }
     platform.lines.clear();
-    open(imageOf(script));
+    open(storeImageOf(script));
     EXPECT_EQ(rows("SELECT id, barcode FROM products ORDER BY id"), Json::parse(R"([
       {"id": 4, "barcode": "123"}, {"id": 5, "barcode": null}, {"id": 6, "barcode": ""},
       {"id": 7, "barcode": null}, {"id": 9, "barcode": null}, {"id": 10, "barcode": null}])"));
@@ -140,7 +158,7 @@ TEST_F(LifecycleTest, DuplicateBarcodesAreClearedOnTheLaterProducts) {
 
 TEST_F(LifecycleTest, ABarcodeRepairThatFailsPartWayClearsNothing) {
   // The index's name is taken by a table, so the repair's last step fails.
-  open(imageOf(std::string(kDuplicateBarcodes) + "CREATE TABLE idx_products_barcode (x);"));
+  open(storeImageOf(std::string(kDuplicateBarcodes) + "CREATE TABLE idx_products_barcode (x);"));
   EXPECT_EQ(rows("SELECT count(*) AS n FROM products WHERE barcode = '123'")[0]["n"], 3);
   EXPECT_TRUE(platform.logged(
       "[Migration] barcode index — there is already a table named idx_products_barcode"));
@@ -303,22 +321,36 @@ TEST_F(LifecycleTest, ImagesThatAreNotThisSystemsDatabaseAreRefused) {
     std::string error;
   } cases[] = {
       {"an empty SQLite file", "CREATE TABLE gone (x); DROP TABLE gone;",
-       "the stored image holds none of this system's tables"},
-      {"another program's database", "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);",
-       "the stored image holds none of this system's tables"},
-      {"only a view named like a table", "CREATE VIEW users AS SELECT 1 AS id;",
-       "the stored image holds none of this system's tables"},
-      {"a products table of one column", "CREATE TABLE products (x);",
-       "the stored image's table products has no column id"},
-      {"a view beside a real table",
-       "CREATE TABLE products (id INTEGER PRIMARY KEY, name TEXT NOT NULL);"
-       "CREATE VIEW coupons AS SELECT 1 AS id, 'X' AS code;",
+       "the stored image is not this system's database: it has no table users"},
+      {"another program's settings",
+       "CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT);"
+       "INSERT INTO settings VALUES ('theme', 'dark');",
+       "the stored image is not this system's database: it has no table users"},
+      {"another program's products", "CREATE TABLE products (id INTEGER PRIMARY KEY, name, price);",
+       "the stored image is not this system's database: it has no table users"},
+      {"another program's categories", "CREATE TABLE categories (id INTEGER PRIMARY KEY, name);",
+       "the stored image is not this system's database: it has no table users"},
+      {"a UTF-16 file with settings",
+       "PRAGMA encoding = 'UTF-16le'; CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT);",
+       "the stored image is not this system's database: it has no table users"},
+      {"only a view named like a table",
+       std::string(kOldestStoreTables) +
+           "DROP TABLE users; CREATE VIEW users AS SELECT 1 AS id, 'a' AS username, 'b' AS pin;",
+       "the stored image is not this system's database: it has no table users"},
+      {"every table, but users without their PINs",
+       std::string(kSchemaSql) + "ALTER TABLE users DROP COLUMN pin;",
+       "the stored image is not this system's database: its table users has no column pin"},
+      {"every store table but one keyed by another column",
+       "CREATE TABLE settings (key TEXT, value TEXT, id INTEGER PRIMARY KEY);" +
+           std::string(kOldestStoreTables),
+       "the stored image is not this system's database: its table settings is not keyed by key"},
+      {"a view beside the store's tables",
+       std::string(kOldestStoreTables) + "CREATE VIEW coupons AS SELECT 1 AS id, 'X' AS code;",
        "the stored image's coupons is not a table"},
       {"customers without their phones",
-       "CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT NOT NULL);",
+       std::string(kOldestStoreTables) +
+           "CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT NOT NULL);",
        "the stored image's table customers has no column phone"},
-      {"users without their PINs", "CREATE TABLE users (id INTEGER PRIMARY KEY, username TEXT);",
-       "table users has no column named pin"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -334,7 +366,7 @@ TEST_F(LifecycleTest, ImagesThatAreNotThisSystemsDatabaseAreRefused) {
 }
 
 TEST_F(LifecycleTest, AnImageInWriteAheadLogModeOpensAsARollbackJournalImage) {
-  Bytes image = imageOf(
+  Bytes image = storeImageOf(
       "CREATE TABLE products (id INTEGER PRIMARY KEY, name TEXT NOT NULL);"
       "INSERT INTO products (name) VALUES ('Soap');");
   ASSERT_EQ(image[18], 1);
@@ -371,7 +403,7 @@ TEST_F(LifecycleTest, TheBarcodeRepairsWorkGrowsWithTheCatalogueNotItsSquare) {
     SCOPED_TRACE(c.name);
     auto loadWork = [&](int count) {
       platform.lines.clear();
-      open(imageOf(
+      open(storeImageOf(
           "CREATE TABLE products (id INTEGER PRIMARY KEY AUTOINCREMENT, barcode TEXT, "
           "name TEXT NOT NULL);"
           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +

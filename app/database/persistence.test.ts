@@ -218,7 +218,7 @@ describe('opening', () => {
     const opened = await openFirstUsableCopy([fakeCopy('file', foreign), fakeCopy('indexedDB', walImage)], openImage);
     expect(opened.copy?.name).toBe('indexedDB');
     expect(opened.failed.map((f) => [f.copy.name, String(f.error)])).toEqual([
-      ['file', "Error: the stored image holds none of this system's tables"],
+      ['file', "Error: the stored image is not this system's database: it has no table users"],
     ]);
     const kept = (await storedKeys()).filter((key) => key.startsWith('unusable_file_'));
     const keptImages = await Promise.all(kept.map((key) => loadFromIndexedDb(key)));

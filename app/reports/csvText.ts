@@ -1,18 +1,17 @@
-// The one CSV writer of the page's exports: cells joined by ",", lines by "\n" with none after
-// the last. Which cells stand inside double quotes is each file's own rule; a quoted cell has
-// every double quote in it doubled.
-export interface QuotedCell {
-  quoted: string;
+// The page's exported CSV files, written by the core's one CSV writer: stored text always inside
+// double quotes and never read by a spreadsheet as a formula; figures and fixed headings as they
+// are.
+import { runCoreCommand } from '../core/commands';
+
+export interface AsIs {
+  asIs: string;
 }
-export type CsvCell = string | QuotedCell;
+// Stored text, or a figure or fixed heading of this system's own.
+export type CsvCell = string | AsIs;
 
-export const quoted = (text: string): QuotedCell => ({ quoted: text });
+export const asIs = (text: string): AsIs => ({ asIs: text });
 
-const cellText = (cell: CsvCell) => (typeof cell === 'string' ? cell : `"${cell.quoted.replaceAll('"', '""')}"`);
-
-export function csvText(rows: CsvCell[][]): string {
-  return rows.map((row) => row.map(cellText).join(',')).join('\n');
+// `quoteAsIs` for a file whose every cell stands inside double quotes.
+export function csvText(rows: CsvCell[][], { quoteAsIs = false } = {}): string {
+  return runCoreCommand('core.csvText', { rows, quoteAsIs });
 }
-
-// Every cell quoted; an empty row stays an empty line.
-export const allQuoted = (rows: string[][]): CsvCell[][] => rows.map((row) => row.map(quoted));

@@ -1,10 +1,11 @@
 // The texts of the reports screen's exports and of the audit log, written from the core's rows.
 // Amounts in rupees with two decimals, whatever the display currency.
-import { allQuoted, csvText, quoted } from './csvText';
+import { asIs, csvText } from './csvText';
 import type { BillAuditResult, Gstr1InvoiceRow } from './commands';
 import { dateOfStored, indianDateText, localDayText, localMinuteText } from './localTime';
 
-const money = (amount: number) => amount.toFixed(2);
+const money = (amount: number) => asIs(amount.toFixed(2));
+const zero = asIs('0.00');
 
 export function buildGstr1InvoiceCsv(rows: Gstr1InvoiceRow[]): string {
   const header = [
@@ -26,14 +27,14 @@ export function buildGstr1InvoiceCsv(rows: Gstr1InvoiceRow[]): string {
     'Local State',
     'N',
     money(row.taxable),
-    String(row.gst_rate),
+    asIs(String(row.gst_rate)),
     money(row.cgst),
     money(row.sgst),
-    '0.00',
+    zero,
     money(row.total_tax),
     money(row.invoice_value),
   ]);
-  return csvText(allQuoted([header, ...lines]));
+  return csvText([header, ...lines], { quoteAsIs: true });
 }
 
 // taxable and gst of the period's loaded summary; credit the input tax estimated from expenses.
@@ -46,9 +47,9 @@ export function buildGstr3bCsv(
   const halfTax = money(summary.gst / 2);
   const halfCredit = money(credit / 2);
   const payable = money(Math.max(0, summary.gst / 2 - credit / 2));
-  const nil = ['0.00', '0.00', '0.00'];
+  const nil = [zero, zero, zero];
   return csvText(
-    allQuoted([
+    [
       ['GSTR-3B Return Summary', `Period: ${start} to ${end}`],
       [],
       ['3.1 Details of Outward supplies and inward supplies liable to reverse charge'],
@@ -62,37 +63,38 @@ export function buildGstr3bCsv(
       [
         '(a) Outward taxable supplies (other than zero rated, nil rated and exempted)',
         money(summary.taxable),
-        '0.00',
+        zero,
         halfTax,
         halfTax,
       ],
-      ['(b) Outward taxable supplies (zero rated)', '0.00', ...nil],
-      ['(c) Other outward supplies (Nil rated, exempted)', '0.00', ...nil],
+      ['(b) Outward taxable supplies (zero rated)', zero, ...nil],
+      ['(c) Other outward supplies (Nil rated, exempted)', zero, ...nil],
       [],
       ['4. Eligible Input Tax Credit (ITC) - Inward Supplies'],
       ['Details of ITC', 'Integrated Tax (INR)', 'Central Tax (INR)', 'State/UT Tax (INR)'],
       ['(A) (1) Import of Goods / Services', ...nil],
       ['(A) (3) Inward supplies liable to reverse charge', ...nil],
-      ['(A) (5) All Other ITC (From store purchases & utilities)', '0.00', halfCredit, halfCredit],
-      ['Total Eligible Input Tax Credit', '0.00', halfCredit, halfCredit],
+      ['(A) (5) All Other ITC (From store purchases & utilities)', zero, halfCredit, halfCredit],
+      ['Total Eligible Input Tax Credit', zero, halfCredit, halfCredit],
       [],
       ['5. Summary tax payable (Outward tax - Inward ITC credit)'],
       ['CGST Tax Net Payable', payable],
       ['SGST Tax Net Payable', payable],
-    ]),
+    ],
+    { quoteAsIs: true },
   );
 }
 
 export function buildBillAuditCsv(result: BillAuditResult): string {
   return csvText([
-    ['Bill No', 'Flag', 'Severity', 'Detail', 'Date'],
+    ['Bill No', 'Flag', 'Severity', 'Detail', 'Date'].map(asIs),
     ...result.flaggedBills.map((flag) => {
       const created = dateOfStored(flag.created_at);
       return [
         flag.bill_number,
         flag.flag_type,
         flag.severity,
-        quoted(flag.detail),
+        flag.detail,
         `${localDayText(created)} ${localMinuteText(created)}`,
       ];
     }),

@@ -1,5 +1,6 @@
 // The reports' files of a fixture January in India, written from the real core's rows and
 // compared with the files kept in testdata/.
+import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
@@ -10,7 +11,9 @@ import { execute } from '../database/query';
 import * as toast from '../frame/toast';
 import { addExpense } from '../operations/expensesService';
 import { buildBillAuditCsv, runBillAudit } from './auditService';
-import { allQuoted, csvText, quoted } from './csvText';
+import { asIs, csvText } from './csvText';
+import { buildHsnCsv } from './gstService';
+import { buildSalesHistoryCsv } from '../settings/dataMaintenance';
 import { exportDailyTextSummary, exportGstr1InvoiceCsv, exportGstr3bCsv } from './exportMenu';
 
 process.env.TZ = 'Asia/Kolkata';
@@ -72,13 +75,42 @@ beforeEach(async () => {
 });
 afterEach(() => vi.restoreAllMocks());
 
+// An exported file read back as a spreadsheet program reads it.
+function readByPython(text: string): string[][] {
+  const script = 'import csv, io, json, sys; print(json.dumps(list(csv.reader(io.StringIO(sys.stdin.read())))))';
+  return JSON.parse(execFileSync('python3', ['-c', script], { input: text.replace(/^\ufeff/, ''), encoding: 'utf8' }));
+}
+
 describe('the CSV writer', () => {
-  it('quotes the cells each file asks for and doubles their quotes', () => {
-    expect(csvText([['Name', quoted('Tea "Gold", 250g')], [], ['7', quoted('')]])).toBe(
-      'Name,"Tea ""Gold"", 250g"\n\n7,""',
+  it('quotes stored text and keeps it from being a formula; figures and headings go as they are', () => {
+    expect(csvText([[asIs('Name'), 'Tea "Gold", 250g', '=1+1'], [], [asIs('-7.50'), '-x', '']])).toBe(
+      'Name,"Tea ""Gold"", 250g","\'=1+1"\n\n-7.50,"\'-x",""',
     );
-    expect(csvText(allQuoted([['a,b', '"'], []]))).toBe('"a,b",""""\n');
+    expect(csvText([[asIs('-7.50'), '@x']], { quoteAsIs: true })).toBe('"-7.50","\'@x"');
   });
+
+  it('writes names that read as formulas, and a unit holding a comma, as the text they are', async () => {
+    const names = ['=2+3', '@SUM(A1)', '+1', '-x', '=HYPERLINK("http://example.in","open")'];
+    for (const [i, name] of names.entries()) {
+      await execute("INSERT INTO products (name, hsn_code, uom) VALUES (?, '6109', 'PC,EXTRA')", [name]);
+      await execute(
+        'INSERT INTO bill_items (bill_id, product_id, product_name, quantity, total) SELECT 1, MAX(id), ?, 1, 10 FROM products',
+        [name],
+      );
+      await execute('UPDATE bills SET salesman_name = ? WHERE id = ?', [name, i + 2]);
+    }
+    const hsn = readByPython(await buildHsnCsv(january.start, january.end));
+    const sales = readByPython((await buildSalesHistoryCsv())!);
+    for (const name of names) {
+      const row = hsn.find((cells) => cells[1] === `'${name}`);
+      expect(row, name).toEqual(['6109', `'${name}`, '0%', 'PC,EXTRA', '1', '10', '0', '0', '0', '0', '10']);
+      expect(
+        sales.filter((cells) => cells[3] === `'${name}`),
+        name,
+      ).toHaveLength(1);
+    }
+    for (const cell of [...hsn, ...sales].flat()) expect(cell).not.toMatch(/^[=+@]|^-\D/);
+  }, 60_000); // two runs of Python, on a busy machine
 });
 
 describe('the export menu', () => {

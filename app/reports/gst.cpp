@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/core/csv_text.hpp"
 #include "app/core/numbers.hpp"
 #include "app/core/time_text.hpp"
 
@@ -72,28 +73,6 @@ Json hsnRows(const Database& db, std::string_view start, std::string_view end, b
     rows.push_back(std::move(out));
   }
   return rows;
-}
-
-std::string joinLines(const std::vector<std::string>& lines) {
-  std::string out;
-  for (std::size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
-  return out;
-}
-
-std::string joinCells(std::initializer_list<std::string> cells) {
-  std::string out;
-  bool first = true;
-  for (const auto& cell : cells) {
-    out += (first ? "" : ",") + cell;
-    first = false;
-  }
-  return out;
-}
-
-std::string quoted(const std::string& cell) {
-  std::string out = "\"";
-  for (char c : cell) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return out + "\"";
 }
 
 std::string money(double value) { return jsNumberText(twoDecimals(value)); }
@@ -195,11 +174,11 @@ std::string buildGstr1RegisterCsv(const Database& db, int month, int year) {
                        std::string(kInRange) + " ORDER BY b.created_at, b.id",
                    inRange(range.first, range.second))) {
     double net = number(bill, "net_amount"), gst = number(bill, "gst_amount");
-    lines.push_back(
-        joinCells({text(bill["bill_number"]), text(bill["day"]), money(net - gst), money(gst / 2),
-                   money(gst / 2), "0", money(gst), money(net), text(bill["payment_mode"])}));
+    lines.push_back(csvRow({csvTextCell(text(bill["bill_number"])), csvTextCell(text(bill["day"])),
+                            money(net - gst), money(gst / 2), money(gst / 2), "0", money(gst),
+                            money(net), csvTextCell(text(bill["payment_mode"]))}));
   }
-  return joinLines(lines);
+  return csvLines(lines);
 }
 
 std::string buildHsnCsv(const Database& db, std::string_view start, std::string_view end) {
@@ -207,11 +186,12 @@ std::string buildHsnCsv(const Database& db, std::string_view start, std::string_
       "HSN Code,Description,GST Rate,UOM,Quantity,Taxable Value,CGST,SGST,IGST,Total Tax,Total "
       "Value"};
   for (const auto& row : getHsnSummaryByRate(db, start, end))
-    lines.push_back(joinCells(
-        {text(row["hsn_code"]), quoted(text(row["description"])), text(row["gst_rate"]) + "%",
-         text(row["uom"]), text(row["quantity"]), text(row["taxable_value"]), text(row["cgst"]),
-         text(row["sgst"]), text(row["igst"]), text(row["total_tax"]), text(row["total_value"])}));
-  return joinLines(lines);
+    lines.push_back(
+        csvRow({csvTextCell(text(row["hsn_code"])), csvTextCell(text(row["description"])),
+                text(row["gst_rate"]) + "%", csvTextCell(text(row["uom"])), text(row["quantity"]),
+                text(row["taxable_value"]), text(row["cgst"]), text(row["sgst"]), text(row["igst"]),
+                text(row["total_tax"]), text(row["total_value"])}));
+  return csvLines(lines);
 }
 
 }  // namespace tw

@@ -115,9 +115,9 @@ TEST_F(GstTest, HsnSummariesUseTheProductsCurrentRowAndDropDeletedProducts) {
   EXPECT_EQ(callCommand("gst.buildHsnCsv", {{"start", "2024-02-01"}, {"end", "2024-02-29"}}),
             "HSN Code,Description,GST Rate,UOM,Quantity,Taxable Value,CGST,SGST,IGST,Total Tax,"
             "Total Value\n"
-            "MISSING_HSN,\"Tea \"\"Gold\"\", 250g\",12%,PKT,3,100,6,6,0,12,112\n"
-            "1006,\"Rice\",5%,KG,1,2345.5,0,0,117.28,117.28,2462.78\n"
-            "3401,\"Bath Soap\",18%,PC,3,300,18,18,18,54,354");
+            "\"MISSING_HSN\",\"Tea \"\"Gold\"\", 250g\",12%,\"PKT\",3,100,6,6,0,12,112\n"
+            "\"1006\",\"Rice\",5%,\"KG\",1,2345.5,0,0,117.28,117.28,2462.78\n"
+            "\"3401\",\"Bath Soap\",18%,\"PC\",3,300,18,18,18,54,354");
 }
 
 TEST_F(GstTest, HsnByRateOrdersByCodeThenHighestRate) {

@@ -6,7 +6,7 @@ import { saveDatabase } from '../database/persistence';
 import { CurrencyStore, convertForDisplay, currencyReportHeader } from '../frame/CurrencyStore';
 import { downloadFile } from '../frame/downloadFile';
 import { showToast } from '../frame/toast';
-import { allQuoted, csvText } from '../reports/csvText';
+import { asIs, csvText } from '../reports/csvText';
 import { dateOfStored, localDayText } from '../reports/localTime';
 import { SessionStore } from '../staff/SessionStore';
 import { runSettingsCommand, type DemoStoreSummary } from './commands';
@@ -44,7 +44,7 @@ export async function buildSalesHistoryCsv(): Promise<string | null> {
   const bills = await getAllSalesData();
   if (bills.length === 0) return null;
   const header = CurrencyStore.getState().enabled ? currencyReportHeader().map((line) => [`# ${line}`]) : [];
-  const money = (amount: number) => String(convertForDisplay(amount));
+  const money = (amount: number) => asIs(String(convertForDisplay(amount)));
   const rows = bills.map((bill) => {
     const created = dateOfStored(bill.created_at);
     return [
@@ -52,7 +52,7 @@ export async function buildSalesHistoryCsv(): Promise<string | null> {
       created.toLocaleDateString(),
       created.toLocaleTimeString(),
       bill.salesman_name ?? '',
-      String(bill.total_items ?? 0),
+      asIs(String(bill.total_items ?? 0)),
       money(bill.gross_amount),
       money(bill.gst_amount),
       money(bill.total_discount),
@@ -61,7 +61,7 @@ export async function buildSalesHistoryCsv(): Promise<string | null> {
     ];
   });
   const columns = ['Bill #', 'Date', 'Time', 'Salesman', 'Items', 'Subtotal', 'Tax', 'Discount', 'Net Total', 'Status'];
-  return csvText(allQuoted([...header, columns, ...rows]));
+  return csvText([...header, columns, ...rows], { quoteAsIs: true });
 }
 
 export async function exportSalesHistory(): Promise<void> {

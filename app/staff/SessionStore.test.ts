@@ -2,8 +2,10 @@ import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { runDatabaseCommand } from '../database/commands';
 import { execute } from '../database/query';
 import { loadCoreForTests } from '../core/testCore';
+import type { SessionUser } from './users';
 import {
   SessionStore,
+  confirmRestoredSession,
   promptAdmin,
   requireAdminAuthEvent,
   resolveAdminPrompt,
@@ -76,6 +78,28 @@ describe('sign-in', () => {
     expect(await store().login('1111')).toBe('TOTP_REQUIRED');
     const fresh = await reloaded();
     expect([fresh.user, fresh.pendingTotpUser]).toEqual([null, null]);
+  });
+
+  it('keeps a restored sign-in only while its user is stored with that name and role', async () => {
+    const cases: [string, () => Promise<unknown>, string | null][] = [
+      ['unchanged', async () => {}, 'Cashier'],
+      ['deleted', () => execute('DELETE FROM users WHERE id = 3'), null],
+      ['given another role', () => execute("UPDATE users SET role = 'ADMIN' WHERE id = 3"), null],
+      ['renamed', () => execute("UPDATE users SET username = 'Till' WHERE id = 3"), null],
+    ];
+    for (const [what, change, expected] of cases) {
+      runDatabaseCommand('db.createNew');
+      await store().login('3333');
+      await change();
+      await confirmRestoredSession();
+      expect(store().user?.username ?? null, what).toBe(expected);
+    }
+    // A record written into session storage by hand names no stored user.
+    runDatabaseCommand('db.createNew');
+    SessionStore.setState({ user: { id: 1, role: 'SUPERADMIN' } as SessionUser });
+    await confirmRestoredSession();
+    expect(store().user).toBeNull();
+    expect(stored()).toEqual({ state: { user: null }, version: 0 });
   });
 
   it('passes a failing query on and leaves the state as it was', async () => {

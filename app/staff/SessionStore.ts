@@ -3,7 +3,7 @@
 // reload during the second-factor step returns to the PIN screen.
 import { createJSONStorage, persist } from 'zustand/middleware';
 import { createStore } from 'zustand/vanilla';
-import { type SessionUser, findUserByPin, isTotpEnrolled } from './users';
+import { type SessionUser, findSessionUser, findUserByPin, isTotpEnrolled } from './users';
 
 export const sessionStorageKey = 'tillwick_session';
 
@@ -69,3 +69,18 @@ export const SessionStore = createStore<SessionState>()(
     },
   ),
 );
+
+// A sign-in read back from session storage stands only while its user is still in the
+// database with that name and role; a user deleted or re-roled since, or a record written by
+// hand, signs out. Runs once the database is open, before the first screen is chosen.
+export async function confirmRestoredSession(): Promise<void> {
+  const { user } = SessionStore.getState();
+  if (!user) return;
+  let stored: SessionUser | undefined;
+  try {
+    stored = await findSessionUser(user);
+  } catch (error) {
+    console.warn('[App] The restored sign-in could not be checked:', error);
+  }
+  SessionStore.setState({ user: stored ?? null });
+}

@@ -40,6 +40,17 @@ void from_json(const Json& json, UserPinArgs& args) {
   field(json, "pin", args.pin);
 }
 
+struct SessionUserArgs {
+  std::int64_t id = 0;
+  std::string username;
+  std::string role;
+};
+void from_json(const Json& json, SessionUserArgs& args) {
+  field(json, "id", args.id);
+  field(json, "username", args.username);
+  field(json, "role", args.role);
+}
+
 struct UserRoleArgs {
   std::int64_t id = 0;
   std::string role;
@@ -98,6 +109,9 @@ Json orNull(const std::optional<T>& value) {
 void registerStaffCommands(CommandRegistry& registry) {
   registry.add<PinArgs>("users.findUserByPin", [](const PinArgs& args) {
     return orNull(findUserByPin(getDatabase(), args.pin));
+  });
+  registry.add<SessionUserArgs>("users.findSessionUser", [](const SessionUserArgs& args) {
+    return orNull(findSessionUser(getDatabase(), args.id, args.username, args.role));
   });
   registry.add("users.listUsers", [] { return listUsers(getDatabase()); });
   registry.add<CreateUserArgs>("users.createUser", [](const CreateUserArgs& args) {

@@ -21,6 +21,7 @@ export interface UserListRow {
 
 export const staffCommands = {
   'users.findUserByPin': command<{ pin: string }, SessionUser | null>(),
+  'users.findSessionUser': command<{ id: number; username: string; role: string }, SessionUser | null>(),
   'users.listUsers': command<Record<string, never>, UserListRow[]>(),
   'users.createUser': command<{ username: string; pin: string; role: string }, null>(),
   'users.updateUserPin': command<{ id: number; pin: string }, null>(),

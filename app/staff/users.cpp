@@ -27,19 +27,39 @@ std::string storedFormOfNewPin(const Database& db, std::string_view pin,
   return hashPin(pin);
 }
 
+// A role no screen knows would be read as a cashier's by some and refused by others.
+void requireKnownRole(std::string_view role) {
+  for (std::string_view known : kRoles)
+    if (role == known) return;
+  throw UserError("Unknown role: " + std::string(role));
+}
+
+Json sessionUserOf(const Json& row) {
+  const Json& enrolled = row.at("totp_enrolled");
+  return Json{{"id", row.at("id")},
+              {"username", row.at("username")},
+              {"role", row.at("role")},
+              {"totp_enrolled", enrolled.is_number() && enrolled.get<double>() == 1 ? 1 : 0}};
+}
+
 }  // namespace
 
 std::optional<Json> findUserByPin(const Database& db, std::string_view pin) {
   Json rows = db.queryAll("SELECT id, username, role, totp_enrolled, pin FROM users ORDER BY id");
   for (const auto& row : rows) {
-    if (!storedPinMatches(textOf(row.at("pin")), pin)) continue;
-    const Json& enrolled = row.at("totp_enrolled");
-    return Json{{"id", row.at("id")},
-                {"username", row.at("username")},
-                {"role", row.at("role")},
-                {"totp_enrolled", enrolled.is_number() && enrolled.get<double>() == 1 ? 1 : 0}};
+    if (storedPinMatches(textOf(row.at("pin")), pin)) return sessionUserOf(row);
   }
   return std::nullopt;
+}
+
+std::optional<Json> findSessionUser(const Database& db, std::int64_t id, std::string_view username,
+                                    std::string_view role) {
+  auto row = db.queryOne(
+      "SELECT id, username, role, totp_enrolled FROM users WHERE id = ? AND username = ? AND "
+      "role = ?",
+      Json::array({id, username, role}));
+  if (!row) return std::nullopt;
+  return sessionUserOf(*row);
 }
 
 Json listUsers(const Database& db) {
@@ -48,6 +68,7 @@ Json listUsers(const Database& db) {
 
 void createUser(const Database& db, std::string_view username, std::string_view pin,
                 std::string_view role) {
+  requireKnownRole(role);
   std::string stored = storedFormOfNewPin(db, pin, std::nullopt);
   db.execute("INSERT INTO users (username, pin, role) VALUES (?, ?, ?)",
              Json::array({username, stored, role}));
@@ -60,6 +81,7 @@ void updateUserPin(const Database& db, std::int64_t id, std::string_view pin) {
 }
 
 void updateUserRole(const Database& db, std::int64_t id, std::string_view role) {
+  requireKnownRole(role);
   db.execute("UPDATE users SET role = ? WHERE id = ? AND role != 'SUPERADMIN'",
              Json::array({role, id}));
 }

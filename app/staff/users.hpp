@@ -12,20 +12,26 @@
 namespace tw {
 
 inline constexpr std::string_view kPinInUseError = "PIN already in use";
+inline constexpr std::string_view kRoles[] = {"SUPERADMIN", "ADMIN", "CASHIER"};
 
 // {id, username, role, totp_enrolled (0 or 1)} of the first user, lowest id first, whose stored
 // PIN matches; nothing when none does.
 std::optional<Json> findUserByPin(const Database& db, std::string_view pin);
 
+// The session user of `id` as stored now, when it still has that name and role; a session
+// restored after a reload stands only then.
+std::optional<Json> findSessionUser(const Database& db, std::int64_t id, std::string_view username,
+                                    std::string_view role);
+
 // {id, username, role, totp_enrolled} rows, roles in descending text order.
 Json listUsers(const Database& db);
 
-// Refuses a PIN not of four digits, and one another user already has.
+// Refuses a role other than kRoles, a PIN not of four digits, and one another user already has.
 void createUser(const Database& db, std::string_view username, std::string_view pin,
                 std::string_view role);
 void updateUserPin(const Database& db, std::int64_t id, std::string_view pin);
 
-// The owner's row is left as it is.
+// Refuses a role other than kRoles; the owner's row is left as it is.
 void updateUserRole(const Database& db, std::int64_t id, std::string_view role);
 void deleteUser(const Database& db, std::int64_t id);
 

@@ -21,6 +21,12 @@ export async function findUserByPin(pin: string): Promise<SessionUser | undefine
   return runStaffCommand('users.findUserByPin', { pin }) ?? undefined;
 }
 
+// The user as stored now, when the row still has that id, name and role.
+export async function findSessionUser(user: SessionUser): Promise<SessionUser | undefined> {
+  const { id, username, role } = user;
+  return runStaffCommand('users.findSessionUser', { id, username, role }) ?? undefined;
+}
+
 export async function listUsers(): Promise<UserListRow[]> {
   return runStaffCommand('users.listUsers');
 }

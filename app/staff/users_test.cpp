@@ -138,6 +138,34 @@ TEST_F(UsersTest, TheOwnerRowIsNeverReroledOrDeleted) {
     {"id": 1, "role": "SUPERADMIN"}, {"id": 3, "role": "ADMIN"}])"));
 }
 
+TEST_F(UsersTest, OnlyTheKnownRolesAreStored) {
+  for (const char* role : {"GOD", "admin", ""}) {
+    SCOPED_TRACE(role);
+    EXPECT_EQ(callError("users.updateUserRole", {{"id", 3}, {"role", role}}),
+              "Unknown role: " + std::string(role));
+    EXPECT_EQ(
+        callError("users.createUser", {{"username", "Ravi"}, {"pin", "4321"}, {"role", role}}),
+        "Unknown role: " + std::string(role));
+  }
+  EXPECT_EQ(rows("SELECT username, role FROM users ORDER BY id"), Json::parse(R"([
+    {"username": "Owner", "role": "SUPERADMIN"}, {"username": "Admin", "role": "ADMIN"},
+    {"username": "Cashier", "role": "CASHIER"}])"));
+}
+
+TEST_F(UsersTest, ASessionUserIsFoundOnlyWithItsStoredNameAndRole) {
+  getDatabase().execute("UPDATE users SET totp_enrolled = 1 WHERE id = 1");
+  auto find = [](int id, const char* username, const char* role) {
+    return callCommand("users.findSessionUser",
+                       {{"id", id}, {"username", username}, {"role", role}});
+  };
+  EXPECT_EQ(find(1, "Owner", "SUPERADMIN"),
+            Json::parse(R"({"id": 1, "username": "Owner", "role": "SUPERADMIN",
+                            "totp_enrolled": 1})"));
+  EXPECT_EQ(find(1, "Owner", "ADMIN"), nullptr);
+  EXPECT_EQ(find(1, "Admin", "SUPERADMIN"), nullptr);
+  EXPECT_EQ(find(9, "Owner", "SUPERADMIN"), nullptr);
+}
+
 TEST_F(UsersTest, SecondFactorStateReadsAsTheSectionsNeedIt) {
   EXPECT_EQ(callCommand("users.getTotpSecret", {{"id", 1}}), nullptr);  // '' is none
   EXPECT_EQ(callCommand("users.getTotpSecret", {{"id", 99}}), nullptr);

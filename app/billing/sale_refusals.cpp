@@ -1,0 +1,50 @@
+#include "app/billing/sale_refusals.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <string>
+
+#include "app/core/errors.hpp"
+#include "app/core/numbers.hpp"
+#include "app/customers/customers.hpp"
+
+namespace tw {
+
+namespace {
+
+// The customer's points as the screens show them; none for a customer that is gone.
+double pointsOf(const Database& db, long long customerId) {
+  auto customer = getCustomerById(db, customerId);
+  const Json& column = customer ? (*customer)["loyalty_points"] : Json(nullptr);
+  return column.is_number() ? column.get<double>() : 0.0;
+}
+
+}  // namespace
+
+void refuseUnsavableSale(const Database& db, const NewBill& bill) {
+  if (bill.lines.empty()) throw UserError("Cart is empty");
+  for (const auto& line : bill.lines)
+    if (line.quantity < 1) throw UserError(line.productName + ": quantity must be at least 1");
+  if (bill.pointsRedeemed < 0) throw UserError("Redeemed points cannot be below 0");
+  if (bill.pointsRedeemed == 0) return;
+  if (!bill.customerId) throw UserError("Points can be redeemed only for a customer");
+  double available = pointsOf(db, *bill.customerId);
+  if (static_cast<double>(bill.pointsRedeemed) > available)
+    throw UserError("Cannot redeem " + std::to_string(bill.pointsRedeemed) +
+                    " points: the customer has " + jsNumberText(std::max(0.0, available)));
+}
+
+void refuseUnsavableAmounts(const BillAmounts& amounts) {
+  std::initializer_list<double> totals = {
+      amounts.gross,         amounts.net,    amounts.gst,           amounts.payable,
+      amounts.totalDiscount, amounts.change, amounts.pointsDiscount};
+  bool finite =
+      std::all_of(totals.begin(), totals.end(), [](double v) { return std::isfinite(v); });
+  for (const auto& line : amounts.lines)
+    finite = finite && std::isfinite(line.total) && std::isfinite(line.gst);
+  if (!finite)
+    throw UserError("The bill's amounts are not finite numbers: a price or quantity is too large");
+}
+
+}  // namespace tw
