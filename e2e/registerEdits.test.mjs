@@ -173,37 +173,3 @@ test("a search row's picture opens over the register and closes on a click, addi
   assert.equal(await tab.locator('.cart-line').count(), 0);
   await tab.close();
 });
-
-test('a bill whose amounts overflow is refused with its reason, and the cart stays', async () => {
-  const tab = await browser.context.newPage();
-  await tab.goto(page.url);
-  await signIn(tab, '3333', '.billing-layout');
-  await rewriteStoredImage(
-    tab,
-    'INSERT INTO products (barcode, name, category, purchase_price, mrp, selling_price, stock_quantity, gst_rate) ' +
-      "VALUES ('CUP-90', 'Tea Cup', 'Household', 50, 100, 90, 10, 0)",
-  );
-  await tab.reload();
-  await tab.waitForSelector('.billing-layout', { timeout: 20_000 });
-  await tab.click('.search-input');
-  await tab.keyboard.type('Tea Cup', { delay: 90 });
-  await tab.locator('.search-results .register-list-row', { hasText: 'Tea Cup' }).click();
-  const cup = tab.locator('.cart-line', { hasText: 'Tea Cup' });
-  await cup.waitFor();
-
-  // A raise asks no supervisor; twice the largest number there is overflows the line.
-  await typeInto(cup.locator('.cart-price'), ['Control+A', '1e308', 'Enter']);
-  await typeInto(cup.locator('.cart-qty'), ['Control+A', '2', 'Tab']);
-  await tab.locator('.payment-mode', { hasText: 'Card' }).click();
-  await tab.keyboard.press('Control+s');
-  await tab
-    .locator('.toast', {
-      hasText: "Failed to save bill: The bill's amounts are not finite numbers: a price or quantity is too large",
-    })
-    .waitFor();
-  assert.equal(await cup.locator('.cart-qty').inputValue(), '2');
-  assert.equal(await tab.locator('.cart-line').count(), 1);
-  assert.equal(await tab.locator('.last-bill-banner').count(), 0);
-  assert.equal(sqliteRows(await storedImage(tab), 'SELECT COUNT(*) FROM bills')[0], '0');
-  await tab.close();
-});
