@@ -8,16 +8,21 @@ import { buttonIn, WebDriverSession } from './webDriver.mjs';
 
 const run = promisify(execFile);
 
-// X key events into the focused window of `display`, as xdotool names them ("ctrl+s", "Return").
-export async function sendKeys(display, ...keys) {
-  await run('xdotool', ['key', ...keys], { env: { ...process.env, DISPLAY: display } });
+// A scanner is a device: its keys keep their pace however busy the machine is. xdotool stands in
+// for it, so it runs ahead of everything else for the moments it types.
+function xdotool(display, args) {
+  return run('nice', ['-n', '-20', 'xdotool', ...args], { env: { ...process.env, DISPLAY: display } });
 }
 
-// A scanner's burst: `code` at `delayMs` a key, then Return, as one stream of X key events.
+// X key events into the focused window of `display`, as xdotool names them ("ctrl+s").
+export async function sendKeys(display, ...keys) {
+  await xdotool(display, ['key', ...keys]);
+}
+
+// A scanner's burst: `code` at `delayMs` a key, then Return.
 export async function sendScan(display, code, { delayMs = 5 } = {}) {
-  await run('xdotool', ['type', '--delay', String(delayMs), code, 'key', 'Return'], {
-    env: { ...process.env, DISPLAY: display },
-  });
+  await xdotool(display, ['type', '--delay', String(delayMs), code]);
+  await xdotool(display, ['key', 'Return']);
 }
 
 // EAN-13 codes that no other product has, with their check digits.
@@ -53,7 +58,7 @@ const rows = (file, query) => execFileSync('sqlite3', [file, query], { encoding:
 // The host on a display of its own, its database grown by `products` that `codes` scan (stock
 // 1000 each), signed in as the cashier, at the register with the probe in place.
 export async function startScanningHost({ products = 0 } = {}) {
-  const display = await startDisplay();
+  const display = await startDisplay({ ahead: true });
   const home = makeHome();
   let driver;
   try {

@@ -38,17 +38,17 @@ export interface ScannerOptions {
 // The longest gap between two keys of one code, unless the user says otherwise.
 export const scannerThresholdMs = 50;
 
-// How late a check may run and still show that the page was free when it was due. A later one
-// ran behind other work, and keys sent meanwhile may still wait to be handled; the check is then
-// made again this long after.
+// How late a check may run and still show that the page was free to take keys when it was due.
 const onTimeMs = 5;
 
 // Attaches the listener to `target` and returns the detach, which also drops a half-received code.
 //
 // Gaps are measured between the keys' own time stamps, so keys queued behind a busy page keep
-// the spacing at which the scanner sent them. A code without Enter ends 3 × threshold after its
-// last key's stamp, but only at a check the page made on time: until then, a key of the same
-// burst may be waiting behind the work that held the check up.
+// the spacing at which the scanner sent them. A code without Enter ends once the page has been
+// free to take keys for 3 × threshold and none came: at a check made on time. A check that ran
+// late ran behind other work, and a key of the same burst may still wait behind it. (A key's time
+// stamp and the page's clock can be a hundred milliseconds apart in the desktop window, so the
+// silence is timed on the page's clock alone.)
 export function attachBarcodeScanner(target: EventTarget, options: ScannerOptions): () => void {
   const thresholdMs = options.thresholdMs ?? scannerThresholdMs;
   const settleMs = 3 * thresholdMs;
@@ -77,9 +77,7 @@ export function attachBarcodeScanner(target: EventTarget, options: ScannerOption
   };
   function check() {
     timer = undefined;
-    const now = performance.now();
-    if (now - checkDueAt > onTimeMs) checkAfter(onTimeMs);
-    else if (now - lastKeyTime < settleMs) checkAfter(lastKeyTime + settleMs - now);
+    if (performance.now() - checkDueAt > onTimeMs) checkAfter(thresholdMs);
     else flush();
   }
 
@@ -105,8 +103,7 @@ export function attachBarcodeScanner(target: EventTarget, options: ScannerOption
     }
     text += key.key;
     lastKeyTime = time;
-    // Never at once: a key already waiting behind this one is handled before the check.
-    checkAfter(Math.max(lastKeyTime + settleMs - performance.now(), onTimeMs));
+    checkAfter(settleMs);
   };
 
   target.addEventListener('keydown', onKey, { capture: true });
