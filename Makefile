@@ -32,8 +32,8 @@ serve: $(PAGE)
 test: check-format test-native test-host test-page test-browser
 
 # Every benchmark in one run; each builds nothing itself, so what they run is built first. In
-# the shop's time zone, as the reads of local days depend on it. The host's scans need the host.
-bench: host $(HARNESS)
+# the shop's time zone, as the reads of local days depend on it.
+bench: $(PAGE) $(HARNESS) build/native/CMakeCache.txt
 	cmake --build --preset native --target tillwick_bench
 	@rm -f build/bench/results.json
 	@for file in bench/*.bench.mjs; do TZ=Asia/Kolkata node "$$file" || exit 1; done

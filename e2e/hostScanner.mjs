@@ -68,11 +68,11 @@ export async function startScanningHost({ products = 0 } = {}) {
       await first.line('[DB] Sync: IndexedDB updated');
       await first.stop();
       const values = codes.map((code, i) => `('${code}', 'Scanned item ${i + 1}', 'Snacks', 10, 30, 25, 1000, 12)`);
-      rows(
-        home.database,
-        `INSERT INTO products (barcode, name, category, purchase_price, mrp, selling_price, stock_quantity, gst_rate)
-         VALUES ${values.join(', ')}`,
-      );
+      // On standard input: a large catalogue's statement is longer than an argument may be.
+      execFileSync('sqlite3', [home.database], {
+        input: `INSERT INTO products (barcode, name, category, purchase_price, mrp, selling_price, stock_quantity, gst_rate)
+         VALUES ${values.join(', ')};`,
+      });
     }
     driver = await startDriver(display.display, home);
     const session = await WebDriverSession.start(driver.url, {
