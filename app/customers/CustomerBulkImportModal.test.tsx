@@ -18,7 +18,7 @@ const texts = (selector: string) => [...root.querySelectorAll(selector)].map((ce
 const button = (label: string) =>
   [...root.querySelectorAll('button')].find((candidate) => candidate.textContent?.trim() === label)!;
 
-async function choose(name: string, content: string | Uint8Array) {
+async function choose(name: string, content: BlobPart) {
   const chooser = find<HTMLInputElement>('input[type="file"]');
   Object.defineProperty(chooser, 'files', {
     value: [new File([content], name, { type: 'text/csv' })],

@@ -10,7 +10,8 @@ import { DataManagementCard } from './DataManagementCard';
 let root: HTMLElement;
 let toasts: Toast[];
 let unsubscribe: () => void;
-const count = (table: string) => runDatabaseCommand('db.queryAll', { sql: `SELECT COUNT(*) AS n FROM ${table}` })[0].n;
+const count = (table: string) =>
+  runDatabaseCommand('db.queryAll', { sql: `SELECT COUNT(*) AS n FROM ${table}`, params: [] })[0].n;
 
 beforeAll(loadCoreForTests);
 beforeEach(() => {
