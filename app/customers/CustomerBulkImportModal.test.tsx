@@ -28,6 +28,15 @@ async function choose(name: string, content: BlobPart) {
   await settle();
 }
 
+// Starts the import and waits for its end: it runs a batch of rows at a time.
+async function startImport() {
+  await act(() => button('Start Import').click());
+  await vi.waitFor(async () => {
+    await settle();
+    expect(button('Close')).toBeDefined();
+  });
+}
+
 beforeAll(loadCoreForTests);
 beforeEach(() => {
   runDatabaseCommand('db.createFresh');
@@ -78,8 +87,7 @@ describe('CustomerBulkImportModal', () => {
       `${(new Blob([sampleCustomersCsv]).size / 1024).toFixed(1)} KB`,
     );
 
-    await act(() => button('Start Import').click());
-    await settle();
+    await startImport();
     expect(texts('.customer-log-entry')).toEqual([
       'Row 2: "Anita Rao" imported successfully',
       'Row 3: "Vikram Shah" imported successfully',
@@ -97,8 +105,7 @@ describe('CustomerBulkImportModal', () => {
 
   it('reports a partial import in its toast, and none when nothing was imported', async () => {
     await choose('dup.csv', 'name,phone\nAsha,9876543210\nAsha again,9876543210');
-    await act(() => button('Start Import').click());
-    await settle();
+    await startImport();
     expect(toasts.at(-1)).toMatchObject({ message: 'Imported 1 customer, 1 failed', type: 'success' });
     expect(find('.customer-import-count.failed').textContent).toContain('1');
 
@@ -106,8 +113,7 @@ describe('CustomerBulkImportModal', () => {
     toasts = [];
     act(() => render(<CustomerBulkImportModal onComplete={completed} onClose={() => {}} />, root));
     await choose('dup.csv', 'name,phone\nAsha,9876543210');
-    await act(() => button('Start Import').click());
-    await settle();
+    await startImport();
     expect(texts('.customer-log-entry')).toEqual(['Row 2: Failed — phone "9876543210" already exists']);
     expect(toasts).toEqual([]);
     expect(completed).toHaveBeenCalledTimes(1);
