@@ -46,7 +46,8 @@ class LifecycleTest : public test::CoreTest {
 
 constexpr std::string_view kOlderImage = R"sql(
 CREATE TABLE users (id INTEGER PRIMARY KEY AUTOINCREMENT, username TEXT UNIQUE NOT NULL,
-  pin TEXT NOT NULL, created_at DATETIME DEFAULT CURRENT_TIMESTAMP);
+  pin TEXT NOT NULL, totp_secret TEXT DEFAULT '', totp_enrolled INTEGER DEFAULT 0,
+  created_at DATETIME DEFAULT CURRENT_TIMESTAMP);
 INSERT INTO users (username, pin) VALUES ('Owner', '9876'), ('Ravi', '4321'), ('Admin', '5555');
 CREATE TABLE products (id INTEGER PRIMARY KEY AUTOINCREMENT, barcode TEXT, name TEXT NOT NULL,
   purchase_price REAL DEFAULT 0, selling_price_1 REAL DEFAULT 0, stock_quantity INTEGER DEFAULT 0);
