@@ -99,6 +99,7 @@ void registerStaffCommands(CommandRegistry& registry) {
   registry.add<PinArgs>("users.findUserByPin", [](const PinArgs& args) {
     return orNull(findUserByPin(getDatabase(), args.pin));
   });
+  registry.add("users.pinHashInputs", [] { return pinHashInputs(getDatabase()); });
   registry.add("users.listUsers", [] { return listUsers(getDatabase()); });
   registry.add<CreateUserArgs>("users.createUser", [](const CreateUserArgs& args) {
     createUser(getDatabase(), args.username, args.pin, args.role);

@@ -42,6 +42,17 @@ std::optional<Json> findUserByPin(const Database& db, std::string_view pin) {
   return std::nullopt;
 }
 
+Json pinHashInputs(const Database& db) {
+  Json inputs = Json::array();
+  for (const auto& row : db.queryAll("SELECT pin FROM users ORDER BY id")) {
+    auto input = pinHashInputOf(textOf(row.at("pin")));
+    if (input)
+      inputs.push_back(
+          {{"salt", input->salt}, {"iterations", input->iterations}, {"length", input->length}});
+  }
+  return inputs;
+}
+
 Json listUsers(const Database& db) {
   return db.queryAll("SELECT id, username, role, totp_enrolled FROM users ORDER BY role DESC");
 }

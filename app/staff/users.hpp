@@ -1,6 +1,7 @@
 #pragma once
 // The shop's staff: the rows of `users`, their PINs and second-factor state. A stored PIN or
-// hash never leaves this unit; the second-factor secret leaves it only through getTotpSecret.
+// digest never leaves this unit (only a hash's salt and rounds, through pinHashInputs); the
+// second-factor secret leaves it only through getTotpSecret.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +17,10 @@ inline constexpr std::string_view kPinInUseError = "PIN already in use";
 // {id, username, role, totp_enrolled (0 or 1)} of the first user, lowest id first, whose stored
 // PIN matches; nothing when none does.
 std::optional<Json> findUserByPin(const Database& db, std::string_view pin);
+
+// {salt (hex), iterations, length} of each hashed stored PIN, lowest id first: what a check of a
+// PIN against every user derives.
+Json pinHashInputs(const Database& db);
 
 // {id, username, role, totp_enrolled} rows, roles in descending text order.
 Json listUsers(const Database& db);
