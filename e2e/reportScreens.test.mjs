@@ -52,6 +52,10 @@ after(async () => {
   page?.server.close();
 });
 
+// Styles read once the page's transitions (entry, hover, a button's colours) have ended.
+const transitionsEnded = () =>
+  tab.waitForFunction(() => !document.getAnimations().some((animation) => animation instanceof CSSTransition));
+
 // A colour token of the page as the engine computes it.
 const tokenColour = (token) =>
   tab.evaluate((name) => {
@@ -78,7 +82,7 @@ test('the GST panel: its controls in one row beside the title, the active tab in
     elements.map((element) => {
       const box = element.getBoundingClientRect();
       return {
-        text: element.textContent.trim().slice(0, 12),
+        text: element instanceof HTMLSelectElement ? element.selectedOptions[0].text : element.textContent.trim(),
         left: box.left,
         right: box.right,
         middle: (box.top + box.bottom) / 2,
@@ -86,8 +90,14 @@ test('the GST panel: its controls in one row beside the title, the active tab in
     }),
   );
   assert.deepEqual(
-    boxes.map((box) => box.text.slice(0, 6)),
-    [boxes[0].text.slice(0, 6), String(new Date().getFullYear()), 'Refres', 'Export', 'JSON'],
+    boxes.map((box) => box.text),
+    [
+      new Date().toLocaleString('en-US', { month: 'long' }),
+      String(new Date().getFullYear()),
+      'Refresh',
+      'Export CSV',
+      'JSON',
+    ],
   );
   const title = await tab.locator('.page-header h1').boundingBox();
   for (const box of boxes) {
@@ -98,11 +108,13 @@ test('the GST panel: its controls in one row beside the title, the active tab in
   assert.ok(title.y + title.height > boxes[0].middle - 30, 'the controls beside the title, not below it');
 
   const [accent, soft] = [await tokenColour('--accent'), await tokenColour('--accent-soft')];
-  const look = (name) =>
-    tab.getByRole('button', { name }).evaluate((button) => {
+  const look = async (name) => {
+    await transitionsEnded();
+    return tab.getByRole('button', { name }).evaluate((button) => {
       const style = getComputedStyle(button);
       return [style.borderColor, style.backgroundColor, style.color];
     });
+  };
   assert.deepEqual(await look('GSTR-3B Rate Bands'), [accent, soft, accent]);
   await tab.getByRole('button', { name: 'HSN Summary' }).click();
   assert.deepEqual(await look('HSN Summary'), [accent, soft, accent]);
@@ -123,8 +135,11 @@ test('the reports screen: a tab bar that stays put, a profitability view that ou
   await tab.keyboard.press('Control+r');
   await tab.locator('.page-title', { hasText: 'Performance Analytics' }).waitFor();
   const tabs = tab.locator('.reports-tabs > button');
-  const places = () =>
-    tabs.evaluateAll((buttons) => buttons.map((button) => JSON.stringify(button.getBoundingClientRect())));
+  // Where the tabs stand once the page's entry transition has ended.
+  const places = async () => {
+    await transitionsEnded();
+    return tabs.evaluateAll((buttons) => buttons.map((button) => JSON.stringify(button.getBoundingClientRect())));
+  };
   const first = await places();
   assert.equal(first.length, 8);
   for (const name of await tabs.allTextContents()) {
@@ -141,9 +156,7 @@ test('the reports screen: a tab bar that stays put, a profitability view that ou
   await tabs.filter({ hasText: 'Product Profitability' }).click();
   assert.equal(await tab.getByPlaceholder('Search product description...').inputValue(), 'blue');
   assert.equal(await tab.locator('th', { hasText: 'Net Profit' }).textContent(), 'Net Profit ▲');
-  assert.deepEqual(await tab.locator('.reports-table tbody td:first-child').allTextContents(), [
-    'Blue Denim Jeans Slim Fit Stretch',
-  ]);
+  assert.deepEqual(await tab.locator('.reports-table tbody td:first-child').allTextContents(), ['Blue Denim Jeans']);
 
   // The product names fit their axis: nothing is drawn at the canvas's left edge.
   await tabs.filter({ hasText: 'Daily Performance' }).click();
@@ -188,22 +201,42 @@ test('the reports screen: a tab bar that stays put, a profitability view that ou
   assert.equal(await opaque(45), 0, 'inside the ring');
   assert.equal(await opaque(74), 0, 'outside the ring');
   assert.ok((await opaque(60)) >= 68, 'the ring at 60 px');
-  const steps = 3600;
-  const ring = await canvasPixels(donut, around(60, steps));
-  const gaps = [];
-  let run = 0;
-  // Start inside a slice so that no gap is split at the end of the walk.
-  const offset = ring.findIndex((pixel) => pixel[3] > 128);
-  for (let i = 0; i < steps; i++) {
-    const clear = ring[(offset + i) % steps][3] <= 128;
-    if (clear) run += 1;
-    else if (run > 0) {
-      gaps.push((run * 360) / steps);
-      run = 0;
-    }
-  }
-  if (run > 0) gaps.push((run * 360) / steps);
+  // Each gap's angle at 60 px: the uncovered share of the ring summed along the circle, read
+  // between pixel centres, so that the edges' smoothing counts for what it covers.
+  const gaps = await donut.evaluate(
+    (canvas, [cx, cy]) => {
+      const scale = canvas.width / canvas.getBoundingClientRect().width;
+      const { data, width } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+      const cover = (x, y) => {
+        const [x0, y0] = [Math.floor(x), Math.floor(y)];
+        const [fx, fy] = [x - x0, y - y0];
+        const at = (i, j) => data[((y0 + j) * width + x0 + i) * 4 + 3] / 255;
+        return (
+          at(0, 0) * (1 - fx) * (1 - fy) + at(1, 0) * fx * (1 - fy) + at(0, 1) * (1 - fx) * fy + at(1, 1) * fx * fy
+        );
+      };
+      const steps = 7200;
+      const clear = Array.from({ length: steps }, (_, i) => {
+        const angle = (i / steps) * 2 * Math.PI;
+        return 1 - cover((cx + 60 * Math.cos(angle)) * scale - 0.5, (cy + 60 * Math.sin(angle)) * scale - 0.5);
+      });
+      // Start inside a slice so that no gap is split at the end of the walk.
+      const offset = clear.findIndex((share) => share < 0.01);
+      const found = [];
+      let gap = 0;
+      for (let i = 0; i < steps; i++) {
+        const share = clear[(offset + i) % steps];
+        if (share >= 0.01) gap += (share * 360) / steps;
+        else if (gap > 0) {
+          found.push(Math.round(gap * 100) / 100);
+          gap = 0;
+        }
+      }
+      return found;
+    },
+    [cx, cy],
+  );
   assert.equal(gaps.length, 2, JSON.stringify(gaps));
-  for (const gap of gaps) assert.ok(Math.abs(gap - 3) < 0.4, `a gap of ${gap} degrees`);
+  for (const gap of gaps) assert.ok(Math.abs(gap - 3) < 0.25, `a gap of ${gap} degrees`);
   await themeScreenshots(tab, join(screenshots, 'reports-outlays'));
 });

@@ -35,11 +35,14 @@ export function areaGradient(colour: string, opacity: number) {
 
 // A donut ring drawn from `inner` to `outer` pixels with `gapDegrees` between its slices. Chart.js
 // spaces slices by pixels: each side of a slice loses asin(spacing / 2 / r) at a radius r set by
-// the ring and the spacing, and the ring is drawn spacing / 2 further out than its radii.
+// the ring and the spacing, and the ring is drawn spacing / 2 further out than its radii. Its
+// cutout is given as a share of the radius, as a number of pixels counts against the canvas.
+// The slices need no border: Chart.js draws a white one, which would fill the gaps.
 export function donutRing(inner: number, outer: number, gapDegrees: number) {
   const k = Math.sin((gapDegrees / 2) * (Math.PI / 180));
   const half = (((inner + outer) / 2) * k) / (1 + 1.5 * k);
-  return { radius: outer - half, cutout: inner - half, spacing: 2 * half };
+  const radius = outer - half;
+  return { radius, cutout: `${((inner - half) / radius) * 100}%`, spacing: 2 * half };
 }
 
 // Chart.js shades nothing behind a hovered bar; this shades the whole column under the tooltip.

@@ -15,6 +15,7 @@ function tagChart(tags: ChartSlice[]): ChartConfiguration {
           data: tags.map((tag) => tag.value),
           backgroundColor: tags.map((tag) => themeColour(tag.color)),
           spacing: tagRing.spacing,
+          borderWidth: 0,
         },
       ],
     },

@@ -155,8 +155,10 @@ const productAxisWidth = 100;
 // A name cut with an ellipsis to fit the axis in the axis's own font; Chart.js would draw it
 // whole and let its start run off the canvas.
 function fittedLabel(scale: Scale, text: string): string {
-  const { ticks } = scale.options as CartesianScaleOptions;
-  const width = productAxisWidth - 2 * ticks.padding;
+  const { ticks, grid } = scale.options as CartesianScaleOptions;
+  // Chart.js writes a label right-aligned before the tick mark and its padding.
+  const tickMark = grid?.drawTicks ? (grid.tickLength ?? 0) : 0;
+  const width = productAxisWidth - ticks.padding - tickMark - 2;
   const ctx = scale.ctx;
   ctx.save();
   ctx.font = toFont(ticks.font as Partial<FontSpec>).string;
@@ -234,6 +236,7 @@ function outlayChart(expenses: ExpenseCategoryTotal[], money: (amount: number) =
           data: expenses.map((row) => row.total),
           backgroundColor: expenses.map((_, index) => themeColour(sliceTokens[index % sliceTokens.length])),
           spacing: outlayRing.spacing,
+          borderWidth: 0,
         },
       ],
     },
