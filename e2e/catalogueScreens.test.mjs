@@ -69,7 +69,7 @@ test('the picture panel: no image, uploading, the picture with its remove button
   await panelScreenshots('none');
 
   // An upload in progress: the pill says so and takes no second click.
-  await tab.evaluate(() => window.holdPictures());
+  await tab.evaluate(() => void window.holdPictures());
   await tab.setInputFiles('#product-image-input', { name: 'rice.png', mimeType: 'image/png', buffer: onePixelPng });
   const pill = panel().locator('.product-image-upload');
   await pill.filter({ hasText: 'Uploading…' }).waitFor();
@@ -104,7 +104,7 @@ test('the picture panel: no image, uploading, the picture with its remove button
   await row.locator('img.inventory-thumbnail').waitFor();
 
   // While pictures load, the gallery's thumbnail is a grey 40 × 40 box and the form says so.
-  await tab.evaluate(() => window.holdPictures());
+  await tab.evaluate(() => void window.holdPictures());
   await tab.getByTitle('Gallery View').click();
   const pending = tab
     .locator('.inventory-gallery-card', { hasText: 'Basmati Rice' })

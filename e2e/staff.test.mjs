@@ -130,8 +130,10 @@ test('the owner enrols a second factor, needs a code to sign in, and after disab
   await toast(tab, 'PIN already in use');
   await typeInto(tab.getByPlaceholder('e.g. John'), ['Ravi']);
   await typeInto(tab.getByPlaceholder('****'), ['8642']);
+  // A new toast, whatever the one before still shows.
+  await tab.evaluate(() => document.querySelectorAll('.toast').forEach((shown) => (shown.dataset.seen = '1')));
   await tab.click('button:text-is("Add User")');
-  await toast(tab, 'PIN already in use');
+  await tab.locator('.toast:not([data-seen])', { hasText: 'PIN already in use' }).waitFor();
   assert.equal(await tab.getByPlaceholder('e.g. John').inputValue(), 'Ravi');
   assert.equal(await tab.locator('.user-row', { hasText: 'Ravi' }).count(), 0);
 
