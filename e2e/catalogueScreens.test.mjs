@@ -6,7 +6,7 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { startPageServer } from '../scripts/serve-page.mjs';
-import { launchOfflineBrowser, rewriteStoredImage, signIn, themeScreenshots } from './browser.mjs';
+import { launchOfflineBrowser, onePixelPng, rewriteStoredImage, signIn, themeScreenshots } from './browser.mjs';
 import { storedValue, typeInto } from './typing.mjs';
 
 const screenshots = join(import.meta.dirname, '../build/screenshots');
@@ -46,16 +46,15 @@ after(async () => {
   page?.server.close();
 });
 
-const onePixelPng = Buffer.from(
-  'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==',
-  'base64',
-);
 const panel = () => tab.locator('.product-image-panel');
 const toast = (text) => tab.locator('.toast', { hasText: text }).waitFor({ timeout: 10_000 });
 const shot = (name) => panel().screenshot({ path: join(screenshots, `${name}.png`), animations: 'disabled' });
 
 // The panel in light and dark, the whole form with it.
-const panelScreenshots = (name) => themeScreenshots(tab, join(screenshots, `picture-panel-${name}`));
+const panelScreenshots = async (name) => {
+  await panel().scrollIntoViewIfNeeded();
+  await themeScreenshots(tab, join(screenshots, `picture-panel-${name}`));
+};
 
 test('the picture panel: no image, uploading, the picture with its remove button, and loading', async () => {
   await tab.locator('.nav-item', { hasText: 'Inventory' }).click();
