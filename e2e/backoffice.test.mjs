@@ -8,6 +8,7 @@ import { after, before, test } from 'node:test';
 import { startPageServer } from '../scripts/serve-page.mjs';
 import {
   launchOfflineBrowser,
+  onePixelPng,
   rewriteStoredImage,
   scan,
   signIn,
@@ -38,11 +39,6 @@ after(async () => {
   await browser?.close();
   page?.server.close();
 });
-
-const onePixelPng = Buffer.from(
-  'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==',
-  'base64',
-);
 
 // The text of the toast the action shows (the container keeps only the newest few).
 async function nextToast(action) {
@@ -207,6 +203,12 @@ test('a CSV of 1,000 customers with five bad rows, imported once and refused the
     await tab.getByRole('button', { name: 'Start Import' }).click();
     await closeButton().waitFor({ timeout: 20_000 });
     const counts = await tab.locator('.customer-import-count .stat-value').allTextContents();
+    // The log draws its entries a page at a time as it is scrolled.
+    const entries = tab.locator('.customer-log-entry');
+    for (let shown = await entries.count(); shown < 1000; shown = await entries.count()) {
+      await tab.locator('.customer-import-log').evaluate((log) => (log.scrollTop = log.scrollHeight));
+      await tab.waitForFunction((before) => document.querySelectorAll('.customer-log-entry').length > before, shown);
+    }
     const log = await tab.locator('.customer-log-entry.error').allTextContents();
     return { counts, log };
   };
