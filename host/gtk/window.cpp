@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "host/downloads.hpp"
@@ -60,7 +61,8 @@ void openInSystemBrowser(const char* uri) {
   }
 }
 
-// The answer to a script message: the value as a JavaScript value, or a rejection.
+// The answer to a script message: the value as a JavaScript value (bytes as a Uint8Array), or a
+// rejection.
 class ScriptReply final : public WindowThreadReply {
  public:
   ScriptReply(WebKitScriptMessageReply* reply, JSCContext* context)
@@ -74,9 +76,18 @@ class ScriptReply final : public WindowThreadReply {
  private:
   void deliver(const nlohmann::json& value, const std::optional<std::string>& error) override {
     if (error) return webkit_script_message_reply_return_error_message(reply_, error->c_str());
-    JSCValue* result = jsc_value_new_from_json(context_, value.dump().c_str());
+    JSCValue* result = value.is_binary() ? bytesValue(value.get_binary())
+                                         : jsc_value_new_from_json(context_, value.dump().c_str());
     webkit_script_message_reply_return_value(reply_, result);
     g_object_unref(result);
+  }
+
+  JSCValue* bytesValue(const std::vector<uint8_t>& bytes) {
+    JSCValue* array = jsc_value_new_typed_array(context_, JSC_TYPED_ARRAY_UINT8, bytes.size());
+    gsize size = 0;
+    if (!bytes.empty())
+      std::memcpy(jsc_value_typed_array_get_data(array, &size), bytes.data(), bytes.size());
+    return array;
   }
 
   WebKitScriptMessageReply* reply_;
