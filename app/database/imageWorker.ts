@@ -31,12 +31,32 @@ function imageWorker(): Worker | null {
   return worker;
 }
 
+// Bytes the host's extension has written from stay pinned where they are and cannot be moved;
+// they go as a copy in a buffer of the worker's own, kept from job to job.
+let spare: ArrayBuffer | undefined;
+
+function movableCopy(bytes: Uint8Array): Uint8Array {
+  if (!spare || spare.byteLength < bytes.byteLength) spare = new ArrayBuffer(bytes.buffer.byteLength);
+  const copy = new Uint8Array(spare, 0, bytes.byteLength);
+  copy.set(bytes);
+  return copy;
+}
+
 export function inImageWorker(job: ImageJob): Promise<ImageJobAnswer> {
   const running = imageWorker();
   if (!running) return runImageJob(job);
   return new Promise((resolve) => {
     const id = nextId++;
-    waiting.set(id, resolve);
-    running.postMessage({ id, job }, [job.bytes.buffer]);
+    try {
+      running.postMessage({ id, job }, [job.bytes.buffer]);
+      waiting.set(id, resolve);
+    } catch {
+      const bytes = movableCopy(job.bytes);
+      waiting.set(id, (answer) => {
+        if (answer.bytes.byteLength > 0) spare = answer.bytes.buffer as ArrayBuffer;
+        resolve({ ...answer, bytes: job.bytes });
+      });
+      running.postMessage({ id, job: { ...job, bytes } }, [bytes.buffer]);
+    }
   });
 }
