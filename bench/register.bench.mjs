@@ -6,6 +6,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { storedImage } from '../e2e/browser.mjs';
 import { launchBrowser, startPageServer, storeImage } from './browser.mjs';
+import { record } from './report.mjs';
 
 const products = 2000;
 const runs = 9;
@@ -119,6 +120,7 @@ try {
       `scan-to-line ${scan.toFixed(1)} ms — scan/target ${(scan / scanTargetMs).toFixed(2)}× (target ≤ 1×, ${scanTargetMs} ms); ` +
       `Ctrl+S to saved image ${sale.toFixed(1)} ms — sale/target ${(sale / saleTargetMs).toFixed(2)}× (target ≤ 1×, ${saleTargetMs} ms)`,
   );
+  record('register', { products, scans: scans.length, scanMs: scan, sales: sales.length, saleMs: sale });
 } finally {
   await browser.close();
   server.server.close();

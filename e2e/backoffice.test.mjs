@@ -207,6 +207,12 @@ test('a CSV of 1,000 customers with five bad rows, imported once and refused the
     await tab.getByRole('button', { name: 'Start Import' }).click();
     await closeButton().waitFor({ timeout: 20_000 });
     const counts = await tab.locator('.customer-import-count .stat-value').allTextContents();
+    // The log draws its entries a page at a time as it is scrolled.
+    const entries = tab.locator('.customer-log-entry');
+    for (let shown = await entries.count(); shown < 1000; shown = await entries.count()) {
+      await tab.locator('.customer-import-log').evaluate((log) => (log.scrollTop = log.scrollHeight));
+      await tab.waitForFunction((before) => document.querySelectorAll('.customer-log-entry').length > before, shown);
+    }
     const log = await tab.locator('.customer-log-entry.error').allTextContents();
     return { counts, log };
   };

@@ -47,11 +47,13 @@ function endGroup(child) {
   }
 }
 
-// An Xvfb display for the whole test file; `stop()` ends it.
-export async function startDisplay() {
-  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1400x1000x24', '-nolisten', 'tcp'], {
-    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
-  });
+// An Xvfb display for the whole test file; `stop()` ends it. With `ahead`, the server runs before
+// everything else on the machine, as the time stamps of the key events it makes must keep their
+// sender's pace.
+export async function startDisplay({ ahead = false } = {}) {
+  const command = ['Xvfb', '-displayfd', '3', '-screen', '0', '1400x1000x24', '-nolisten', 'tcp'];
+  const [program, ...args] = ahead ? ['nice', '-n', '-20', ...command] : command;
+  const xvfb = spawn(program, args, { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
   const display = await new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error('Xvfb did not start')), 10_000);
     xvfb.stdio[3].on('data', (chunk) => {

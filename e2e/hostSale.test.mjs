@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { rupees } from './browser.mjs';
 import { fakeOpener, hostExecutable, makeHome, startDisplay, startDriver, until } from './desktopHost.mjs';
-import { enterKey, WebDriverSession } from './webDriver.mjs';
+import { buttonIn, enterKey, WebDriverSession } from './webDriver.mjs';
 
 let display;
 const started = [];
@@ -70,8 +70,6 @@ const rows = (file, query) => execFileSync('sqlite3', [file, query], { encoding:
 const withText = (name, text, scope) =>
   `//*[contains(concat(' ', @class, ' '), ' ${scope} ')]//*[contains(concat(' ', @class, ' '), ' ${name} ')]` +
   `[contains(., '${text}')]`;
-const button = (label, scope) =>
-  `//*[contains(concat(' ', @class, ' '), ' ${scope} ')]//button[normalize-space(.) = '${label}']`;
 
 test('a cashier sells inside the host by scan, search, a supervised discount and a new customer; tillwick.sqlite holds the bill', async (t) => {
   const { home, opener, driver, capabilities } = await startDriving(['--automation']);
@@ -81,7 +79,7 @@ test('a cashier sells inside the host by scan, search, a supervised discount and
   await session.resizeWindow(1280, 1000);
 
   // The pad, as its keys only count once the screen listens (a moment after it shows).
-  for (const key of [...'3333', 'SIGN IN']) await session.click(button(key, 'pin-login-screen'));
+  for (const key of [...'3333', 'SIGN IN']) await session.click(buttonIn('pin-login-screen', key));
   await session.find('.billing-layout');
   await session.waitFor(
     "return document.activeElement?.classList.contains('search-input')",
@@ -108,7 +106,7 @@ test('a cashier sells inside the host by scan, search, a supervised discount and
   await session.type('5');
   await session.press(enterKey);
   await session.find('.admin-auth');
-  for (const key of [...'2222', 'VERIFY']) await session.click(button(key, 'admin-auth'));
+  for (const key of [...'2222', 'VERIFY']) await session.click(buttonIn('admin-auth', key));
   await session.waitFor("return document.querySelectorAll('.cart-discount')[1]?.value === '5'", 'the discount');
 
   // A new customer by phone and name.
@@ -117,7 +115,7 @@ test('a cashier sells inside the host by scan, search, a supervised discount and
   await session.type('9812345678', human);
   await session.click('.customer-register-form input[name=name]');
   await session.type('Kavya Rao', human);
-  await session.click(button('Register', 'customer-register-form'));
+  await session.click(buttonIn('customer-register-form', 'Register'));
   await session.find('.customer-attached');
 
   await session.click(withText('payment-mode', 'Cash', 'billing-layout'));

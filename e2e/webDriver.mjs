@@ -30,6 +30,10 @@ function typed(text, delay) {
   ]);
 }
 
+// XPath for the button labelled `label` inside an element of class `scope`.
+export const buttonIn = (scope, label) =>
+  `//*[contains(concat(' ', @class, ' '), ' ${scope} ')]//button[normalize-space(.) = '${label}']`;
+
 export class WebDriverSession {
   // A new session, which launches the browser the capabilities name.
   static async start(driverUrl, capabilities, { timeoutMs } = {}) {

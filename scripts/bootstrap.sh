@@ -18,6 +18,7 @@ debian_packages=(
   xdg-utils               # the host opens print pages with the default browser
   chromium                # browser tests
   xvfb xauth              # the host smoke test
+  xdotool                 # a scanner's keys sent to the host's window as X key events
   webkit2gtk-driver       # WebKitWebDriver, which drives a sale inside the host
   sqlite3                 # inspecting saved images in tests
   fonts-noto-core         # the Unicode font the PDF invoice embeds

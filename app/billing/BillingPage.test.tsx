@@ -1,6 +1,6 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { loadCoreForTests } from '../core/testCore';
 import { runDatabaseCommand } from '../database/commands';
 import { queryAll, queryOne } from '../database/query';
@@ -117,9 +117,9 @@ describe('BillingPage scans', () => {
     await typeInto(searchBox(), tShirt);
     expect(lines()).toEqual([['Classic White T-Shirt', 1, 0]]);
     expect(searchBox().value).toBe('');
+    // Without Enter the code ends once its keys have paused.
     await typeInto(searchBox(), tShirt, false);
-    await act(() => new Promise((resolve) => setTimeout(resolve, 200)));
-    expect(lines()).toEqual([['Classic White T-Shirt', 2, 0]]);
+    await vi.waitFor(() => expect(lines()).toEqual([['Classic White T-Shirt', 2, 0]]));
     expect(searchBox().value).toBe('');
   });
 
@@ -183,6 +183,35 @@ interface EditRow {
   line(): number;
   is: number;
 }
+
+describe('BillingPage search', () => {
+  const resultNames = () =>
+    [...root.querySelectorAll('.search-results .register-row-name')].map((name) => name.textContent);
+  // A person's key into the search box: the scanner sees it first, then the box.
+  const personTypes = (key: string) =>
+    act(() => {
+      searchBox().dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
+      if (key === 'Enter') return;
+      searchBox().value += key;
+      searchBox().dispatchEvent(new Event('input', { bubbles: true }));
+    });
+  const pause = () => act(() => new Promise((resolve) => setTimeout(resolve, 90)));
+
+  it('shows a person the matches as they type, and Enter straight after the last key takes the only one', async () => {
+    for (const key of 'Blue') {
+      personTypes(key);
+      await pause();
+    }
+    await vi.waitFor(() => expect(resultNames()).toEqual(['Blue Denim Jeans']));
+    personTypes(' ');
+    await pause();
+    personTypes('D');
+    personTypes('Enter');
+    await vi.waitFor(() => expect(lines()).toEqual([['Blue Denim Jeans', 1, 0]]));
+    expect(searchBox().value).toBe('');
+    expect(resultNames()).toEqual([]);
+  });
+});
 
 describe('BillingPage line edits', () => {
   // The T-shirt's line: price 399, discount 0, stock 50.

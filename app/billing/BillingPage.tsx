@@ -37,6 +37,7 @@ import { createProductSuggestions } from './productSuggestions';
 import { ProductThumbnail } from './ProductThumbnail';
 import { QuickAddCard } from './QuickAddCard';
 import { addProductToCart, maskPhone, productForScannedCode } from './register';
+import { scannerThresholdMs } from './barcodeScanner';
 import { useBarcodeScanner } from './useBarcodeScanner';
 import './billing.css';
 
@@ -83,6 +84,9 @@ export function BillingPage() {
   const [resetKey, setResetKey] = useState(0);
   const saving = useRef(false);
   const searchRequest = useRef(0);
+  // The box's text as typed, ahead of the search that waits for the keys to pause.
+  const typedSearch = useRef('');
+  const pendingSearch = useRef<ReturnType<typeof setTimeout>>();
   // The cart as it was when the latest burst of keys began, and whether a scan just took an Enter.
   const beforeBurst = useRef<CartLine[]>([]);
   const scanTookEnter = useRef(false);
@@ -96,7 +100,10 @@ export function BillingPage() {
     searchBox.current?.focus();
     const timer = createProductSuggestions({ show: setSuggestions });
     suggestionsTimer.current = timer;
-    return timer.stop;
+    return () => {
+      timer.stop();
+      clearTimeout(pendingSearch.current);
+    };
   }, []);
 
   const lineNames = cart.items.map((line) => line.product_name).join('\n');
@@ -107,25 +114,47 @@ export function BillingPage() {
   }
 
   async function changeSearch(text: string) {
+    clearTimeout(pendingSearch.current);
+    pendingSearch.current = undefined;
+    typedSearch.current = text;
     setSearch(text);
     const request = ++searchRequest.current;
     const found = text.trim() === '' ? (await getAllProducts()).slice(0, 10) : await searchProducts(text);
     if (request === searchRequest.current) setResults(found);
+    return found;
+  }
+
+  // A scanner's keys come closer together than the scanner's threshold, and each would wait
+  // behind a search and a redraw; the search runs once the keys pause, as a person's do.
+  function typeSearch(text: string) {
+    typedSearch.current = text;
+    clearTimeout(pendingSearch.current);
+    pendingSearch.current = setTimeout(() => void changeSearch(typedSearch.current), scannerThresholdMs);
+  }
+
+  function clearSearch() {
+    clearTimeout(pendingSearch.current);
+    pendingSearch.current = undefined;
+    searchRequest.current++;
+    typedSearch.current = '';
+    if (searchBox.current) searchBox.current.value = '';
+    setSearch('');
+    setResults([]);
   }
 
   function add(product: Product) {
     if (!addProductToCart(product)) return;
-    searchRequest.current++;
-    setSearch('');
-    setResults([]);
+    clearSearch();
     focusSearch();
   }
 
-  function onSearchEnter(event: KeyboardEvent) {
-    if (event.key !== 'Enter' || scanTookEnter.current || !search.trim()) return;
-    const exact = results.find((product) => product.barcode === search.trim());
+  async function onSearchEnter(event: KeyboardEvent) {
+    const text = typedSearch.current;
+    if (event.key !== 'Enter' || scanTookEnter.current || !text.trim()) return;
+    const found = pendingSearch.current === undefined ? results : await changeSearch(text);
+    const exact = found.find((product) => product.barcode === text.trim());
     if (exact) add(exact);
-    else if (results.length === 1) add(results[0]);
+    else if (found.length === 1) add(found[0]);
   }
 
   // A burst that landed in a line's field gives that line its value back, and the field its text
@@ -134,10 +163,7 @@ export function BillingPage() {
   function undoBurstTyping(target: EventTarget | null) {
     if (!(target instanceof HTMLInputElement)) return;
     if (target === searchBox.current) {
-      searchRequest.current++;
-      setSearch('');
-      setResults([]);
-      target.value = '';
+      clearSearch();
       return;
     }
     const productId = Number(target.dataset.line);
@@ -311,9 +337,9 @@ export function BillingPage() {
               ref={searchBox}
               class="search-input"
               placeholder="Search products by name or scan barcode... (Ctrl+F)"
-              value={search}
-              onInput={(e) => void changeSearch(e.currentTarget.value)}
-              onKeyDown={onSearchEnter}
+              value={typedSearch.current}
+              onInput={(e) => typeSearch(e.currentTarget.value)}
+              onKeyDown={(e) => void onSearchEnter(e)}
             />
             {search && (
               <button class="btn btn-ghost btn-icon" aria-label="Clear search" onClick={() => void changeSearch('')}>

@@ -7,21 +7,32 @@ afterEach(() => vi.useRealTimers());
 // A key sequence: [key, ms since the previous key, repeat?]
 type Step = [string, number, boolean?];
 
-function run(steps: Step[], minLength = 6, paused?: () => boolean) {
+// Dispatches a key carrying the time stamp `at` (the page's clock when left out).
+function press(target: EventTarget, key: string, { repeat = false, at = performance.now() } = {}) {
+  const event = new KeyboardEvent('keydown', { key, repeat, cancelable: true });
+  Object.defineProperty(event, 'timeStamp', { value: at });
+  target.dispatchEvent(event);
+  return event;
+}
+
+function attach(minLength = 6, paused?: () => boolean) {
   const target = new EventTarget();
   const scans: { code: string; at: number }[] = [];
-  const start = Date.now();
+  const start = performance.now();
   const detach = attachBarcodeScanner(target, {
     minLength,
     paused,
-    now: () => Date.now(),
-    onScan: (code) => scans.push({ code, at: Date.now() - start }),
+    onScan: (code) => scans.push({ code, at: performance.now() - start }),
   });
+  return { target, scans, detach };
+}
+
+function run(steps: Step[], minLength = 6, paused?: () => boolean) {
+  const { target, scans, detach } = attach(minLength, paused);
   const prevented: boolean[] = [];
   for (const [key, gap, repeat] of steps) {
     vi.advanceTimersByTime(gap);
-    const event = new KeyboardEvent('keydown', { key, repeat: repeat ?? false, cancelable: true });
-    target.dispatchEvent(event);
+    const event = press(target, key, { repeat });
     if (key === 'Enter') prevented.push(event.defaultPrevented);
   }
   return { scans, prevented, detach };
@@ -109,6 +120,31 @@ describe('barcode scanner', () => {
     expect(result.scans).toEqual([{ code: '8901234567890', at: lastKeyAt + 150 }]);
     vi.advanceTimersByTime(1000);
     expect(result.scans).toHaveLength(1);
+  });
+
+  it('ends a code that no check could end when the next key is stamped 150 ms after its last', () => {
+    // Both codes were queued behind a busy page and reach it one after the other.
+    const { target, scans } = attach();
+    const sent = performance.now() - 1000;
+    [...'8901234567890'].forEach((key, i) => press(target, key, { at: sent + 5 * i }));
+    [...'8901234567891'].forEach((key, i) => press(target, key, { at: sent + 210 + 5 * i }));
+    vi.advanceTimersByTime(1000);
+    expect(scans.map((scan) => scan.code)).toEqual(['8901234567890', '8901234567891']);
+  });
+
+  it('keeps one code whole while the page is busy for 200 ms in the middle of its burst', async () => {
+    vi.useRealTimers();
+    const { target, scans } = attach();
+    const sent = performance.now();
+    const keys = [...'8901234567890'];
+    keys.slice(0, 6).forEach((key, i) => press(target, key, { at: sent + 5 * i }));
+    while (performance.now() < sent + 230); // the page's work, while the scanner sends the rest
+    // The overdue check runs before the queued keys are handled.
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    keys.slice(6).forEach((key, i) => press(target, key, { at: sent + 30 + 5 * i }));
+    press(target, 'Enter', { at: sent + 30 + 5 * 7 });
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    expect(scans.map((scan) => scan.code)).toEqual(['8901234567890']);
   });
 
   it('reads no key while paused, and leaves its Enter alone', () => {

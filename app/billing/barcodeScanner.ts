@@ -33,19 +33,31 @@ export interface ScannerOptions {
   minLength?: number;
   // While it holds, keys are left alone: they belong to a dialog, not to a code.
   paused?(): boolean;
-  // The clock; by default each key's own time stamp, so that keys queued behind a busy page
-  // keep the gaps at which the scanner sent them.
-  now?: () => number;
 }
 
+// The longest gap between two keys of one code, unless the user says otherwise.
+export const scannerThresholdMs = 50;
+
+// How late a check may run and still show that the page was free to take keys when it was due.
+const onTimeMs = 5;
+
 // Attaches the listener to `target` and returns the detach, which also drops a half-received code.
+//
+// Gaps are measured between the keys' own time stamps, so keys queued behind a busy page keep
+// the spacing at which the scanner sent them. A code without Enter ends once the page has been
+// free to take keys for 3 × threshold and none came: at a check made on time. A check that ran
+// late ran behind other work, and a key of the same burst may still wait behind it. (A key's time
+// stamp and the page's clock can be a hundred milliseconds apart in the desktop window, so the
+// silence is timed on the page's clock alone.)
 export function attachBarcodeScanner(target: EventTarget, options: ScannerOptions): () => void {
-  const thresholdMs = options.thresholdMs ?? 50;
+  const thresholdMs = options.thresholdMs ?? scannerThresholdMs;
+  const settleMs = 3 * thresholdMs;
   const minLength = options.minLength ?? 1;
   let text = '';
   let lastKeyTime = 0;
   let startTarget: EventTarget | null = null;
   let timer: ReturnType<typeof setTimeout> | undefined;
+  let checkDueAt = 0;
 
   const cancelTimer = () => {
     if (timer !== undefined) clearTimeout(timer);
@@ -58,10 +70,21 @@ export function attachBarcodeScanner(target: EventTarget, options: ScannerOption
     lastKeyTime = 0;
     if (code.length >= minLength) options.onScan(code, startTarget);
   };
+  const checkAfter = (delayMs: number) => {
+    cancelTimer();
+    checkDueAt = performance.now() + delayMs;
+    timer = setTimeout(check, delayMs);
+  };
+  function check() {
+    timer = undefined;
+    if (performance.now() - checkDueAt > onTimeMs) checkAfter(thresholdMs);
+    else flush();
+  }
+
   const onKey = (event: Event) => {
     const key = event as KeyboardEvent;
     if (key.repeat || scannerIgnoredKeys.has(key.key) || options.paused?.()) return;
-    const time = options.now ? options.now() : key.timeStamp || performance.now();
+    const time = key.timeStamp || performance.now();
     const gap = time - lastKeyTime;
     if (key.key === 'Enter') {
       if (text !== '') {
@@ -71,6 +94,8 @@ export function attachBarcodeScanner(target: EventTarget, options: ScannerOption
       return;
     }
     if (key.key.length !== 1) return;
+    // A code the page had no chance to end on time is over when its next key came that late.
+    if (text !== '' && gap >= settleMs) flush();
     if (gap > thresholdMs || text === '') {
       text = '';
       startTarget = key.target;
@@ -78,8 +103,7 @@ export function attachBarcodeScanner(target: EventTarget, options: ScannerOption
     }
     text += key.key;
     lastKeyTime = time;
-    cancelTimer();
-    timer = setTimeout(flush, 3 * thresholdMs);
+    checkAfter(settleMs);
   };
 
   target.addEventListener('keydown', onKey, { capture: true });

@@ -2,11 +2,40 @@
 
 namespace tw {
 
+namespace {
+
+// The UTF-8 forms of the code points trim removes beyond ASCII: no-break space, the other space
+// separators, the line and paragraph separators and the byte-order mark.
+constexpr std::string_view kWideBlanks[] = {"\u00A0", "\u1680", "\u2000", "\u2001", "\u2002",
+                                            "\u2003", "\u2004", "\u2005", "\u2006", "\u2007",
+                                            "\u2008", "\u2009", "\u200A", "\u2028", "\u2029",
+                                            "\u202F", "\u205F", "\u3000", "\uFEFF"};
+
+bool isAsciiBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The length of the blank the text begins with (0 when it begins otherwise).
+std::size_t leadingBlank(std::string_view text) {
+  if (text.empty()) return 0;
+  if (isAsciiBlank(text.front())) return 1;
+  for (std::string_view blank : kWideBlanks)
+    if (text.starts_with(blank)) return blank.size();
+  return 0;
+}
+
+std::size_t trailingBlank(std::string_view text) {
+  if (text.empty()) return 0;
+  if (isAsciiBlank(text.back())) return 1;
+  for (std::string_view blank : kWideBlanks)
+    if (text.ends_with(blank)) return blank.size();
+  return 0;
+}
+
+}  // namespace
+
 std::string trimmed(std::string_view text) {
-  constexpr std::string_view kBlank = " \t\n\r\f\v";
-  auto first = text.find_first_not_of(kBlank);
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(kBlank) - first + 1));
+  while (std::size_t length = leadingBlank(text)) text.remove_prefix(length);
+  while (std::size_t length = trailingBlank(text)) text.remove_suffix(length);
+  return std::string(text);
 }
 
 bool isUtf8(std::string_view text) {

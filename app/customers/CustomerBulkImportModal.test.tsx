@@ -18,14 +18,23 @@ const texts = (selector: string) => [...root.querySelectorAll(selector)].map((ce
 const button = (label: string) =>
   [...root.querySelectorAll('button')].find((candidate) => candidate.textContent?.trim() === label)!;
 
-async function choose(name: string, text: string) {
+async function choose(name: string, content: BlobPart) {
   const chooser = find<HTMLInputElement>('input[type="file"]');
   Object.defineProperty(chooser, 'files', {
-    value: [new File([text], name, { type: 'text/csv' })],
+    value: [new File([content], name, { type: 'text/csv' })],
     configurable: true,
   });
   await act(() => void chooser.dispatchEvent(new Event('change', { bubbles: true })));
   await settle();
+}
+
+// Starts the import and waits for its end: it runs a batch of rows at a time.
+async function startImport() {
+  await act(() => button('Start Import').click());
+  await vi.waitFor(async () => {
+    await settle();
+    expect(button('Close')).toBeDefined();
+  });
 }
 
 beforeAll(loadCoreForTests);
@@ -51,44 +60,34 @@ describe('CustomerBulkImportModal', () => {
     );
   });
 
+  const windows1252 = new Uint8Array([...new TextEncoder().encode('name,phone\nJos'), 0xe9, 0x2c, 0x39, 0x38]);
   it.each([
-    ['customers.CSV', sampleCustomersCsv, 'Only .csv files are accepted', 'idle'],
-    ['one-line.csv', 'name,phone', 'Failed to parse CSV — check file structure', 'idle'],
-    ['wrong.csv', 'fullname,mobile\nA,9876543210', 'Failed to parse CSV — check file structure', 'idle'],
-  ])('refuses %s', async (name, text, message) => {
-    await choose(name, text);
+    ['customers.CSV', sampleCustomersCsv, 'Only .csv files are accepted'],
+    ['one-line.csv', 'name,phone', 'Failed to parse CSV — check file structure'],
+    ['wrong.csv', 'fullname,mobile\nA,9876543210', 'Failed to parse CSV — check file structure'],
+    ['windows-1252.csv', windows1252, 'The file is not UTF-8 text. Save it as "CSV UTF-8" and choose it again.'],
+  ])('refuses %s', async (name, content, message) => {
+    await choose(name, content);
     expect(toasts.at(-1)).toMatchObject({ message, type: 'error' });
     expect(find('.customer-drop-area')).not.toBeNull();
+    expect(await getAllCustomers()).toEqual([]);
   });
 
-  it('previews the sample, imports it, stores only its known columns and logs a second run', async () => {
+  it('previews the sample, imports it and stores every column it has', async () => {
     await choose('sample_customers.csv', sampleCustomersCsv);
-    expect(texts('.customer-preview-table th')).toEqual([
-      'name',
-      'phone',
-      'email',
-      'city',
-      'address',
-      'tier',
-      'points',
-      'segment',
-    ]);
+    expect(texts('.customer-preview-table th')).toEqual(['name', 'phone', 'email', 'dob', 'anniversary']);
     expect(texts('.customer-preview-table tbody tr:first-child td')).toEqual([
       'Anita Rao',
       '9876543210',
       'anita.rao@example.in',
-      'Delhi',
-      '123 Main St',
-      'Bronze',
-      '0',
-      'New',
+      '1990-05-14',
+      '',
     ]);
     expect(find('.customer-import-file').textContent).toContain(
       `${(new Blob([sampleCustomersCsv]).size / 1024).toFixed(1)} KB`,
     );
 
-    await act(() => button('Start Import').click());
-    await settle();
+    await startImport();
     expect(texts('.customer-log-entry')).toEqual([
       'Row 2: "Anita Rao" imported successfully',
       'Row 3: "Vikram Shah" imported successfully',
@@ -97,16 +96,16 @@ describe('CustomerBulkImportModal', () => {
     expect(toasts.at(-1)).toMatchObject({ message: 'Imported 2 customers', type: 'success' });
     expect(completed).toHaveBeenCalledTimes(1);
     expect(button('Close')).toBeDefined();
-    expect(await getAllCustomers()).toMatchObject([
-      { name: 'Anita Rao', city: '', address: '', loyalty_tier: 'Bronze', loyalty_points: 0, segment: 'New' },
-      { name: 'Vikram Shah', city: '', loyalty_tier: 'Bronze', loyalty_points: 0 },
-    ]);
+    // What the sample says is what is stored; nothing in it is dropped.
+    const stored = (await getAllCustomers()).map(({ name, phone, email, dob, anniversary }) =>
+      [name, phone, email, dob, anniversary].join(','),
+    );
+    expect(stored).toEqual(sampleCustomersCsv.split('\n').slice(1));
   });
 
   it('reports a partial import in its toast, and none when nothing was imported', async () => {
     await choose('dup.csv', 'name,phone\nAsha,9876543210\nAsha again,9876543210');
-    await act(() => button('Start Import').click());
-    await settle();
+    await startImport();
     expect(toasts.at(-1)).toMatchObject({ message: 'Imported 1 customer, 1 failed', type: 'success' });
     expect(find('.customer-import-count.failed').textContent).toContain('1');
 
@@ -114,8 +113,7 @@ describe('CustomerBulkImportModal', () => {
     toasts = [];
     act(() => render(<CustomerBulkImportModal onComplete={completed} onClose={() => {}} />, root));
     await choose('dup.csv', 'name,phone\nAsha,9876543210');
-    await act(() => button('Start Import').click());
-    await settle();
+    await startImport();
     expect(texts('.customer-log-entry')).toEqual(['Row 2: Failed — phone "9876543210" already exists']);
     expect(toasts).toEqual([]);
     expect(completed).toHaveBeenCalledTimes(1);

@@ -1,17 +1,26 @@
 // Bulk import of customers from a CSV file: choose, preview, import, and the log of every row.
 import { CheckCircle2, Download, FileText, Upload, X, XCircle } from 'lucide-preact';
-import { useRef, useState } from 'preact/hooks';
+import { useEffect, useRef, useState } from 'preact/hooks';
 import { Dialog } from '../frame/Dialog';
 import { downloadFile } from '../frame/downloadFile';
 import { showToast } from '../frame/toast';
-import { type CustomerCsvPreview, type ImportLogEntry, importCustomerCsv, previewCustomerCsv } from './customerService';
+import { useLazyRows } from '../frame/useLazyRows';
+import {
+  type CustomerCsvPreview,
+  type ImportLogEntry,
+  customerCsvText,
+  importCustomerCsv,
+  notUtf8Message,
+  previewCustomerCsv,
+} from './customerService';
 
 export type ImportStage = 'idle' | 'parsing' | 'ready' | 'importing' | 'done';
 
+// The columns the import reads, and nothing it would drop.
 export const sampleCustomersCsv = [
-  'name,phone,email,city,address,tier,points,segment',
-  'Anita Rao,9876543210,anita.rao@example.in,Delhi,123 Main St,Bronze,0,New',
-  'Vikram Shah,9123456780,vikram.shah@example.in,Mumbai,,Silver,200,Loyal',
+  'name,phone,email,dob,anniversary',
+  'Anita Rao,9876543210,anita.rao@example.in,1990-05-14,',
+  'Vikram Shah,9123456780,vikram.shah@example.in,1985-11-02,2012-02-20',
 ].join('\n');
 
 interface CustomerBulkImportModalProps {
@@ -25,7 +34,13 @@ export function CustomerBulkImportModal({ onComplete, onClose }: CustomerBulkImp
   const [stage, setStage] = useState<ImportStage>('idle');
   const [log, setLog] = useState<ImportLogEntry[]>([]);
   const [counts, setCounts] = useState({ imported: 0, failed: 0 });
+  const [progress, setProgress] = useState({ done: 0, total: 0 });
   const chooser = useRef<HTMLInputElement>(null);
+  const closed = useRef(new AbortController());
+  const { visible: shownLog, hasMore: moreLog, sentinel: logEnd } = useLazyRows(log);
+
+  // A closed dialog stops its import; the rows imported so far stay.
+  useEffect(() => () => closed.current.abort(), []);
 
   async function choose(chosen: File | undefined) {
     if (!chosen) return;
@@ -38,10 +53,11 @@ export function CustomerBulkImportModal({ onComplete, onClose }: CustomerBulkImp
     setLog([]);
     setCounts({ imported: 0, failed: 0 });
     try {
-      setPreview(await previewCustomerCsv(await chosen.text()));
+      setPreview(await previewCustomerCsv(await customerCsvText(chosen)));
       setStage('ready');
-    } catch {
-      showToast('Failed to parse CSV — check file structure', 'error');
+    } catch (error) {
+      const notUtf8 = error instanceof Error && error.message === notUtf8Message;
+      showToast(notUtf8 ? notUtf8Message : 'Failed to parse CSV — check file structure', 'error');
       setStage('idle');
     }
   }
@@ -49,8 +65,12 @@ export function CustomerBulkImportModal({ onComplete, onClose }: CustomerBulkImp
   async function start() {
     if (!file) return;
     setStage('importing');
+    setProgress({ done: 0, total: 0 });
     try {
-      const result = await importCustomerCsv(await file.text());
+      const result = await importCustomerCsv(await customerCsvText(file), {
+        onProgress: (done, total) => setProgress({ done, total }),
+        signal: closed.current.signal,
+      });
       setLog(result.log);
       setCounts({ imported: result.imported, failed: result.failed });
       setStage('done');
@@ -144,6 +164,14 @@ export function CustomerBulkImportModal({ onComplete, onClose }: CustomerBulkImp
                 </div>
               </div>
             )}
+            {stage === 'importing' && progress.total > 0 && (
+              <div class="customer-import-section">
+                <div class="customer-import-caption">
+                  {progress.done.toLocaleString()} of {progress.total.toLocaleString()} rows
+                </div>
+                <progress class="customer-import-progress" value={progress.done} max={progress.total} />
+              </div>
+            )}
             {stage === 'done' && (
               <div class="customer-import-counts">
                 <div class="customer-import-count imported">
@@ -160,12 +188,13 @@ export function CustomerBulkImportModal({ onComplete, onClose }: CustomerBulkImp
               <div class="customer-import-section">
                 <div class="customer-import-caption">IMPORT LOG ({log.length} entries)</div>
                 <div class="customer-import-log">
-                  {log.map((entry) => (
+                  {shownLog.map((entry) => (
                     <div key={entry.row} class={`customer-log-entry ${entry.status}`}>
                       {entry.status === 'success' ? <CheckCircle2 size={14} /> : <XCircle size={14} />}
                       <span>{entry.message}</span>
                     </div>
                   ))}
+                  {moreLog && <div ref={logEnd as never} class="customer-log-more" />}
                 </div>
               </div>
             )}

@@ -63,6 +63,16 @@ struct CsvArgs {
 };
 void from_json(const Json& json, CsvArgs& args) { field(json, "text", args.text); }
 
+struct CsvRowsArgs {
+  CustomerCsv csv;
+  long long firstRow = 2;
+};
+void from_json(const Json& json, CsvRowsArgs& args) {
+  field(json, "header", args.csv.header);
+  field(json, "rows", args.csv.rows);
+  field(json, "firstRow", args.firstRow);
+}
+
 Json orNull(const std::optional<Json>& row) { return row ? *row : Json(nullptr); }
 
 }  // namespace
@@ -81,8 +91,10 @@ void registerCustomerCommands(CommandRegistry& registry) {
   });
   registry.add<CsvArgs>("customers.previewCsv",
                         [](const CsvArgs& args) { return previewCustomerCsv(args.text); });
-  registry.add<CsvArgs>("customers.importCsv", [](const CsvArgs& args) {
-    return importCustomerCsv(getDatabase(), args.text);
+  registry.add<CsvArgs>("customers.readCsv",
+                        [](const CsvArgs& args) { return Json(parseCustomerCsv(args.text)); });
+  registry.add<CsvRowsArgs>("customers.importCsvRows", [](const CsvRowsArgs& args) {
+    return importCustomerRows(getDatabase(), args.csv, args.firstRow);
   });
   registry.add("customers.getAll", [] { return getAllCustomers(getDatabase()); });
   registry.add("customers.getVip", [] { return getVipCustomers(getDatabase()); });

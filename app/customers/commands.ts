@@ -41,6 +41,12 @@ export interface CustomerCsvPreview {
   rows: Record<string, string>[];
 }
 
+// The import file read: the header names, lower-cased, and the data rows, blank lines left out.
+export interface CustomerCsv {
+  header: string[];
+  rows: string[][];
+}
+
 export interface ImportLogEntry {
   row: number;
   status: 'success' | 'error';
@@ -55,7 +61,8 @@ export interface CustomerImportResult {
 
 export const customerCommands = {
   'customers.previewCsv': command<{ text: string }, CustomerCsvPreview>(),
-  'customers.importCsv': command<{ text: string }, CustomerImportResult>(),
+  'customers.readCsv': command<{ text: string }, CustomerCsv>(),
+  'customers.importCsvRows': command<CustomerCsv & { firstRow: number }, CustomerImportResult>(),
   'customers.create': command<{ customer: NewCustomer }, Customer>(),
   'customers.update': command<{ id: number; fields: CustomerFields }, null>(),
   'customers.delete': command<{ id: number }, null>(),

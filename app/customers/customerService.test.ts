@@ -1,7 +1,15 @@
 import { beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { loadCoreForTests } from '../core/testCore';
 import { runDatabaseCommand } from '../database/commands';
-import { createCustomer, searchCustomers } from './customerService';
+import {
+  createCustomer,
+  customerCsvText,
+  getAllCustomers,
+  importBatchRows,
+  importCustomerCsv,
+  notUtf8Message,
+  searchCustomers,
+} from './customerService';
 import { findOrCreateCustomer, getCustomerByPhone } from './loyaltyService';
 
 beforeAll(loadCoreForTests);
@@ -23,5 +31,36 @@ describe('customer module', () => {
     await expect(findOrCreateCustomer('9000000000', '  ')).rejects.toThrow(
       new Error('Customer name is required for new registration'),
     );
+  });
+
+  it('imports a file a batch at a time, telling its progress, until it is stopped', async () => {
+    const total = importBatchRows * 2 + 50;
+    const rows = Array.from({ length: total }, (_, i) => `Guest ${i},${9000000000 + i}`);
+    const text = ['name,phone', ...rows].join('\n');
+    const progress: [number, number][] = [];
+    const result = await importCustomerCsv(text, { onProgress: (done, all) => progress.push([done, all]) });
+    expect(progress).toEqual([
+      [importBatchRows, total],
+      [importBatchRows * 2, total],
+      [total, total],
+    ]);
+    expect(result.imported).toBe(total);
+    expect(result.log.map((entry) => entry.row)).toEqual(rows.map((_, i) => i + 2));
+
+    runDatabaseCommand('db.createFresh');
+    const stop = new AbortController();
+    const stopped = await importCustomerCsv(text, { onProgress: () => stop.abort(), signal: stop.signal });
+    expect(stopped).toMatchObject({ imported: importBatchRows, failed: 0 });
+    expect(await getAllCustomers()).toHaveLength(importBatchRows);
+  });
+
+  it('reads an import file only as UTF-8', async () => {
+    const windows1252 = new Uint8Array([
+      ...new TextEncoder().encode('name,phone\nJos'),
+      0xe9,
+      ...new TextEncoder().encode(',9876543210'),
+    ]);
+    await expect(customerCsvText(new Blob([windows1252]))).rejects.toThrow(new Error(notUtf8Message));
+    expect(await customerCsvText(new Blob(['\uFEFFname,phone\nJosé,9876543210']))).toBe('name,phone\nJosé,9876543210');
   });
 });

@@ -2,28 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <optional>
 
 #include "app/core/errors.hpp"
-#include "app/core/text.hpp"
 #include "app/customers/customers.hpp"
 
 namespace tw {
 
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-std::vector<std::string> cells(std::string_view line) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (true) {
-    std::size_t comma = line.find(',', start);
-    out.push_back(trimmed(line.substr(start, comma - start)));
-    if (comma == std::string_view::npos) return out;
-    start = comma + 1;
-  }
-}
 
 std::string lowerCased(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -31,35 +18,69 @@ std::string lowerCased(std::string text) {
   return text;
 }
 
-bool isTenDigits(std::string_view text) {
-  return text.size() == 10 &&
-         std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+bool isDigits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
+
+bool isTenDigits(std::string_view text) { return text.size() == 10 && isDigits(text); }
 
 std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+bool isCalendarDay(int year, int month, int day) {
+  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return false;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month != 2 || day < 29 || leap;
+}
+
+// The number of a part of a date written with `minDigits` to `maxDigits` digits, else -1.
+int datePart(std::string_view text, std::size_t minDigits, std::size_t maxDigits) {
+  if (text.size() < minDigits || text.size() > maxDigits || !isDigits(text)) return -1;
+  return std::stoi(std::string(text));
+}
+
 }  // namespace
 
-CustomerCsv parseCustomerCsv(std::string_view text) {
-  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
-    std::string_view line = text.substr(start, end - start);
-    if (!trimmed(line).empty()) lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    start = end + 1;
+void to_json(Json& json, const CustomerCsv& csv) {
+  json = {{"header", csv.header}, {"rows", csv.rows}};
+}
+
+std::optional<std::string> customerDate(std::string_view text) {
+  if (text.empty()) return std::string();
+  int year = -1, month = -1, day = -1;
+  if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
+    year = datePart(text.substr(0, 4), 4, 4);
+    month = datePart(text.substr(5, 2), 2, 2);
+    day = datePart(text.substr(8, 2), 2, 2);
+  } else {
+    // Day first, as Indian spreadsheets write it; a spreadsheet may drop the leading zeros.
+    const std::size_t first = text.find_first_of("/-");
+    if (first == std::string_view::npos) return std::nullopt;
+    const char separator = text[first];
+    const std::size_t second = text.find(separator, first + 1);
+    if (second == std::string_view::npos) return std::nullopt;
+    day = datePart(text.substr(0, first), 1, 2);
+    month = datePart(text.substr(first + 1, second - first - 1), 1, 2);
+    year = datePart(text.substr(second + 1), 4, 4);
   }
-  if (lines.size() < 2) throw UserError("CSV must have a header row and at least one data row");
+  if (year < 0 || !isCalendarDay(year, month, day)) return std::nullopt;
+  char iso[11];
+  std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", year, month, day);
+  return std::string(iso);
+}
+
+CustomerCsv parseCustomerCsv(std::string_view text) {
+  std::vector<CsvRecord> records = readCsvRecords(text);
+  if (records.size() < 2) throw UserError("CSV must have a header row and at least one data row");
   CustomerCsv csv;
-  for (std::string& name : cells(lines[0])) csv.header.push_back(lowerCased(std::move(name)));
+  for (std::string& name : records[0]) csv.header.push_back(lowerCased(std::move(name)));
   auto has = [&](std::string_view name) {
     return std::find(csv.header.begin(), csv.header.end(), name) != csv.header.end();
   };
   if (!has("name") || !has("phone"))
     throw UserError("CSV must contain \"name\" and \"phone\" columns");
-  for (std::size_t i = 1; i < lines.size(); ++i) csv.rows.push_back(cells(lines[i]));
+  csv.rows.assign(std::make_move_iterator(records.begin() + 1),
+                  std::make_move_iterator(records.end()));
   return csv;
 }
 
@@ -75,8 +96,7 @@ Json previewCustomerCsv(std::string_view text) {
   return {{"header", csv.header}, {"rows", std::move(rows)}};
 }
 
-Json importCustomerCsv(const Database& db, std::string_view text) {
-  CustomerCsv csv = parseCustomerCsv(text);
+Json importCustomerRows(const Database& db, const CustomerCsv& csv, long long firstRow) {
   auto column = [&](std::string_view name) -> std::optional<std::size_t> {
     auto found = std::find(csv.header.begin(), csv.header.end(), name);
     if (found == csv.header.end()) return std::nullopt;
@@ -89,13 +109,14 @@ Json importCustomerCsv(const Database& db, std::string_view text) {
   long long imported = 0;
   long long failed = 0;
   for (std::size_t r = 0; r < csv.rows.size(); ++r) {
-    const std::vector<std::string>& row = csv.rows[r];
+    const CsvRecord& row = csv.rows[r];
+    const long long number = firstRow + static_cast<long long>(r);
     auto cell = [&](std::optional<std::size_t> c) {
       return c && *c < row.size() ? row[*c] : std::string();
     };
-    const std::string prefix = "Row " + std::to_string(r + 2) + ": ";
+    const std::string prefix = "Row " + std::to_string(number) + ": ";
     auto entry = [&](bool success, const std::string& message) {
-      log.push_back({{"row", r + 2},
+      log.push_back({{"row", number},
                      {"status", success ? "success" : "error"},
                      {"message", prefix + message}});
       ++(success ? imported : failed);
@@ -111,11 +132,22 @@ Json importCustomerCsv(const Database& db, std::string_view text) {
       entry(false, "Invalid phone " + inQuotes(customer.phone) + " — must be 10 digits");
     } else {
       customer.email = cell(email);
-      customer.dob = cell(dob);
-      customer.anniversary = cell(anniversary);
+      // A date the reminders cannot read is left out rather than stored as written.
+      std::string unreadable;
+      auto readDate = [&](std::optional<std::size_t> index, const char* label) {
+        const std::string written = cell(index);
+        const std::optional<std::string> date = customerDate(written);
+        if (!date)
+          unreadable += (unreadable.empty() ? "" : ", ") + (label + (" " + inQuotes(written)));
+        return date.value_or("");
+      };
+      customer.dob = readDate(dob, "dob");
+      customer.anniversary = readDate(anniversary, "anniversary");
       try {
         createCustomer(db, customer);
-        entry(true, inQuotes(customer.name) + " imported successfully");
+        entry(true,
+              inQuotes(customer.name) + " imported successfully" +
+                  (unreadable.empty() ? "" : " (not a date, left empty: " + unreadable + ")"));
       } catch (const std::exception& error) {
         std::string reason = error.what();
         if (reason.find("UNIQUE") != std::string::npos)

@@ -15,8 +15,23 @@ class CustomerImportTest : public test::CoreTest {
     CoreTest::SetUp();
     createFreshDatabase();
   }
-  static Json import(const std::string& text) {
-    return callCommand("customers.importCsv", {{"text", text}});
+  // As the page imports: the file read once, then its rows in parts of `batch`.
+  static Json import(const std::string& text, std::size_t batch = 200) {
+    const Json csv = callCommand("customers.readCsv", {{"text", text}});
+    Json result = {{"log", Json::array()}, {"imported", 0}, {"failed", 0}};
+    const Json& rows = csv["rows"];
+    for (std::size_t first = 0; first < rows.size(); first += batch) {
+      const Json part = callCommand(
+          "customers.importCsvRows",
+          {{"header", csv["header"]},
+           {"rows",
+            Json(rows.begin() + first, rows.begin() + std::min(first + batch, rows.size()))},
+           {"firstRow", first + 2}});
+      for (const Json& entry : part["log"]) result["log"].push_back(entry);
+      result["imported"] = result["imported"].get<int>() + part["imported"].get<int>();
+      result["failed"] = result["failed"].get<int>() + part["failed"].get<int>();
+    }
+    return result;
   }
   static std::vector<std::string> messages(const Json& result) {
     std::vector<std::string> out;
@@ -33,10 +48,13 @@ TEST_F(CustomerImportTest, RefusesFilesWithoutDataOrWithoutTheTwoColumns) {
       {"name,phone\n", "CSV must have a header row and at least one data row"},
       {"\n  \nname,phone\n \r\n", "CSV must have a header row and at least one data row"},
       {"name,mobile\nAsha,9876543210", "CSV must contain \"name\" and \"phone\" columns"},
-      {"\"name\",\"phone\"\nAsha,9876543210", "CSV must contain \"name\" and \"phone\" columns"},
+      {"\"full name\",\"phone\"\nAsha,9876543210",
+       "CSV must contain \"name\" and \"phone\" columns"},
+      {"name,phone\n\"Asha,9876543210\nRavi,9123456780",
+       "CSV has a quoted cell that is never closed"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(callError("customers.importCsv", {{"text", c.text}}), c.message) << c.text;
+    EXPECT_EQ(callError("customers.readCsv", {{"text", c.text}}), c.message) << c.text;
     EXPECT_EQ(callError("customers.previewCsv", {{"text", c.text}}), c.message) << c.text;
   }
 }
@@ -86,6 +104,83 @@ TEST_F(CustomerImportTest, LogsEveryRowByItsPlaceAmongTheNonBlankLines) {
                                  "Row 3: Failed — phone \"9123456780\" already exists",
                              }));
   EXPECT_EQ(again["imported"], 0);
+}
+
+TEST_F(CustomerImportTest, ReadsFilesAsSpreadsheetsWriteThem) {
+  const struct {
+    const char* what;
+    std::string text;
+    const char* stored;  // name, phone, email, dob and anniversary of each stored customer
+    std::vector<std::string> log;
+  } cases[] = {
+      {"Windows line endings and a byte-order mark",
+       "\xEF\xBB\xBFname,phone,email\r\nAsha,9876500001,asha@example.in\r\n\r\n",
+       R"([["Asha", "9876500001", "asha@example.in", "", ""]])",
+       {"Row 2: \"Asha\" imported successfully"}},
+      {"a quoted name holding a comma",
+       "name,phone\n\"Sharma, Ravi\",9876500002",
+       R"([["Sharma, Ravi", "9876500002", "", "", ""]])",
+       {"Row 2: \"Sharma, Ravi\" imported successfully"}},
+      {"a quoted city before the email",
+       "name,phone,city,email,dob\nRavi,9876500003,\"Pune, MH\",ravi@example.in,1988-08-15",
+       R"([["Ravi", "9876500003", "ravi@example.in", "1988-08-15", ""]])",
+       {"Row 2: \"Ravi\" imported successfully"}},
+      {"every cell quoted",
+       "\"Name\",\"Phone\",\"Email\"\r\n\"Meena\",\"9876500004\",\"meena@example.in\"\r\n",
+       R"([["Meena", "9876500004", "meena@example.in", "", ""]])",
+       {"Row 2: \"Meena\" imported successfully"}},
+      {"a quoted address over two lines, numbered as one row",
+       "name,phone,address,email\nKiran,9876500005,\"12 MG Road\r\nPune\",kiran@example.in\n"
+       "Lata,9876500006,,lata@example.in",
+       R"([["Kiran", "9876500005", "kiran@example.in", "", ""],
+           ["Lata", "9876500006", "lata@example.in", "", ""]])",
+       {"Row 2: \"Kiran\" imported successfully", "Row 3: \"Lata\" imported successfully"}},
+      {"doubled quotes inside a cell",
+       "name,phone\n\"Ravi \"\"RK\"\" Kumar\",9876500007",
+       R"([["Ravi \"RK\" Kumar", "9876500007", "", "", ""]])",
+       {"Row 2: \"Ravi \"RK\" Kumar\" imported successfully"}},
+      {"dates written day first, and dates that are none",
+       "name,phone,dob,anniversary\nAsha,9876500008,15/08/1988,1-2-2015\n"
+       "Ravi,9876500009,15.08.1988,31/02/2015\nOm,9876500010,1990-13-01,2016-02-29",
+       R"([["Asha", "9876500008", "", "1988-08-15", "2015-02-01"],
+           ["Ravi", "9876500009", "", "", ""], ["Om", "9876500010", "", "", "2016-02-29"]])",
+       {"Row 2: \"Asha\" imported successfully",
+        "Row 3: \"Ravi\" imported successfully (not a date, left empty: dob \"15.08.1988\", "
+        "anniversary \"31/02/2015\")",
+        "Row 4: \"Om\" imported successfully (not a date, left empty: dob \"1990-13-01\")"}},
+      {"an empty spreadsheet row, which is not a blank line",
+       "name,phone,email\nAsha,9876500011,\n,,\n\"\",\"\",\"\"\nRavi,9876500012,",
+       R"([["Asha", "9876500011", "", "", ""], ["Ravi", "9876500012", "", "", ""]])",
+       {"Row 2: \"Asha\" imported successfully", "Row 3: Missing 'name' field",
+        "Row 4: Missing 'name' field", "Row 5: \"Ravi\" imported successfully"}},
+      {"cells padded with other blanks than spaces",
+       "name,phone\n\u00A0Asha\u3000,\u00A09876500013\u00A0\n\u2003\n",
+       R"([["Asha", "9876500013", "", "", ""]])",
+       {"Row 2: \"Asha\" imported successfully"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    getDatabase().execute("DELETE FROM customers");
+    EXPECT_EQ(messages(import(c.text)), c.log);
+    Json stored = Json::array();
+    for (const Json& row : getDatabase().queryAll(
+             "SELECT name, phone, email, dob, anniversary FROM customers ORDER BY id"))
+      stored.push_back({row["name"], row["phone"], row["email"], row["dob"], row["anniversary"]});
+    EXPECT_EQ(stored, Json::parse(c.stored));
+  }
+}
+
+TEST_F(CustomerImportTest, AFileImportedInPartsKeepsTheRowNumbersOfTheWhole) {
+  std::string text = "name,phone\n";
+  for (int i = 0; i < 7; ++i)
+    text += (i == 4 ? "" : "Guest " + std::to_string(i)) + ",98765000" + std::to_string(20 + i) +
+            "\n\n";
+  const Json whole = import(text);
+  getDatabase().execute("DELETE FROM customers");
+  EXPECT_EQ(import(text, 2), whole);
+  EXPECT_EQ(whole["log"][4]["message"], "Row 6: Missing 'name' field");
+  EXPECT_EQ(whole["log"][6]["message"], "Row 8: \"Guest 6\" imported successfully");
+  EXPECT_EQ(whole["imported"], 6);
 }
 
 TEST_F(CustomerImportTest, ThePreviewShowsTheFirstFiveRowsUnderEveryHeaderName) {

@@ -63,11 +63,15 @@ struct ColumnMigration {
   std::string_view table;
   std::string_view column;
   std::string_view statement;
+  std::string_view backfill = {};  // run with the statement: rows the default gets wrong
 };
 
 constexpr ColumnMigration kColumnMigrations[] = {
     {"bills", "voided_at", "ALTER TABLE bills ADD COLUMN voided_at DATETIME"},
-    {"users", "role", "ALTER TABLE users ADD COLUMN role TEXT NOT NULL DEFAULT 'CASHIER'"},
+    // As cashiers by the default, the owner and the administrator could manage nothing.
+    {"users", "role", "ALTER TABLE users ADD COLUMN role TEXT NOT NULL DEFAULT 'CASHIER'",
+     "UPDATE users SET role = CASE username WHEN 'Owner' THEN 'SUPERADMIN' "
+     "WHEN 'Admin' THEN 'ADMIN' ELSE role END"},
     {"users", "needs_pin_reset", "ALTER TABLE users ADD COLUMN needs_pin_reset INTEGER DEFAULT 0"},
     {"products", "barcode_format",
      "ALTER TABLE products ADD COLUMN barcode_format TEXT DEFAULT 'CODE128'"},
@@ -235,10 +239,13 @@ bool hasDatabase() { return openDatabase.has_value(); }
 void closeDatabase() { openDatabase.reset(); }
 
 void migrateColumn(const Database& db, std::string_view table, std::string_view statement,
-                   std::optional<std::string_view> column) {
+                   std::optional<std::string_view> column, std::string_view backfill) {
   try {
     if (column && hasColumn(db, table, *column)) return;
-    db.execute(statement);
+    db.inTransaction([&] {
+      db.execute(statement);
+      if (!backfill.empty()) db.execute(backfill);
+    });
     logMigration(LogLevel::info,
                  "✓ " + std::string(table) + (column ? "." + std::string(*column) : std::string()));
   } catch (const std::exception& error) {
@@ -253,7 +260,8 @@ void openStoredImage(Database db, std::optional<std::uint64_t> savedDigest) {
   ensureOwnDatabase(db);
   db.execute("PRAGMA foreign_keys = ON");
   db.runScript(kSchemaSql);
-  for (const auto& m : kColumnMigrations) migrateColumn(db, m.table, m.statement, m.column);
+  for (const auto& m : kColumnMigrations)
+    migrateColumn(db, m.table, m.statement, m.column, m.backfill);
   seedDefaultUsers(db);
 
   // Repairs: each logs its own failure and the load goes on.

@@ -36,9 +36,11 @@ void createFreshDatabase();
 // export on the connection no longer enforces foreign keys.
 std::span<const std::uint8_t> exportDatabaseImage();
 
-// Adds a column when it is missing (or, without a column, always runs the statement);
-// every failure is logged and swallowed.
+// Adds a column when it is missing (or, without a column, always runs the statement), and
+// with it the backfill when one is given, both or neither; every failure is logged and
+// swallowed.
 void migrateColumn(const Database& db, std::string_view table, std::string_view statement,
-                   std::optional<std::string_view> column = std::nullopt);
+                   std::optional<std::string_view> column = std::nullopt,
+                   std::string_view backfill = {});
 
 }  // namespace tw

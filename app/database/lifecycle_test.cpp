@@ -46,8 +46,9 @@ class LifecycleTest : public test::CoreTest {
 
 constexpr std::string_view kOlderImage = R"sql(
 CREATE TABLE users (id INTEGER PRIMARY KEY AUTOINCREMENT, username TEXT UNIQUE NOT NULL,
-  pin TEXT NOT NULL, created_at DATETIME DEFAULT CURRENT_TIMESTAMP);
-INSERT INTO users (username, pin) VALUES ('Owner', '9876'), ('Ravi', '4321');
+  pin TEXT NOT NULL, totp_secret TEXT DEFAULT '', totp_enrolled INTEGER DEFAULT 0,
+  created_at DATETIME DEFAULT CURRENT_TIMESTAMP);
+INSERT INTO users (username, pin) VALUES ('Owner', '9876'), ('Ravi', '4321'), ('Admin', '5555');
 CREATE TABLE products (id INTEGER PRIMARY KEY AUTOINCREMENT, barcode TEXT, name TEXT NOT NULL,
   purchase_price REAL DEFAULT 0, selling_price_1 REAL DEFAULT 0, stock_quantity INTEGER DEFAULT 0);
 INSERT INTO products (barcode, name, purchase_price, selling_price_1) VALUES
@@ -71,13 +72,16 @@ TEST_F(LifecycleTest, OlderImageGainsItsColumnsAndKeepsItsRows) {
   EXPECT_TRUE(platform.logged("[Migration] ✓ bills.customer_state"));
   EXPECT_TRUE(platform.logged("[Migration] ✓ bill_items_backfill"));
 
-  // Stored users stay (with the new column's default); the missing default users are added.
+  // Stored users stay: the owner and the administrator in their roles, everyone else with the
+  // new column's default; the missing default user is added.
   EXPECT_EQ(rows("SELECT username, pin, role, needs_pin_reset FROM users ORDER BY id"),
             Json::parse(R"([
-    {"username": "Owner", "pin": "9876", "role": "CASHIER", "needs_pin_reset": 0},
+    {"username": "Owner", "pin": "9876", "role": "SUPERADMIN", "needs_pin_reset": 0},
     {"username": "Ravi", "pin": "4321", "role": "CASHIER", "needs_pin_reset": 0},
-    {"username": "Admin", "pin": "2222", "role": "ADMIN", "needs_pin_reset": 1},
+    {"username": "Admin", "pin": "5555", "role": "ADMIN", "needs_pin_reset": 0},
     {"username": "Cashier", "pin": "3333", "role": "CASHIER", "needs_pin_reset": 1}])"));
+  // The owner's PIN signs in as the owner, whom every screen and the user management admit.
+  EXPECT_EQ(test::callCommand("users.findUserByPin", {{"pin", "9876"}})["role"], "SUPERADMIN");
 
   // Zero selling prices come from the older price column.
   EXPECT_EQ(rows("SELECT selling_price, barcode_format FROM products ORDER BY id"),
@@ -99,11 +103,15 @@ TEST_F(LifecycleTest, OlderImageGainsItsColumnsAndKeepsItsRows) {
   EXPECT_EQ(customerBillsIndex(), Json::parse(R"([{"tbl": "bills", "col": "customer_id"}])"));
   EXPECT_EQ(billTimesIndex(), Json::parse(R"([{"tbl": "bills", "col": "created_at"}])"));
 
-  // A second load finds nothing left to migrate.
+  // A second load finds nothing left to migrate, and a role given since stays.
+  getDatabase().execute("UPDATE users SET role = 'ADMIN' WHERE username = 'Ravi'");
+  getDatabase().execute("UPDATE users SET role = 'CASHIER' WHERE username = 'Admin'");
   platform.lines.clear();
   restart();
   EXPECT_FALSE(platform.logged("✓ users."));
   EXPECT_FALSE(platform.logged("skipped/error"));
+  EXPECT_EQ(rows("SELECT role FROM users ORDER BY id"), Json::parse(R"([{"role": "SUPERADMIN"},
+    {"role": "ADMIN"}, {"role": "CASHIER"}, {"role": "CASHIER"}])"));
 }
 
 constexpr std::string_view kDuplicateBarcodes = R"sql(

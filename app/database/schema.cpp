@@ -359,4 +359,8 @@ void seedDefaultUsers(const Database& db) {
              Json::array({kSeededMarkerKey}));
 }
 
+void forgetDefaultUsersSeeded(const Database& db) {
+  db.execute("DELETE FROM settings WHERE key = ?", Json::array({kSeededMarkerKey}));
+}
+
 }  // namespace tw

@@ -23,6 +23,10 @@ extern const std::vector<RequiredColumns> kSchemaRequiredColumns;
 // done, so a user the owner deleted stays deleted.
 void seedDefaultUsers(const Database& db);
 
+// Forgets that the default users were inserted, so that the next seeding adds each one that
+// is missing again (the factory reset promises them back).
+void forgetDefaultUsersSeeded(const Database& db);
+
 struct DefaultUser {
   std::string_view username;
   std::string_view role;

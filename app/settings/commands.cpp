@@ -20,10 +20,12 @@ struct UserArgs {
 void from_json(const Json& json, UserArgs& args) { field(json, "userId", args.userId); }
 
 struct DemoArgs {
+  std::int64_t userId = 0;
   std::optional<std::uint64_t> seed;
   std::optional<double> now;
 };
 void from_json(const Json& json, DemoArgs& args) {
+  field(json, "userId", args.userId);
   optionalField(json, "seed", args.seed);
   optionalField(json, "now", args.now);
 }
@@ -44,6 +46,9 @@ void registerSettingsCommands(CommandRegistry& registry) {
   registry.add<UserArgs>("maintenance.factoryReset",
                          [](const UserArgs& args) { factoryReset(getDatabase(), args.userId); });
   registry.add<DemoArgs>("demo.generate", [](const DemoArgs& args) {
+    // The generation begins with the wipe, so it is refused to whoever may not wipe.
+    requireAdministrator(getDatabase(), args.userId,
+                         "Only an administrator can populate demo data");
     const DemoStoreSummary s =
         generateDemoStore(getDatabase(), args.seed ? *args.seed : freshSeed(),
                           args.now ? *args.now : platform().now());

@@ -15,6 +15,6 @@ export interface DemoStoreSummary {
 export const settingsCommands = {
   'maintenance.removeAllBusinessData': command<{ userId: number }>(),
   'maintenance.factoryReset': command<{ userId: number }>(),
-  'demo.generate': command<{ seed?: number; now?: number }, DemoStoreSummary>(),
+  'demo.generate': command<{ userId: number; seed?: number; now?: number }, DemoStoreSummary>(),
 };
 export const runSettingsCommand = commandRunner(settingsCommands);

@@ -34,8 +34,9 @@ export async function factoryReset(reload = () => window.location.reload()): Pro
   reload();
 }
 
+// The generation begins with the wipe: the core refuses it to anyone but an administrator.
 export async function populateDemoData(): Promise<DemoStoreSummary> {
-  const summary = runSettingsCommand('demo.generate', {});
+  const summary = runSettingsCommand('demo.generate', { userId: signedInUserId() });
   await saveDatabase();
   return summary;
 }

@@ -202,7 +202,7 @@ class Generator {
         if (std::isalpha(static_cast<unsigned char>(c)))
           domain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       const std::string gstin =
-          "29AAAAA" + std::to_string(1000 + i).substr(1) + "A1Z" + std::to_string(i % 10);
+          "29AAAAA" + std::to_string(1000 + i) + "A1Z" + std::to_string(i % 10);
       db_.execute(
           "INSERT INTO suppliers (id, name, contact_person, phone, email, address, gstin, "
           "gst_number, is_active) VALUES (?, ?, 'Accounts Desk', ?, ?, "

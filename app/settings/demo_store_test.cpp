@@ -67,6 +67,16 @@ TEST_F(DemoStoreTest, HasTheStoreSizesAndCountsWhatItInserted) {
   }
 }
 
+TEST_F(DemoStoreTest, SuppliersCarryAFifteenCharacterGstinOfTheHomeState) {
+  generate();
+  EXPECT_EQ(db().queryAll("SELECT gstin, gst_number FROM suppliers WHERE id IN (1, 10, 15) "
+                          "ORDER BY id"),
+            Json::parse(R"([{"gstin": "29AAAAA1001A1Z1", "gst_number": "29AAAAA1001A1Z1"},
+                            {"gstin": "29AAAAA1010A1Z0", "gst_number": "29AAAAA1010A1Z0"},
+                            {"gstin": "29AAAAA1015A1Z5", "gst_number": "29AAAAA1015A1Z5"}])"));
+  EXPECT_EQ(count("SELECT COUNT(*) AS n FROM suppliers WHERE length(gstin) != 15"), 0);
+}
+
 TEST_F(DemoStoreTest, TheSameSeedAndClockGiveTheSameStore) {
   generate(5);
   const Json first = everything();
@@ -173,7 +183,9 @@ TEST_F(DemoStoreTest, AFailureInsideTheGenerationChangesNothing) {
   db().execute(
       "CREATE TRIGGER refuse_expenses BEFORE INSERT ON expenses "
       "BEGIN SELECT RAISE(ABORT, 'expenses are locked'); END");
-  EXPECT_EQ(test::callError("demo.generate", {{"seed", 10}, {"now", test::kFixedNowMs}}),
+  const Json owner = db().queryOne("SELECT id FROM users WHERE username = 'Owner'")->at("id");
+  EXPECT_EQ(test::callError("demo.generate",
+                            {{"userId", owner}, {"seed", 10}, {"now", test::kFixedNowMs}}),
             "expenses are locked");
   EXPECT_EQ(everything(), before);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/core/errors.hpp"
+#include "app/database/schema.hpp"
 
 namespace tw {
 
@@ -16,6 +17,11 @@ std::string roleOf(const Database& db, std::int64_t userId) {
 
 }  // namespace
 
+void requireAdministrator(const Database& db, std::int64_t userId, std::string_view refusal) {
+  const std::string role = roleOf(db, userId);
+  if (role != "ADMIN" && role != "SUPERADMIN") throw UserError(std::string(refusal));
+}
+
 void wipeBusinessData(const Database& db) {
   Json names = Json::array();
   std::string placeholders;
@@ -28,15 +34,16 @@ void wipeBusinessData(const Database& db) {
 }
 
 void removeAllBusinessData(const Database& db, std::int64_t userId) {
-  const std::string role = roleOf(db, userId);
-  if (role != "ADMIN" && role != "SUPERADMIN")
-    throw UserError("Only an administrator can remove all data");
+  requireAdministrator(db, userId, "Only an administrator can remove all data");
   db.inTransaction([&] { wipeBusinessData(db); });
 }
 
 void factoryReset(const Database& db, std::int64_t userId) {
   if (roleOf(db, userId) != "SUPERADMIN") throw UserError("Only the owner can reset to factory");
-  db.inTransaction([&] { wipeBusinessData(db); });
+  db.inTransaction([&] {
+    wipeBusinessData(db);
+    forgetDefaultUsersSeeded(db);
+  });
 }
 
 }  // namespace tw

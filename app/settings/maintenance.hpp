@@ -19,10 +19,14 @@ inline constexpr std::array<std::string_view, 13> kBusinessTables = {
 // Empties the business tables and restarts their ids at 1; no transaction of its own.
 void wipeBusinessData(const Database& db);
 
-// The wipe in its own transaction, for a signed-in administrator (ADMIN or SUPERADMIN) only.
+// Refuses, with the refusal given, anyone but a signed-in administrator (ADMIN or SUPERADMIN).
+void requireAdministrator(const Database& db, std::int64_t userId, std::string_view refusal);
+
+// The wipe in its own transaction, for a signed-in administrator only.
 void removeAllBusinessData(const Database& db, std::int64_t userId);
 
-// The same wipe, for the signed-in owner (SUPERADMIN) only.
+// The same wipe, for the signed-in owner (SUPERADMIN) only; the next start seeds every default
+// user that is missing.
 void factoryReset(const Database& db, std::int64_t userId);
 
 }  // namespace tw

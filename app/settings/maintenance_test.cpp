@@ -33,11 +33,20 @@ class MaintenanceTest : public test::CoreTest {
         ->at("id")
         .get<long long>();
   }
+  // The configuration, but for the reset's note that the default users were seeded.
   static Json kept() {
     return {{"users", db().queryAll("SELECT * FROM users ORDER BY id")},
-            {"settings", db().queryAll("SELECT * FROM settings ORDER BY key")},
+            {"settings", db().queryAll("SELECT * FROM settings WHERE key != "
+                                       "'default_users_seeded' ORDER BY key")},
             {"loyalty", db().queryAll("SELECT * FROM loyalty_config ORDER BY key")},
             {"categories", db().queryAll("SELECT * FROM expense_categories ORDER BY id")}};
+  }
+  // Saves and loads again, as the reload after a removal or reset does.
+  static void restart() {
+    auto image = exportDatabaseImage();
+    Bytes copy(image.begin(), image.end());
+    closeDatabase();
+    openStoredImage(Database::fromImage(copy));
   }
   static long long rows(std::string_view table) {
     return db()
@@ -100,6 +109,46 @@ TEST_F(MaintenanceTest, OnlyTheRightSignedInRoleMayWipe) {
       callCommand(c.command, args);
       EXPECT_EQ(rows("bills"), 0);
     }
+  }
+}
+
+TEST_F(MaintenanceTest, TheResetBringsBackTheDefaultUsersTheRemovalLeavesDeleted) {
+  for (const char* command : {"maintenance.removeAllBusinessData", "maintenance.factoryReset"}) {
+    SCOPED_TRACE(command);
+    const long long owner = userId("SUPERADMIN");
+    db().execute("DELETE FROM users WHERE username IN ('Cashier', 'Admin')");
+    db().execute("UPDATE users SET pin = '7777', needs_pin_reset = 0 WHERE username = 'Owner'");
+    callCommand(command, {{"userId", owner}});
+    restart();
+    const bool reset = std::string(command) == "maintenance.factoryReset";
+    EXPECT_EQ(db().queryAll("SELECT username, pin, role, needs_pin_reset FROM users ORDER BY id"),
+              Json::parse(reset ? R"([
+      {"username": "Owner", "pin": "7777", "role": "SUPERADMIN", "needs_pin_reset": 0},
+      {"username": "Admin", "pin": "2222", "role": "ADMIN", "needs_pin_reset": 1},
+      {"username": "Cashier", "pin": "3333", "role": "CASHIER", "needs_pin_reset": 1}])"
+                                : R"([
+      {"username": "Owner", "pin": "7777", "role": "SUPERADMIN", "needs_pin_reset": 0}])"));
+    // A default user deleted after the reset stays deleted again.
+    db().execute("DELETE FROM users WHERE username = 'Cashier'");
+    restart();
+    EXPECT_EQ(rows("users"), reset ? 2 : 1);
+  }
+}
+
+TEST_F(MaintenanceTest, OnlyAnAdministratorMayReplaceTheStoreByTheDemonstration) {
+  const Json before = {{"bills", db().queryAll("SELECT * FROM bills ORDER BY id")},
+                       {"customers", db().queryAll("SELECT * FROM customers ORDER BY id")}};
+  for (const Json& user : {Json(userId("CASHIER")), Json(9999)}) {
+    EXPECT_EQ(callError("demo.generate", {{"userId", user}, {"seed", 5}}),
+              "Only an administrator can populate demo data");
+    EXPECT_EQ(before["bills"], db().queryAll("SELECT * FROM bills ORDER BY id"));
+    EXPECT_EQ(before["customers"], db().queryAll("SELECT * FROM customers ORDER BY id"));
+  }
+  for (const char* role : {"ADMIN", "SUPERADMIN"}) {
+    const Json summary = callCommand(
+        "demo.generate", {{"userId", userId(role)}, {"seed", 5}, {"now", test::kFixedNowMs}});
+    EXPECT_EQ(summary["bills"], rows("bills")) << role;
+    EXPECT_NE(before["bills"], db().queryAll("SELECT * FROM bills ORDER BY id")) << role;
   }
 }
 

@@ -1,0 +1,84 @@
+// A large customer CSV from a spreadsheet in Chromium: the import shows how far it has got, the
+// page answers while it runs, and every row is stored with its quoted cells in place.
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { startPageServer } from '../scripts/serve-page.mjs';
+import { launchOfflineBrowser, signIn, themeScreenshots, watchConsole } from './browser.mjs';
+import { storedValue } from './typing.mjs';
+
+const screenshots = join(import.meta.dirname, '../build/screenshots');
+let page;
+let browser;
+
+before(async () => {
+  page = await startPageServer();
+  browser = await launchOfflineBrowser();
+  mkdirSync(screenshots, { recursive: true });
+});
+
+after(async () => {
+  await browser?.close();
+  page?.server.close();
+});
+
+test('10,000 quoted rows import with their progress shown, and the page answers a click meanwhile', async () => {
+  const tab = await browser.context.newPage();
+  const lines = watchConsole(tab);
+  await tab.goto(page.url);
+  await signIn(tab, '2222');
+  await tab.locator('.nav-item', { hasText: 'Customers' }).click();
+  await tab.waitForSelector('.customers-page');
+
+  const rows = ['"name","phone","city","email","dob"'];
+  for (let i = 0; i < 10_000; i++)
+    rows.push(`"Sharma, Guest ${i}","${9000000000 + i}","Pune, MH","guest${i}@example.in","15/08/1988"`);
+  await tab.getByRole('button', { name: 'Bulk Import' }).click();
+  await tab.setInputFiles('.customer-import-dialog input[type="file"]', {
+    name: 'spreadsheet.csv',
+    mimeType: 'text/csv',
+    buffer: Buffer.from(rows.join('\r\n')),
+  });
+  await tab.locator('.customer-preview-table').waitFor();
+  await tab.getByRole('button', { name: 'Start Import' }).click();
+
+  // Part-way: the rows done of the rows, and a click on the sample answered with its file.
+  const progress = tab.locator('.customer-import-progress');
+  await progress.waitFor({ timeout: 20_000 });
+  assert.match(
+    await tab.locator('.customer-import-section', { has: progress }).textContent(),
+    /^[\d,]+ of 10,000 rows$/,
+  );
+  const [download] = await Promise.all([
+    tab.waitForEvent('download'),
+    tab.getByRole('button', { name: 'Download Sample CSV' }).click(),
+  ]);
+  assert.equal(download.suggestedFilename(), 'sample_customers.csv');
+  const doneAtClick = await tab.evaluate(() => document.querySelector('.customer-import-progress')?.value ?? 10_000);
+  assert.ok(doneAtClick < 10_000, `the import had ended (${doneAtClick} rows) before the click was answered`);
+  await themeScreenshots(tab, join(screenshots, 'customer-import-progress'));
+
+  const closeButton = tab.locator('.customer-import-footer button', { hasText: 'Close' });
+  await closeButton.waitFor({ timeout: 120_000 });
+  assert.deepEqual(await tab.locator('.customer-import-count .stat-value').allTextContents(), ['10000', '0']);
+  assert.match(
+    await tab.locator('.customer-import-caption', { hasText: 'IMPORT LOG' }).textContent(),
+    /\(10000 entries\)/,
+  );
+  assert.equal(
+    await tab.locator('.customer-log-entry').first().textContent(),
+    'Row 2: "Sharma, Guest 0" imported successfully',
+  );
+  assert.equal(
+    await storedValue(
+      tab,
+      "SELECT COUNT(*) || '|' || SUM(email = 'guest' || (phone - 9000000000) || '@example.in') || '|' || SUM(dob = '1988-08-15') FROM customers WHERE name LIKE 'Sharma, Guest %'",
+      '10000|10000|10000',
+      60_000,
+    ),
+    '10000|10000|10000',
+  );
+  assert.ok(!lines.some((line) => /pageerror/.test(line)), lines.join('\n'));
+  await tab.close();
+});

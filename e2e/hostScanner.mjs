@@ -1,0 +1,121 @@
+// A keyboard-wedge scanner at the desktop host's window under Xvfb: its keys sent as X key events
+// at a scanner's pace, and the page's own clock for when a scan's Enter was sent and when its
+// line was drawn. For tests and benchmarks that scan inside the real host.
+import { execFile, execFileSync } from 'node:child_process';
+import { promisify } from 'node:util';
+import { hostExecutable, makeHome, startDisplay, startDriver, startHost } from './desktopHost.mjs';
+import { buttonIn, WebDriverSession } from './webDriver.mjs';
+
+const run = promisify(execFile);
+
+// A scanner is a device: its keys keep their pace however busy the machine is. xdotool stands in
+// for it, so it runs ahead of everything else for the moments it types.
+function xdotool(display, args) {
+  return run('nice', ['-n', '-20', 'xdotool', ...args], { env: { ...process.env, DISPLAY: display } });
+}
+
+// X key events into the focused window of `display`, as xdotool names them ("ctrl+s").
+export async function sendKeys(display, ...keys) {
+  await xdotool(display, ['key', ...keys]);
+}
+
+// A scanner's burst: `code` at `delayMs` a key, then Return.
+export async function sendScan(display, code, { delayMs = 5 } = {}) {
+  await xdotool(display, ['type', '--delay', String(delayMs), code]);
+  await xdotool(display, ['key', 'Return']);
+}
+
+// EAN-13 codes that no other product has, with their check digits.
+export function scannableCodes(count) {
+  return Array.from({ length: count }, (_, i) => {
+    const body = `8907${String(i + 1).padStart(8, '0')}`;
+    const sum = [...body].reduce((total, digit, at) => total + Number(digit) * (at % 2 ? 3 : 1), 0);
+    return body + ((10 - (sum % 10)) % 10);
+  });
+}
+
+// Kept in the page: each Enter's own time stamp (when it was sent), the time each frame that
+// drew a new cart line began, and every toast's text, before it expires.
+const probe = `
+  if (window.__scans) return;
+  const marks = (window.__scans = { enter: [], line: [], toasts: [] });
+  window.addEventListener('keydown', (event) => {
+    if (event.key === 'Enter') marks.enter.push(event.timeStamp);
+  }, { capture: true });
+  let lines = document.querySelectorAll('.cart-line').length;
+  new MutationObserver(() => {
+    const count = document.querySelectorAll('.cart-line').length;
+    if (count > lines) requestAnimationFrame((at) => marks.line.push(at));
+    lines = count;
+    for (const toast of document.querySelectorAll('.toast:not([data-seen])')) {
+      toast.dataset.seen = '';
+      marks.toasts.push(toast.textContent);
+    }
+  }).observe(document.body, { childList: true, subtree: true });`;
+
+const rows = (file, query) => execFileSync('sqlite3', [file, query], { encoding: 'utf8' }).trim().split('\n');
+
+// The host on a display of its own, its database grown by `products` that `codes` scan (stock
+// 1000 each), signed in as the cashier, at the register with the probe in place.
+export async function startScanningHost({ products = 0 } = {}) {
+  const display = await startDisplay({ ahead: true });
+  const home = makeHome();
+  let driver;
+  try {
+    const codes = scannableCodes(products);
+    if (products) {
+      const first = startHost(display.display, home);
+      await first.line('[DB] Sync: IndexedDB updated');
+      await first.stop();
+      const values = codes.map((code, i) => `('${code}', 'Scanned item ${i + 1}', 'Snacks', 10, 30, 25, 1000, 12)`);
+      // On standard input: a large catalogue's statement is longer than an argument may be.
+      execFileSync('sqlite3', [home.database], {
+        input: `INSERT INTO products (barcode, name, category, purchase_price, mrp, selling_price, stock_quantity, gst_rate)
+         VALUES ${values.join(', ')};`,
+      });
+    }
+    driver = await startDriver(display.display, home);
+    const session = await WebDriverSession.start(driver.url, {
+      'webkitgtk:browserOptions': { binary: hostExecutable, args: ['--automation'] },
+    });
+    await session.resizeWindow(1280, 1000);
+    for (const key of [...'3333', 'SIGN IN']) await session.click(buttonIn('pin-login-screen', key));
+    await session.find('.billing-layout');
+    await session.waitFor(
+      "return document.activeElement?.classList.contains('search-input')",
+      'the search box to have the focus',
+    );
+    await session.read(probe);
+    return {
+      display: display.display,
+      home,
+      driver,
+      session,
+      codes,
+      sql: (query) => rows(home.database, query),
+      // What the probe has seen so far.
+      marks: () => session.read('return window.__scans'),
+      async stop() {
+        await session.end().catch(() => {});
+        await driver.stop();
+        home.remove();
+        display.stop();
+      },
+    };
+  } catch (error) {
+    await driver?.stop();
+    home.remove();
+    display.stop();
+    throw error;
+  }
+}
+
+// Scans `code` into the register and waits for its new line; resolves with the time from the
+// Enter's sending to the frame that drew the line, in ms.
+export async function timeHostScan(host, code) {
+  const before = (await host.marks()).line.length;
+  await sendScan(host.display, code);
+  await host.session.waitFor(`return window.__scans.line.length > ${before}`, `the line of ${code}`);
+  const { enter, line } = await host.marks();
+  return line[before] - enter.at(-1);
+}
