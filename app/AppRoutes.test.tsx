@@ -59,6 +59,8 @@ describe('the route table', () => {
   it.each([
     ['#/', '#/dashboard', 'Executive Dashboard'],
     ['#/nothing-here', '#/dashboard', 'Executive Dashboard'],
+    ['#/INVENTORY', '#/dashboard', 'Executive Dashboard'],
+    ['#/Customers/vip', '#/dashboard', 'Executive Dashboard'],
     ['#/dashboard', '#/dashboard', 'Executive Dashboard'],
     ['#/billing', '#/billing', 'Billing'],
     ['#/expenses', '#/expenses', 'Expense Management'],
@@ -131,7 +133,8 @@ describe('the role rule', () => {
     });
     await act(() => LowStockStore.getState().pollLowStock());
     act(() => root.querySelector<HTMLButtonElement>('button[aria-label="Stock Alerts"]')!.click());
-    act(() => root.querySelector<HTMLElement>('.stock-alert')!.click());
+    // The panel is drawn on the body, outside the layout.
+    act(() => document.querySelector<HTMLElement>('.stock-alert')!.click());
     await settle();
     expect([hash(), heading()]).toEqual(['#/billing', 'Billing']);
   });
@@ -144,10 +147,14 @@ describe('the role rule', () => {
     await show('#/expenses', admin, everyScreen);
     act(() => root.querySelector<HTMLButtonElement>('button[aria-label="Stock Alerts"]')!.click());
     act(() =>
-      [...root.querySelectorAll('button')].find((button) => button.textContent === 'Manage Inventory')!.click(),
+      [...document.querySelectorAll('button')].find((button) => button.textContent === 'Manage Inventory')!.click(),
     );
     await settle();
-    expect([hash(), heading(), root.querySelector('.dropdown-menu')]).toEqual(['#/inventory', 'Inventory Hub', null]);
+    expect([hash(), heading(), document.querySelector('.dropdown-menu')]).toEqual([
+      '#/inventory',
+      'Inventory Hub',
+      null,
+    ]);
   });
 });
 

@@ -1,8 +1,8 @@
 // The routed application: the screens by path in the address fragment, the role rule on every
 // route, and the Ctrl keys that move between them.
 import type { FunctionComponent } from 'preact';
-import { useEffect } from 'preact/hooks';
-import { Redirect, Route, Router, Switch, useLocation } from 'wouter-preact';
+import { useEffect, useMemo } from 'preact/hooks';
+import { type Parser, Redirect, Route, Router, Switch, useLocation, useRouter } from 'wouter-preact';
 import { useHashLocation } from 'wouter-preact/use-hash-location';
 import { BillingPage } from './billing/BillingPage';
 import { DeadStockPage } from './catalogue/DeadStockPage';
@@ -103,9 +103,20 @@ function NavigationShortcuts() {
   return null;
 }
 
+// Paths name screens letter for letter: /INVENTORY is no screen and falls to the dashboard, as
+// the sidebar and the breadcrumb, which compare paths exactly, already treat it.
+const matchingCase =
+  (parse: Parser): Parser =>
+  (route, loose) => {
+    const { pattern, keys } = parse(route, loose);
+    return { pattern: new RegExp(pattern.source), keys };
+  };
+
 export function AppRoutes({ routes = appRoutes }: { routes?: readonly AppRoute[] }) {
+  const { parser } = useRouter();
+  const exactParser = useMemo(() => matchingCase(parser), [parser]);
   return (
-    <Router hook={useHashLocation}>
+    <Router hook={useHashLocation} parser={exactParser}>
       <NavigationShortcuts />
       <AppLayout>
         <RouteSwitch routes={routes} />

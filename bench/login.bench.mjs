@@ -7,7 +7,7 @@ import { startPageServer } from '../scripts/serve-page.mjs';
 import { launchBrowser } from '../e2e/browser.mjs';
 import { record } from './report.mjs';
 
-const targetMs = 150;
+const targetMs = 40;
 const runs = 9;
 const projectRoot = join(import.meta.dirname, '..');
 const harnessRoot = join(projectRoot, 'build/e2e-harness');

@@ -18,6 +18,11 @@ export async function pageModules() {
   });
   return {
     load: (path) => server.ssrLoadModule(path),
+    // A new instance of the module and of everything it imports, as a new page has.
+    loadAfresh: (path) => {
+      server.moduleGraph.invalidateAll();
+      return server.ssrLoadModule(path);
+    },
     close: () => server.close(),
   };
 }

@@ -9,7 +9,9 @@ await withRunners(async ({ runAll }) => {
   const { native, wasm, sqlJs } = await runAll(yearImagePath, image, plan);
   const rows = plan.map(({ name }) => ({ step: name, native: native[name], wasm: wasm[name], sqlJs: sqlJs[name] }));
   const slowest = Math.max(...rows.map((row) => row.wasm));
+  const wasmMs = (name) => `${wasm[name].toFixed(1)} ms`;
   reportRunners('D', 'reads over a year (50,000 bills), median of 7', rows, [
     `slowest wasm read ${slowest.toFixed(1)} ms (target ≤ 50 ms each)`,
+    `wasm: getPnL of the year ${wasmMs('getPnL, the year')}, GSTR-1 JSON of a month ${wasmMs('GSTR-1 JSON, a month')} (targets ≤ 50 ms)`,
   ]);
 });

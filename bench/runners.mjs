@@ -64,11 +64,11 @@ export async function runSqlJs(twin, image, plan, schema) {
     (step) => {
       if (step.calls) {
         for (const { command, args } of step.calls) twin.commands[command](shop, args ?? {});
-        if (step.export) shop.db.export();
+        if (step.export) twin.exportImage(shop);
       } else if (step.open) {
         shop.db.close();
         shop = twin.openShop(SQL, image, schema);
-      } else shop.db.export();
+      } else twin.exportImage(shop);
     },
   );
   shop.db.close();
@@ -86,8 +86,9 @@ export function schemaScript(core) {
     .join('\n');
 }
 
-// The three runners on one module loader: `use` gets the page's core and
-// `runAll(imagePath, image, plan)`, which gives {native, wasm, sqlJs}, each step's medians.
+// The three runners on one module loader: `use` gets the page's core, the loader, the twin and
+// its schema script, and `runAll(imagePath, image, plan)`, which gives {native, wasm, sqlJs},
+// each step's medians.
 export async function withRunners(use) {
   const modules = await pageModules();
   try {
@@ -99,7 +100,7 @@ export async function withRunners(use) {
       wasm: runWasm(core, image, plan),
       sqlJs: await runSqlJs(twin, image, plan, schema),
     });
-    return await use({ core, runAll });
+    return await use({ core, modules, twin, schema, runAll });
   } finally {
     await modules.close();
   }

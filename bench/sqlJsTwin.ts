@@ -1,7 +1,7 @@
 // The JavaScript-over-SQLite design a web till would pick, for the benchmarks only: the core's
 // sale, load sequence and reads written again in TypeScript over sql.js, statement for
 // statement, so that the figures compare the two designs on the same work.
-import type { Database, SqlJsStatic, SqlValue } from 'sql.js';
+import type { Database, SqlJsStatic, SqlValue, Statement } from 'sql.js';
 import type { BillLine } from '../app/billing/records';
 
 export interface Shop {
@@ -11,28 +11,47 @@ export interface Shop {
 type Row = Record<string, SqlValue>;
 type Args = Record<string, unknown>;
 
+// Statements are prepared once per database and kept, as the core keeps its own. sql.js's
+// export frees every statement (it reopens the database), so the twin's export forgets them.
+const prepared = new WeakMap<Database, Map<string, Statement>>();
+
+function statementFor(db: Database, sql: string): Statement {
+  let statements = prepared.get(db);
+  if (!statements) prepared.set(db, (statements = new Map()));
+  let statement = statements.get(sql);
+  if (!statement) statements.set(sql, (statement = db.prepare(sql)));
+  return statement;
+}
+
+export function exportImage(shop: Shop): Uint8Array {
+  prepared.delete(shop.db);
+  return shop.db.export();
+}
+
 export function all(db: Database, sql: string, params: SqlValue[] = []): Row[] {
-  const statement = db.prepare(sql);
+  const statement = statementFor(db, sql);
   try {
     statement.bind(params);
     const rows: Row[] = [];
     while (statement.step()) rows.push(statement.getAsObject());
     return rows;
   } finally {
-    statement.free();
+    statement.reset();
   }
 }
 const one = (db: Database, sql: string, params: SqlValue[] = []): Row | undefined => all(db, sql, params)[0];
-const run = (db: Database, sql: string, params: SqlValue[] = []) => db.run(sql, params);
+const run = (db: Database, sql: string, params: SqlValue[] = []) => {
+  statementFor(db, sql).run(params);
+};
 
 function inTransaction<T>(db: Database, work: () => T): T {
-  db.run('BEGIN');
+  run(db, 'BEGIN');
   try {
     const result = work();
-    db.run('COMMIT');
+    run(db, 'COMMIT');
     return result;
   } catch (error) {
-    db.run('ROLLBACK');
+    run(db, 'ROLLBACK');
     throw error;
   }
 }
@@ -311,24 +330,23 @@ function recomputeSegments(shop: Shop) {
       "SELECT customer_id, MAX(created_at) AS last_bill, COUNT(*) AS bills, COALESCE(SUM(net_amount), 0) AS spend FROM bills WHERE customer_id IS NOT NULL AND status IS NOT 'VOID' GROUP BY customer_id",
     ))
       figures.set(row.customer_id as number, row);
-    const update = db.prepare(
-      'UPDATE customers SET segment = ?, total_spent = ?, last_visit = ?, updated_at = CURRENT_TIMESTAMP WHERE id = ?',
-    );
-    try {
-      for (const { id } of customers) {
-        const found = figures.get(id as number);
-        if (!found) {
-          update.run(['New', 0, '', id]);
-          continue;
-        }
-        const days = Math.floor((now - Date.parse(`${found.last_bill as string}Z`)) / 86_400_000);
-        const bills = found.bills as number;
-        const spend = found.spend as number;
-        const segment = bills >= 10 && days <= 30 ? 'VIP' : bills >= 4 ? 'Regular' : days > 180 ? 'Lapsed' : 'New';
-        update.run([segment, spend, found.last_bill, id]);
+    const update = (values: SqlValue[]) =>
+      run(
+        db,
+        'UPDATE customers SET segment = ?, total_spent = ?, last_visit = ?, updated_at = CURRENT_TIMESTAMP WHERE id = ?',
+        values,
+      );
+    for (const { id } of customers) {
+      const found = figures.get(id as number);
+      if (!found) {
+        update(['New', 0, '', id]);
+        continue;
       }
-    } finally {
-      update.free();
+      const days = Math.floor((now - Date.parse(`${found.last_bill as string}Z`)) / 86_400_000);
+      const bills = found.bills as number;
+      const spend = found.spend as number;
+      const segment = bills >= 10 && days <= 30 ? 'VIP' : bills >= 4 ? 'Regular' : days > 180 ? 'Lapsed' : 'New';
+      update([segment, spend, found.last_bill, id]);
     }
   });
 }

@@ -8,6 +8,7 @@ import { after, before, test } from 'node:test';
 import { startPageServer } from '../scripts/serve-page.mjs';
 import {
   launchOfflineBrowser,
+  onePixelPng,
   rewriteStoredImage,
   scan,
   signIn,
@@ -38,11 +39,6 @@ after(async () => {
   await browser?.close();
   page?.server.close();
 });
-
-const onePixelPng = Buffer.from(
-  'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==',
-  'base64',
-);
 
 // The text of the toast the action shows (the container keeps only the newest few).
 async function nextToast(action) {

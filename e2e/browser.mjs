@@ -81,6 +81,12 @@ export async function scan(tab, code) {
   }
 }
 
+// A PNG of one pixel, for a picture to upload.
+export const onePixelPng = Buffer.from(
+  'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==',
+  'base64',
+);
+
 // An amount as the page shows it.
 export const rupees = (amount, decimals = 0) =>
   `₹${Number(amount).toLocaleString('en-IN', { minimumFractionDigits: decimals, maximumFractionDigits: decimals })}`;

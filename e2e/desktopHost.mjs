@@ -182,6 +182,7 @@ export async function startDriver(display, home) {
   return {
     ...watchLines(child),
     url,
+    pid: child.pid,
     // Ends the driver with the host it started and waits for the end.
     async stop() {
       endGroup(child);

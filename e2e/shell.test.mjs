@@ -121,6 +121,17 @@ test('a cashier lands on the register and an address typed does not open another
   await tab.close();
 });
 
+test('a path in other letters is no screen: it falls to the dashboard, whose entry is active', async () => {
+  const { tab } = await openPage();
+  await signIn(tab, '1111');
+  await tab.goto(`${page.url}#/INVENTORY`);
+  await heading(tab, 'Executive Dashboard');
+  await tab.waitForFunction(() => location.hash === '#/dashboard');
+  assert.equal(await tab.textContent('.topbar-title'), 'Dashboard');
+  assert.deepEqual(await tab.locator('.nav-item.active').allTextContents(), ['DashboardCtrl+D']);
+  await tab.close();
+});
+
 test('the bell: nothing on a new database, then one product at 2 of 5 as a warning', async () => {
   const { tab, lines } = await openPage();
   await signIn(tab, '1111');
@@ -131,6 +142,23 @@ test('the bell: nothing on a new database, then one product at 2 of 5 as a warni
   assert.equal(await tab.textContent('.stock-alerts-list'), 'All products are well-stocked ✓');
   assert.equal(await tab.getByRole('button', { name: 'Manage Inventory' }).count(), 0);
   await tab.screenshot({ path: join(screenshots, 'stock-alerts-empty-light.png'), animations: 'disabled' });
+  // The backdrop lies over the whole window, the sidebar included: a click there only closes.
+  const [backdrop, sidebar] = await Promise.all(
+    ['.dropdown-backdrop', '.sidebar'].map((selector) => tab.locator(selector).boundingBox()),
+  );
+  assert.deepEqual(backdrop, { x: 0, y: 0, width: 1280, height: 820 });
+  assert.ok(sidebar.x >= backdrop.x && sidebar.x + sidebar.width <= backdrop.x + backdrop.width, 'over the sidebar');
+  const customers = await tab.locator('.nav-item', { hasText: 'Customers' }).boundingBox();
+  const topElement = await tab.evaluate(
+    ([x, y]) => document.elementFromPoint(x, y).className,
+    [customers.x + customers.width / 2, customers.y + customers.height / 2],
+  );
+  assert.equal(topElement, 'dropdown-backdrop');
+  await tab.mouse.click(customers.x + customers.width / 2, customers.y + customers.height / 2);
+  await tab.locator('.dropdown-menu').waitFor({ state: 'detached' });
+  assert.equal(await path(tab), '#/dashboard');
+  await bell.click();
+  await tab.locator('.dropdown-menu').waitFor();
 
   await rewriteStoredImage(tab, 'UPDATE products SET stock_quantity = 2, reorder_point = 5 WHERE id = 1');
   await tab.reload();

@@ -7,6 +7,7 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { startPageServer } from '../scripts/serve-page.mjs';
 import { launchBrowser, padEnter, signIn, sqliteRows, storedImage, watchConsole } from './browser.mjs';
+import { typeInto } from './typing.mjs';
 
 const screenshots = join(import.meta.dirname, '../build/screenshots');
 let page;
@@ -122,8 +123,27 @@ test('the owner enrols a second factor, needs a code to sign in, and after disab
   await tab.click('.pin-prompt button:text-is("OK")');
   await toast(tab, 'PIN updated successfully');
 
+  // That PIN is the cashier's now: neither another user's change nor a new user may take it.
+  await tab.click('.user-row:has-text("Admin") button[title="Change PIN"]');
+  await tab.keyboard.type('8642');
+  await tab.keyboard.press('Enter');
+  await toast(tab, 'PIN already in use');
+  await typeInto(tab.getByPlaceholder('e.g. John'), ['Ravi']);
+  await typeInto(tab.getByPlaceholder('****'), ['8642']);
+  // A new toast, whatever the one before still shows.
+  await tab.evaluate(() => document.querySelectorAll('.toast').forEach((shown) => (shown.dataset.seen = '1')));
+  await tab.click('button:text-is("Add User")');
+  await tab.locator('.toast:not([data-seen])', { hasText: 'PIN already in use' }).waitFor();
+  assert.equal(await tab.getByPlaceholder('e.g. John').inputValue(), 'Ravi');
+  assert.equal(await tab.locator('.user-row', { hasText: 'Ravi' }).count(), 0);
+
   await tab.click('button:has-text("Set up 2FA")');
   await tab.waitForSelector('.qr-frame img[src^="data:image/png;base64,"]');
+  // The picture's own pixels, not the size it is drawn at.
+  const qrSize = await tab.$eval('.qr-frame img', (img) =>
+    img.decode().then(() => [img.naturalWidth, img.naturalHeight]),
+  );
+  assert.deepEqual(qrSize, [256, 256]);
   const secret = await tab.textContent('.secret-text');
   assert.match(secret, /^[A-Z2-7]{32}$/);
   await tab.locator('.two-factor-section').screenshot({ path: join(screenshots, 'two-factor-setup-dark.png') });

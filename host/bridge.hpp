@@ -34,6 +34,8 @@ inline constexpr const char* kTokenHeader = "Tillwick-Token";
 inline constexpr const char* kCommandHeader = "Tillwick-Command";
 inline constexpr const char* kArgsHeader = "Tillwick-Args";
 inline constexpr const char* kLengthHeader = "Tillwick-Length";
+// Marks an answer whose body is the value's bytes themselves (a file read), not JSON text.
+inline constexpr const char* kBytesAnswerHeader = "Tillwick-Bytes";
 
 // The message of a call sent as a request to the app's own scheme, from its headers (each may be
 // null when absent; the args are URI-encoded JSON text).

@@ -3,7 +3,8 @@
 // the command's JSON value, or a rejection with its error text. A call whose `contents` are
 // bytes goes instead to the host's page extension, which writes them straight from the array
 // into the file the host opened for them; without the extension, they are POSTed to the host's
-// call address, the message's fields in headers. Either way an image is never turned into text.
+// call address, the message's fields in headers. A file read is POSTed too, and answered with the
+// file's bytes as the body. Either way an image is never turned into text.
 // The host appends the call of this function with the run's token, which frames without this
 // script cannot know, the call address and the name of the extension's function.
 (function installTillwickHost(token, callAddress, writeFunction) {
@@ -30,14 +31,19 @@
         'Tillwick-Token': token,
         'Tillwick-Command': command,
         'Tillwick-Args': encodeURIComponent(JSON.stringify(args)),
-        'Tillwick-Length': String(contents.byteLength),
+        'Tillwick-Length': String(contents?.byteLength ?? 0),
       },
     });
+    if (answer.ok && answer.headers.get('Tillwick-Bytes') === '1') {
+      return new Uint8Array(await answer.arrayBuffer());
+    }
     const text = await answer.text();
     if (!answer.ok) throw new Error(text);
     return JSON.parse(text);
   }
   function invoke(command, args = {}) {
+    // A file read answers bytes, which only a request's body carries as they are.
+    if (command === 'plugin:fs|read_file') return send(command, args);
     if (!(args?.contents instanceof Uint8Array)) return channel.postMessage({ token, command, args });
     return typeof writeFile === 'function' ? write(command, args) : send(command, args);
   }

@@ -70,11 +70,9 @@ class BridgeTest : public testing::Test {
     args["contents"] = json::binary(std::vector<uint8_t>(bytes.begin(), bytes.end()));
     return args;
   }
-  static std::string base64(const std::string& bytes) {
-    gchar* text = g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
-    std::string encoded(text);
-    g_free(text);
-    return encoded;
+  // A file read's answer: the bytes themselves.
+  static json bytesOf(const std::string& bytes) {
+    return json::binary(std::vector<uint8_t>(bytes.begin(), bytes.end()));
   }
 
   PermissionSet permissions =
@@ -97,10 +95,10 @@ TEST_F(BridgeTest, WritesAndReadsTheDatabaseFileAtomicallyAndPrivately) {
   const std::string image("SQLite\0\1\xff", 9);
   auto written = call("plugin:fs|write_file", write("tillwick.sqlite", image));
   EXPECT_EQ(written->value, json(nullptr)) << written->error.value_or("");
-  EXPECT_EQ(call("plugin:fs|read_file", file("tillwick.sqlite"))->value, json(base64(image)));
+  EXPECT_EQ(call("plugin:fs|read_file", file("tillwick.sqlite"))->value, bytesOf(image));
 
   call("plugin:fs|write_file", write("tillwick.sqlite", ""));  // replaced whole
-  EXPECT_EQ(call("plugin:fs|read_file", file("tillwick.sqlite"))->value, json(""));
+  EXPECT_EQ(call("plugin:fs|read_file", file("tillwick.sqlite"))->value, bytesOf(""));
 
   struct stat info {};
   ASSERT_EQ(::stat((folder / "config/tillwick.sqlite").c_str(), &info), 0);
@@ -146,7 +144,7 @@ TEST_F(BridgeTest, TakesTheImageOnlyAsBytesAndKeepsTheOldFileOtherwise) {
               "request body")
         << contents.dump().substr(0, 40);
   }
-  EXPECT_EQ(call("plugin:fs|read_file", file("tillwick.sqlite"))->value, json(base64("old")));
+  EXPECT_EQ(call("plugin:fs|read_file", file("tillwick.sqlite"))->value, bytesOf("old"));
 }
 
 TEST_F(BridgeTest, AdmitsOnlyTheCommandsThePageUses) {
@@ -278,7 +276,7 @@ TEST_F(BridgeTest, WritesOnlyTheBytesOfARequestWithThisRunsToken) {
 
   auto written = receive(message, body);
   EXPECT_EQ(written->value, json(nullptr)) << written->error.value_or("");
-  EXPECT_EQ(call("plugin:fs|read_file", file("tillwick.sqlite"))->value, json(base64(image)));
+  EXPECT_EQ(call("plugin:fs|read_file", file("tillwick.sqlite"))->value, bytesOf(image));
 
   // Headers that are missing or do not decode make a message of the wrong shape.
   const std::tuple<const char*, const char*, const char*, std::string> refused[] = {
@@ -336,7 +334,7 @@ TEST_F(BridgeTest, HandsAWriterTheFileOnlyForACallThatPassesEveryCheck) {
   auto written = receive(call, writer);
   EXPECT_EQ(written->value, json(nullptr)) << written->error.value_or("");
   EXPECT_EQ(handed, 1);
-  EXPECT_EQ(this->call("plugin:fs|read_file", file("tillwick.sqlite"))->value, json(base64(image)));
+  EXPECT_EQ(this->call("plugin:fs|read_file", file("tillwick.sqlite"))->value, bytesOf(image));
 }
 
 }  // namespace

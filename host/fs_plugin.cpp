@@ -31,7 +31,7 @@ constexpr std::string_view kTemporarySuffix = ".XXXXXX";  // mkostemp fills in s
 
 // The whole file, or nothing when there is no such file. A link, a FIFO, a folder or a device
 // at the name is refused without blocking on it.
-std::optional<std::string> readWhole(const std::filesystem::path& file) {
+std::optional<std::vector<uint8_t>> readWhole(const std::filesystem::path& file) {
   const std::string what = "failed to read file at path: " + file.string();
   int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) return std::nullopt;
@@ -43,11 +43,12 @@ std::optional<std::string> readWhole(const std::filesystem::path& file) {
     ::close(fd);
     failNotRegular(what);
   }
-  std::string bytes;
-  bytes.reserve(static_cast<size_t>(info.st_size));
-  char buffer[1 << 16];
+  // Read straight into the answer: a file that grew meanwhile is read to its end all the same.
+  std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size) + 1);
+  size_t length = 0;
   for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (length == bytes.size()) bytes.resize(2 * bytes.size());
+    ssize_t n = ::read(fd, bytes.data() + length, bytes.size() - length);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       int saved = errno;
@@ -56,9 +57,10 @@ std::optional<std::string> readWhole(const std::filesystem::path& file) {
       failSystem(what);
     }
     if (n == 0) break;
-    bytes.append(buffer, static_cast<size_t>(n));
+    length += static_cast<size_t>(n);
   }
   ::close(fd);
+  bytes.resize(length);
   return bytes;
 }
 
@@ -158,13 +160,6 @@ bool isTemporaryName(const std::string& name, const std::filesystem::path& file)
                      [](char c) { return g_ascii_isalnum(c); });
 }
 
-std::string encodeBase64(const std::string& bytes) {
-  gchar* text = g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
-  std::string encoded(text);
-  g_free(text);
-  return encoded;
-}
-
 }  // namespace
 
 FsPlugin::FsPlugin(std::filesystem::path configFolder, const std::vector<std::string>& scope)
@@ -199,7 +194,7 @@ nlohmann::json FsPlugin::run(const std::string& command, const nlohmann::json& a
                              std::vector<std::filesystem::path>* replaced) const {
   if (command == "read_file") {
     auto bytes = readWhole(resolve(args, command));
-    return bytes ? nlohmann::json(encodeBase64(*bytes)) : nlohmann::json(nullptr);
+    return bytes ? nlohmann::json::binary(std::move(*bytes)) : nlohmann::json(nullptr);
   }
   if (command == "write_file") {
     // The bytes themselves are checked before the file is touched; a writer gets a file only

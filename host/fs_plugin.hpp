@@ -23,7 +23,7 @@ class FsPlugin {
   // `scope` as granted: "$APPCONFIG/<file name>" entries.
   FsPlugin(std::filesystem::path configFolder, const std::vector<std::string>& scope);
 
-  // `read_file` answers the bytes as Base64 text, or null when there is no such file;
+  // `read_file` answers the bytes themselves (a binary value), or null when there is no such file;
   // `write_file` takes the bytes as `contents` (the request body), or from their writer, and
   // answers null. Only a regular file is read or replaced. With `replaced`, a replaced file's
   // old bytes stay under the second name added there, for the caller to remove; otherwise they

@@ -58,12 +58,14 @@ class FsPluginTest : public testing::Test {
   fs::path root, config, database;
 };
 
-TEST_F(FsPluginTest, ReadsAMissingFileAsNoneAndWritesItFromTheBytes) {
+TEST_F(FsPluginTest, ReadsAMissingFileAsNoneAndWritesAndReadsItAsBytes) {
   FsPlugin plugin(config, kScope);
   EXPECT_EQ(plugin.run("read_file", fileArgs()), json(nullptr));
   const std::string image("SQLite format 3\0\x01\xfe", 18);
   EXPECT_EQ(plugin.run("write_file", writeArgs(image)), json(nullptr));
   EXPECT_EQ(contentsOf(database), image);
+  EXPECT_EQ(plugin.run("read_file", fileArgs()),
+            json::binary(std::vector<uint8_t>(image.begin(), image.end())));
 }
 
 // A writer that puts `bytes` in the file and then reports `failure`.

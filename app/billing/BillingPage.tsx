@@ -239,7 +239,7 @@ export function BillingPage() {
         if (bill.points_earned > 0) showToast(`You earned ${bill.points_earned} points`, 'success');
         else showToast(`Bill ${bill.bill_number} saved successfully`, 'success');
       } finally {
-        CartStore.getState().clearCart();
+        CartStore.getState().clearCartAfterSale(state.items);
         setCashTendered('');
         setCoupon('');
         setResetKey((key) => key + 1);

@@ -163,6 +163,23 @@ describe('CartStore', () => {
     expect(cart().commissionPct).toBe(0);
   });
 
+  it('after a sale keeps only the units added while it was being stored', () => {
+    cart().addItem(line(1, 40, 18));
+    cart().addItem(line(2, 300, 5));
+    cart().setCustomer({ id: 7, name: 'Asha', phone: '9876543210', tier: 'Bronze', loyalty_points: 0 });
+    const sold = cart().items;
+    cart().addItem(line(2, 300, 5)); // the same product scanned again
+    cart().addItem(line(3, 99.99, 12));
+    cart().clearCartAfterSale(sold);
+    expect(cart().items.map(({ product_id, quantity }) => [product_id, quantity])).toEqual([
+      [2, 1],
+      [3, 1],
+    ]);
+    expect(cart().customer).toBeNull();
+    cart().clearCartAfterSale(cart().items);
+    expect(cart().items).toEqual([]);
+  });
+
   it('reads the point value only when it is a number', async () => {
     const values: [string | null, number][] = [
       ['0.5', 0.5],

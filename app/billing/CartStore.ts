@@ -60,6 +60,9 @@ export interface CartActions {
   loadRupeesPerPoint(): Promise<void>;
   setRupeesPerPoint(rupees: number): void;
   clearCart(): void;
+  // Clears the cart for the next bill, keeping the units added after `sold` was taken from it
+  // (a scan made while the sold bill was being stored).
+  clearCartAfterSale(sold: readonly CartLine[]): void;
   getGrossTotal(): number;
   getNetTotal(): number;
   getTotalDiscount(): number;
@@ -191,6 +194,15 @@ export const CartStore = createStore<CartState>()((set, get) => {
         pointsRedeemed: 0,
         sendWhatsapp: false,
       });
+    },
+    clearCartAfterSale(sold) {
+      const soldUnits = new Map(sold.map((line) => [line.product_id, line.quantity]));
+      const added = get().items.flatMap((line) => {
+        const quantity = line.quantity - (soldUnits.get(line.product_id) ?? 0);
+        return quantity > 0 ? [{ ...line, quantity }] : [];
+      });
+      get().clearCart();
+      if (added.length > 0) set({ items: added });
     },
 
     getGrossTotal: () => amounts(get()).gross,

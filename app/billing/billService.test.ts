@@ -2,7 +2,10 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vite
 import { runDatabaseCommand } from '../database/commands';
 import { execute, queryAll, queryOne } from '../database/query';
 import { loadCoreForTests } from '../core/testCore';
+import { firstCopySaved } from '../database/persistence';
 import { computeBillAmounts, createBill, getBillById, getTodayStats, voidBill, type BillLine } from './billService';
+
+vi.mock('../database/persistence', () => ({ firstCopySaved: vi.fn(async () => {}) }));
 
 beforeAll(loadCoreForTests);
 beforeEach(async () => {
@@ -14,6 +17,35 @@ afterEach(() => vi.restoreAllMocks());
 const soap: BillLine = { product_id: 1, product_name: 'Soap', quantity: 3, mrp: 50, selling_price: 40, gst_rate: 18 };
 
 describe('billService', () => {
+  it('counts a bill saved only once its first stored copy holds it, and voids one that cannot be stored', async () => {
+    let store!: { resolve: () => void; reject: (error: Error) => void };
+    const stored = () => new Promise<void>((resolve, reject) => (store = { resolve, reject }));
+    vi.mocked(firstCopySaved).mockImplementationOnce(stored).mockImplementationOnce(stored);
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    await execute('UPDATE products SET stock_quantity = 10 WHERE id = 1');
+
+    let saved = false;
+    const first = createBill([soap], null, '', 0, 'CARD', 0).then(() => (saved = true));
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(saved).toBe(false);
+    store.resolve();
+    await first;
+
+    const second = createBill([soap], null, '', 0, 'CARD', 0, 7, 'Asha');
+    await vi.waitFor(() => expect(firstCopySaved).toHaveBeenCalledTimes(2));
+    store.reject(new Error('failed to write file at path: tillwick.sqlite: No space left on device'));
+    await expect(second).rejects.toThrow('No space left on device');
+    expect(await queryAll('SELECT bill_number, status FROM bills ORDER BY id')).toEqual([
+      { bill_number: 'BILL-00001', status: 'COMPLETED' },
+      { bill_number: 'BILL-00002', status: 'VOID' },
+    ]);
+    expect(await queryOne('SELECT stock_quantity FROM products WHERE id = 1')).toEqual({ stock_quantity: 7 });
+    expect(await queryOne('SELECT total_spent, visit_count FROM customers WHERE id = 7')).toEqual({
+      total_spent: 0,
+      visit_count: 0,
+    });
+  });
+
   it('saves the amounts the cart was shown and voids them again', async () => {
     const shown = computeBillAmounts({ lines: [soap], couponDiscount: 10, customerId: 7 });
     const bill = await createBill([soap], null, '', 0, 'CARD', 0, 7, 'Asha', null, '', 10);

@@ -1,5 +1,6 @@
 // The bills module: saving and voiding bills and every sales read. Each runs in the core at once
 // and completes with its result.
+import { firstCopySaved } from '../database/persistence';
 import { runBillingCommand } from './commands';
 import type { AmountsRequest, Bill, BillAmounts, BillLine, NewBill, PaymentMode } from './records';
 
@@ -41,8 +42,24 @@ export async function createBill(
     receiptDate: new Date().toLocaleDateString(),
   };
   const { bill, whatsappLink } = runBillingCommand('bills.create', args);
+  await storedOrUndone(bill);
   if (whatsappLink) openReceiptWindow(whatsappLink);
   return bill;
+}
+
+// A sale counts only once its first stored copy holds it. One that cannot be stored is voided
+// at once, so the register's next try with the same cart does not sell it twice.
+async function storedOrUndone(bill: Bill): Promise<void> {
+  try {
+    await firstCopySaved();
+  } catch (error) {
+    try {
+      runBillingCommand('bills.void', { billId: bill.id });
+    } catch (voidError) {
+      console.error('[bills] The unsaved bill could not be voided:', voidError);
+    }
+    throw error instanceof Error ? error : new Error(String(error));
+  }
 }
 
 // The bill is saved already: a window the platform refuses to open is only logged.

@@ -258,7 +258,11 @@ export function InventoryPage() {
                       <tr key={product.id}>
                         <td>
                           <div class="inventory-image-cell">
-                            <InventoryThumbnail imageKey={product.image_key} />
+                            {product.image_key ? (
+                              <InventoryThumbnail imageKey={product.image_key} />
+                            ) : (
+                              <Package size={24} class="inventory-no-picture" />
+                            )}
                           </div>
                         </td>
                         <td>
@@ -303,7 +307,11 @@ export function InventoryPage() {
               {visible.map((product) => (
                 <div key={product.id} class="inventory-gallery-card">
                   <div class="inventory-gallery-img">
-                    <InventoryThumbnail imageKey={product.image_key} size={40} />
+                    {product.image_key ? (
+                      <InventoryThumbnail imageKey={product.image_key} />
+                    ) : (
+                      <Package size={40} class="inventory-no-picture" />
+                    )}
                   </div>
                   <div class="inventory-gallery-body">
                     <div class="inventory-gallery-name">{product.name}</div>

@@ -1,12 +1,7 @@
-// A product's picture in a list or gallery cell.
-import { Package } from 'lucide-preact';
+// A product's picture in a list or gallery cell; a grey box while it loads or when there is none.
 import { useProductImageUrl } from './useProductImageUrl';
 
-export function InventoryThumbnail({ imageKey, size = 24 }: { imageKey: string | null | undefined; size?: number }) {
+export function InventoryThumbnail({ imageKey }: { imageKey: string }) {
   const url = useProductImageUrl(imageKey);
-  return url ? (
-    <img class="inventory-thumbnail" src={url} alt="" />
-  ) : (
-    <Package size={size} class="inventory-no-picture" />
-  );
+  return url ? <img class="inventory-thumbnail" src={url} alt="" /> : <div class="inventory-thumbnail-pending" />;
 }

@@ -1,7 +1,8 @@
-// The product form's picture panel: upload, replace or remove the picture.
-import { ImagePlus, Trash2 } from 'lucide-preact';
+// The product form's picture panel: the picture or its state, an upload pill and a remove button.
+import { ImageIcon, Upload, X } from 'lucide-preact';
+import { useRef, useState } from 'preact/hooks';
 import { type PictureOwner, removeProductImage, uploadProductImage } from './productImageUpload';
-import { InventoryThumbnail } from './InventoryThumbnail';
+import { useProductImageUrl } from './useProductImageUrl';
 
 interface ProductImageUploaderProps {
   product: PictureOwner;
@@ -10,34 +11,55 @@ interface ProductImageUploaderProps {
 }
 
 export function ProductImageUploader({ product, onUploaded, onRemoved }: ProductImageUploaderProps) {
+  const url = useProductImageUrl(product.image_key);
+  const [uploading, setUploading] = useState(false);
+  const chooser = useRef<HTMLInputElement>(null);
+
+  async function upload(input: HTMLInputElement) {
+    setUploading(true);
+    try {
+      const key = await uploadProductImage(product, input.files?.[0]);
+      if (key) onUploaded(key);
+    } finally {
+      setUploading(false);
+      // The same file may be picked again.
+      input.value = '';
+    }
+  }
+
   return (
     <div class="product-image-panel">
-      <div class="product-image-box">
-        <InventoryThumbnail imageKey={product.image_key} size={36} />
-      </div>
-      <label class="btn btn-secondary btn-sm">
-        <ImagePlus size={14} /> Upload
-        <input
-          id="product-image-input"
-          type="file"
-          accept="image/*"
-          class="customer-file-input"
-          onChange={async (event) => {
-            const input = event.currentTarget as HTMLInputElement;
-            const key = await uploadProductImage(product, input.files?.[0]);
-            input.value = '';
-            if (key) onUploaded(key);
-          }}
-        />
-      </label>
-      {product.image_key && (
+      {url ? (
+        <img class="product-image-picture" src={url} alt="" />
+      ) : url === undefined ? (
+        <div class="product-image-state">Loading…</div>
+      ) : (
+        <div class="product-image-state">
+          <ImageIcon size={32} class="product-image-icon" />
+          No image
+        </div>
+      )}
+      <button type="button" class="product-image-upload" disabled={uploading} onClick={() => chooser.current?.click()}>
+        <Upload size={14} /> {uploading ? 'Uploading…' : 'Upload'}
+      </button>
+      <input
+        ref={chooser}
+        id="product-image-input"
+        type="file"
+        accept="image/*"
+        class="product-image-input"
+        onChange={(event) => void upload(event.currentTarget)}
+      />
+      {url && (
         <button
-          class="btn btn-ghost btn-sm inventory-danger"
+          type="button"
+          class="product-image-remove"
+          title="Remove image"
           onClick={async () => {
             if (await removeProductImage(product)) onRemoved();
           }}
         >
-          <Trash2 size={14} /> Remove
+          <X size={14} />
         </button>
       )}
     </div>

@@ -67,7 +67,8 @@ export function PurchaseOrdersTab() {
       const items = await getPurchaseOrderItems(order.id);
       setReceipt({
         orderId: order.id,
-        lines: items.map((item) => ({ ...item, received: item.quantity - item.received_quantity })),
+        // A line received in full, or beyond, proposes nothing more.
+        lines: items.map((item) => ({ ...item, received: Math.max(0, item.quantity - item.received_quantity) })),
       });
     } catch (error) {
       showToast(failureMessage(error) || 'Failed to load order items', 'error');

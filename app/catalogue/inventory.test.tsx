@@ -150,12 +150,15 @@ describe('InventoryPage', () => {
     const picture = new File(['picture'], 'rice.png', { type: 'image/png' });
     Object.defineProperty(chooser, 'files', { value: [picture], configurable: true });
     await act(() => void chooser.dispatchEvent(new Event('change', { bubbles: true })));
+    const pill = find<HTMLButtonElement>('.product-image-upload');
+    expect([pill.textContent, pill.disabled]).toEqual([' Uploading…', true]);
 
     await type('#product-name', 'Basmati Rice');
     await type('#product-selling-price', '95');
     await act(() => release());
     await settle();
     expect(toasts.at(-1)?.message).toBe('Image uploaded');
+    expect([pill.textContent, pill.disabled]).toEqual([' Upload', false]);
     expect([
       find<HTMLInputElement>('#product-name').value,
       find<HTMLInputElement>('#product-selling-price').value,

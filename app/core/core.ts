@@ -177,6 +177,30 @@ function exportFromCore(withDigest: boolean): { bytes: Uint8Array; digest?: stri
   return { bytes: core.HEAPU8.slice(address, address + size), digest };
 }
 
+// The save's copy of the image lives in one buffer kept from save to save, with room to grow:
+// fresh memory for every save costs far more than the copy itself.
+const SAVE_BUFFER_STEP = 1024 * 1024;
+let saveBuffer: ArrayBuffer | undefined;
+
+// The whole image and its digest, copied into the save's buffer: valid until the next save's
+// export. A save that handed the buffer to a worker gives back what came back (keepSaveBuffer).
+export function exportImageForSave(): ExportedImage {
+  const core = loaded();
+  const { address, size, digest } = settle<{ address: number; size: number; digest: string }>(
+    lastAnswer(core, core._tw_export_image(1)),
+  );
+  if (!saveBuffer || saveBuffer.byteLength < size) {
+    saveBuffer = new ArrayBuffer(Math.ceil((size * 1.25) / SAVE_BUFFER_STEP) * SAVE_BUFFER_STEP);
+  }
+  const bytes = new Uint8Array(saveBuffer, 0, size);
+  bytes.set(core.HEAPU8.subarray(address, address + size));
+  return { bytes, digest };
+}
+
+export function keepSaveBuffer(bytes: Uint8Array): void {
+  if (bytes.buffer instanceof ArrayBuffer && bytes.buffer.byteLength > 0) saveBuffer = bytes.buffer;
+}
+
 // A copy of the whole image and its digest, as a save records it; throws the engine's message
 // when it cannot be exported.
 export function exportImageWithDigest(): ExportedImage {

@@ -2,7 +2,7 @@
 // present on the window before the page's scripts run; in a plain browser it is absent.
 //
 // Protocol: `invoke(command, args)` resolves with the command's JSON answer or rejects with
-// its error text. A file read answers its bytes as standard Base64 text; a write whose `contents`
+// its error text. A file read answers its bytes as a Uint8Array; a write whose `contents`
 // is a Uint8Array hands the host those bytes as they are, with no text in between.
 
 export interface HostBridge {

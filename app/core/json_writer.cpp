@@ -15,7 +15,8 @@ void appendJsonString(std::string& out, std::string_view text) {
     return;
   }
   static constexpr char kHex[] = "0123456789abcdef";
-  out.reserve(out.size() + text.size() + 2);
+  // No reserve of the exact size here: the wasm build's library then grows the text by that
+  // much each time, copying all of it, where appending grows it geometrically.
   out += '"';
   std::size_t plain = 0;  // start of the run not yet copied
   for (std::size_t i = 0; i < text.size(); ++i) {

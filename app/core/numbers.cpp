@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -15,15 +16,21 @@ std::string jsNumberText(double value) {
   if (value == 0) return "0";  // also -0
 
   // Shortest round-trip digits and exponent (the fewest significant digits that read back as
-  // the same double), then laid out by the ECMAScript rules.
+  // the same double), then laid out by the ECMAScript rules. A decimal of at most 15 digits
+  // that reads back as the double lies within half its spacing, so it is the double's nearest
+  // 15-digit decimal less its trailing zeros; only when that one does not read back are 16 or
+  // 17 digits needed. One or two tries, not one per digit count. (Subnormal doubles are spaced
+  // wider, so for them every count is tried.)
   char sci[64];
-  for (int precision = 0; precision < 17; ++precision) {
+  bool subnormal = std::fabs(value) < std::numeric_limits<double>::min();
+  for (int precision = subnormal ? 0 : 14; precision < 17; ++precision) {
     std::snprintf(sci, sizeof sci, "%.*e", precision, std::fabs(value));
     if (std::strtod(sci, nullptr) == std::fabs(value)) break;
   }
   std::string text(sci);
   auto ePos = text.find('e');
   std::string digits = text.substr(0, 1) + (ePos > 1 ? text.substr(2, ePos - 2) : "");
+  digits.erase(digits.find_last_not_of('0') + 1);
   int exponent = std::atoi(text.c_str() + ePos + 1);
   int k = static_cast<int>(digits.size());
   int n = exponent + 1;  // position of the decimal point relative to the digits

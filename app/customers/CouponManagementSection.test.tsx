@@ -162,4 +162,19 @@ describe('CouponManagementSection', () => {
     expect(toasts.at(-1)).toMatchObject({ message: 'Coupon updated', type: 'success' });
     expect(texts('.coupon-status')).toEqual(['Active']);
   });
+
+  it("shows a coupon of the schema's default type as a percentage and keeps that type when edited", async () => {
+    await createCoupon({ code: 'OLD12', type: 'PERCENTAGE', value: 12, usage_limit: 2 });
+    await show();
+    expect(texts('.coupon-terms')).toEqual(['12% off']);
+    act(() => (root.querySelector('button[title="Edit"]') as HTMLButtonElement).click());
+    expect(find<HTMLSelectElement>('#coupon-type').value).toBe('PERCENT');
+    await type('#coupon-value', '150');
+    expect(find('.coupon-hint.error').textContent).toBe(' Cannot exceed 100%');
+    await type('#coupon-value', '15');
+    await act(() => button('Update Coupon').click());
+    await settle();
+    expect(toasts.at(-1)).toMatchObject({ message: 'Coupon updated', type: 'success' });
+    expect(await listCoupons()).toMatchObject([{ code: 'OLD12', type: 'PERCENTAGE', value: 15 }]);
+  });
 });

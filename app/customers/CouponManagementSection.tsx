@@ -14,6 +14,7 @@ import {
   couponStatus,
   emptyCouponForm,
   expiryField,
+  isPercentCoupon,
   usageLimitField,
 } from './couponForm';
 import { type Coupon, createCoupon, deactivateCoupon, listCoupons, updateCoupon } from './couponService';
@@ -94,7 +95,7 @@ export function CouponManagementSection() {
     const { code, type, value, min_bill_amount, max_discount, usage_limit, expires_at, is_active } = coupon;
     setForm({
       code,
-      type: type === 'FLAT' ? 'FLAT' : 'PERCENT',
+      type: type as CouponFormValues['type'],
       value,
       min_bill_amount,
       max_discount,
@@ -121,7 +122,7 @@ export function CouponManagementSection() {
     });
   }
 
-  const isPercent = form.type === 'PERCENT';
+  const isPercent = isPercentCoupon(form.type);
   const capWarning = isPercent && form.max_discount > 0 && form.value > 0 && form.max_discount < form.value;
 
   return (
@@ -148,7 +149,7 @@ export function CouponManagementSection() {
         <div class="coupon-list">
           {coupons.map((coupon) => {
             const status = couponStatus(coupon);
-            const value = coupon.type === 'PERCENT' ? `${coupon.value}% off` : `${money(coupon.value)} off`;
+            const value = isPercentCoupon(coupon.type) ? `${coupon.value}% off` : `${money(coupon.value)} off`;
             const minimum = coupon.min_bill_amount > 0 ? ` • min ${money(coupon.min_bill_amount)}` : '';
             const expiry = coupon.expires_at ? ` • expires ${dateOf(coupon.expires_at)}` : '';
             return (
@@ -214,7 +215,7 @@ export function CouponManagementSection() {
               <select
                 id="coupon-type"
                 class="select"
-                value={form.type}
+                value={isPercent ? 'PERCENT' : 'FLAT'}
                 onChange={(e) => set({ type: text(e) as CouponFormValues['type'] })}
               >
                 <option value="PERCENT">Percentage (%)</option>

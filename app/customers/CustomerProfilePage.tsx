@@ -27,10 +27,13 @@ import type { Customer } from './customerService';
 import { getCustomerById, getLoyaltyConfig } from './loyaltyService';
 import { segmentClass } from './segmentStyle';
 import { TierBadge } from './TierBadge';
+import { knownTier } from './tierProgress';
 import './customers.css';
 
 export function CustomerProfilePage({ params }: { params: Record<string, string | undefined> }) {
-  const id = Number(params.id);
+  // An id that is no number names no customer (and, as NaN, would differ from itself on every
+  // render and read again without end).
+  const id = /^\d+$/.test(params.id ?? '') ? Number(params.id) : undefined;
   const [, navigate] = useLocation();
   const { format } = useCurrency();
   const money = (amount: number) => format(amount, { legacyDecimals: 0 });
@@ -42,8 +45,13 @@ export function CustomerProfilePage({ params }: { params: Record<string, string 
 
   useEffect(() => {
     let current = true;
-    setLoading(true);
     setBills([]);
+    if (id === undefined) {
+      setCustomer(undefined);
+      setLoading(false);
+      return;
+    }
+    setLoading(true);
     (async () => {
       let read: Customer | undefined;
       try {
@@ -68,6 +76,8 @@ export function CustomerProfilePage({ params }: { params: Record<string, string 
   if (!customer) return <main class="page-wrapper customers-empty">Customer not found.</main>;
 
   const credit = Math.round((customer.loyalty_points || 0) * rupeesPerPoint);
+  // Lists show a stored tier outside the four by its own name; the profile names it Bronze.
+  const profileTier = knownTier(customer.loyalty_tier);
   const reminder = upcomingReminder(customer.dob, customer.anniversary);
   const address = customer.address ? `${customer.address}, ${customer.city}` : customer.city || 'Not provided';
 
@@ -95,7 +105,7 @@ export function CustomerProfilePage({ params }: { params: Record<string, string 
             <div>
               <h1 class="profile-name">{customer.name}</h1>
               <div class="profile-badges">
-                <TierBadge tier={customer.loyalty_tier} />
+                <TierBadge tier={profileTier} />
                 <span class={`profile-segment ${segmentClass(customer.segment, 'new')}`}>{customer.segment}</span>
               </div>
               <div class="profile-contact-line">
@@ -197,7 +207,7 @@ export function CustomerProfilePage({ params }: { params: Record<string, string 
             <div>≈ {money(credit)} redeemable credit</div>
           </section>
 
-          <TierBadge tier={customer.loyalty_tier} variant="card" points={customer.loyalty_points || 0} />
+          <TierBadge tier={profileTier} variant="card" points={customer.loyalty_points || 0} />
 
           <section class="card profile-contact">
             <h2 class="customer-dialog-title">Contact Information</h2>

@@ -353,7 +353,7 @@ export function LoyaltyPage() {
                   <div class="loyalty-feed-main">
                     <div class="loyalty-feed-name">{row.customer_name}</div>
                     <div class="loyalty-stat-sub">
-                      {timeOfDay(row.created_at)} · {row.note}
+                      <span class="loyalty-feed-time">{timeOfDay(row.created_at)}</span> · {row.note}
                     </div>
                   </div>
                   <span class="loyalty-feed-points">

@@ -15,6 +15,9 @@ export const emptyCouponForm: CouponFormValues = {
   is_active: 1,
 };
 
+// The schema's default type `PERCENTAGE` is a percentage as much as the form's own `PERCENT`.
+export const isPercentCoupon = (type: string) => type === 'PERCENT' || type === 'PERCENTAGE';
+
 // The leading whole number; none, or 0, is 1; a negative number stays.
 export const usageLimitField = (text: string) => Number.parseInt(text, 10) || 1;
 
@@ -41,10 +44,10 @@ export function couponFormFindings(form: CouponFormValues): { findings: string[]
   const findings: string[] = [];
   if (!form.code.trim()) findings.push('Coupon code is required');
   if (form.value <= 0) findings.push('Discount value must be greater than 0');
-  if (form.type === 'PERCENT' && form.value > 100) findings.push('Percentage cannot exceed 100%');
+  if (isPercentCoupon(form.type) && form.value > 100) findings.push('Percentage cannot exceed 100%');
   if (form.min_bill_amount < 0) findings.push('Minimum bill amount cannot be negative');
   if (form.max_discount < 0) findings.push('Max discount cannot be negative');
-  if (form.type === 'PERCENT' && form.max_discount > 0 && form.value > 0 && form.max_discount < form.value)
+  if (isPercentCoupon(form.type) && form.max_discount > 0 && form.value > 0 && form.max_discount < form.value)
     findings.push('Max discount cap is lower than the percentage value — discount will be capped');
   if (form.usage_limit <= 0) findings.push('Usage limit must be at least 1');
   return { findings, blocked: findings.some((finding) => /required|greater than 0|exceed/.test(finding)) };

@@ -67,8 +67,8 @@ describe('CustomerProfilePage', () => {
 
     expect(texts('.profile-figure-value')).toEqual(['₹0', '1,001', '₹250']);
     expect(root.querySelector('.profile-balance')!.textContent).toContain('≈ ₹250 redeemable credit');
-    expect(root.querySelector('.tier-pill.tier-bronze')!.textContent).toBe('🥉 Diamond');
-    expect(root.querySelector('.tier-card.tier-bronze')).not.toBeNull();
+    expect(root.querySelector('.tier-pill.tier-bronze')!.textContent).toBe('🥉 Bronze');
+    expect(root.querySelector('.tier-card.tier-bronze .tier-card-name')!.textContent).toBe('Bronze');
     expect(root.querySelector('.profile-segment.segment-regular')!.textContent).toBe('Regular');
     expect(texts('.profile-bills tbody td')).toEqual(['BILL-00001', '1 Dec 2026', '—', 'CASH', '₹1,234', 'VOID']);
     expect(texts('.profile-contact-value')).toEqual(['9876543210', 'Not provided', 'Not provided', 'Never']);
@@ -79,8 +79,12 @@ describe('CustomerProfilePage', () => {
   });
 
   it('says so when there is no such customer or no bill', async () => {
-    await show(<CustomerProfilePage params={{ id: '77' }} />, '/customers/77');
-    expect(root.textContent).toBe('Customer not found.');
+    for (const id of ['77', 'abc']) {
+      await show(<CustomerProfilePage params={{ id }} />, `/customers/${id}`);
+      expect(root.textContent, id).toBe('Customer not found.');
+      await settle();
+      expect(root.textContent, `${id}, settled`).toBe('Customer not found.');
+    }
     const ravi = await createCustomer({ name: 'Ravi', phone: '9123456780' });
     await show(<CustomerProfilePage params={{ id: String(ravi.id) }} />, `/customers/${ravi.id}`);
     expect(root.textContent).toContain('No transactions yet');

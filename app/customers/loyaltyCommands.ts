@@ -60,7 +60,7 @@ export type CouponCheckResult =
 
 export interface CouponForm {
   code: string;
-  type: 'PERCENT' | 'FLAT';
+  type: CouponType;
   value: number;
   min_bill_amount?: number;
   max_discount?: number;

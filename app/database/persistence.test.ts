@@ -1,6 +1,5 @@
 import 'fake-indexeddb/auto';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { bytesToBase64 } from '../core/base64';
 import { exportImage, openImage } from '../core/core';
 import { loadCoreForTests } from '../core/testCore';
 import { runDatabaseCommand } from './commands';
@@ -42,7 +41,7 @@ function fakeCopy(
       return bytes;
     },
     async write(image) {
-      written.push(image);
+      written.push(image.bytes);
     },
   };
 }
@@ -72,13 +71,14 @@ describe('saving', () => {
     execute('CREATE TABLE notes (text TEXT)');
     const images: Uint8Array[] = [];
     const gates: ReturnType<typeof deferred>[] = [];
-    const save = createSaveQueue(async () => {
+    const queue = createSaveQueue(() => {
       const image = exportImage(); // taken at once, as the real save does
       const gate = deferred();
       gates.push(gate);
-      await gate.promise;
-      images.push(image);
+      const done = gate.promise.then(() => void images.push(image));
+      return { firstCopy: done, done };
     });
+    const save = () => queue.request().done;
 
     const first = save();
     const laterRequests: Promise<void>[] = [];
@@ -86,6 +86,7 @@ describe('saving', () => {
       await execute('INSERT INTO notes VALUES (?)', [`note ${i}`]);
       laterRequests.push(save());
     }
+    expect(queue.latest()?.done).toBe(laterRequests[0]);
     expect(new Set(laterRequests).size).toBe(1);
     let laterDone = false;
     void laterRequests[0].then(() => (laterDone = true));
@@ -110,7 +111,7 @@ describe('saving', () => {
     const recording = (copy: StoredCopy & { written: Uint8Array[] }) => {
       copy.write = async (image) => {
         order.push(copy.name);
-        copy.written.push(image);
+        copy.written.push(image.bytes);
       };
       return copy;
     };
@@ -123,7 +124,7 @@ describe('saving', () => {
       await saveImageToCopies(
         () => ({ bytes: new Uint8Array([1, 2, 3]), digest: '' }),
         [localStorageCopy, second, third],
-      );
+      ).done;
     } finally {
       quota.mockRestore();
     }
@@ -135,11 +136,47 @@ describe('saving', () => {
   it('writes nothing when the export fails, and says so', async () => {
     const copy = fakeCopy('indexedDB');
     const error = vi.spyOn(console, 'error').mockImplementation(() => {});
-    await saveImageToCopies(() => {
+    const run = saveImageToCopies(() => {
       throw new Error('out of memory');
     }, [copy]);
+    await run.done;
+    await expect(run.firstCopy).rejects.toThrow('out of memory');
     expect(copy.written).toHaveLength(0);
     expect(error).toHaveBeenCalledWith('Database export failed:', new Error('out of memory'));
+  });
+
+  it('tells when the first copy holds the image, or why it does not, while the others follow', async () => {
+    for (const firstFails of [false, true]) {
+      const events: string[] = [];
+      const gates = [deferred(), deferred()];
+      const copy = (name: StoredCopy['name'], gate: ReturnType<typeof deferred>, fails = false): StoredCopy => ({
+        name,
+        read: async () => undefined,
+        async write() {
+          await gate.promise;
+          events.push(`${name} ${fails ? 'failed' : 'written'}`);
+          if (fails) throw new Error('No space left on device');
+        },
+      });
+      const run = saveImageToCopies(
+        () => ({ bytes: new Uint8Array([1]), digest: 'd' }),
+        [copy('file', gates[0], firstFails), copy('indexedDB', gates[1])],
+      );
+      run.firstCopy.then(
+        () => events.push('first copy saved'),
+        (error: Error) => events.push(`first copy failed: ${error.message}`),
+      );
+      gates[0].resolve();
+      await vi.waitFor(() => expect(events).toHaveLength(2));
+      expect(events).toEqual(
+        firstFails
+          ? ['file failed', 'first copy failed: No space left on device']
+          : ['file written', 'first copy saved'],
+      );
+      gates[1].resolve();
+      await run.done;
+      expect(events.at(-1)).toBe('indexedDB written');
+    }
   });
 });
 
@@ -234,7 +271,7 @@ describe('opening', () => {
 
   it('moves a copy found only in localStorage to IndexedDB', async () => {
     const image = newImage();
-    await localStorageCopy.write(image);
+    await localStorageCopy.write({ bytes: image });
     const opened = await openFirstUsableCopy([localStorageCopy], openImage);
     expect(opened.copy).toBe(localStorageCopy);
     expect(localStorage.getItem(LOCAL_STORAGE_KEY)).toBeNull();
@@ -245,14 +282,14 @@ describe('opening', () => {
 describe('the localStorage copy', () => {
   it('keeps only images smaller than its limit, 2 MiB; a larger one leaves the last small image', async () => {
     const copy = localStorageCopyBelow(8);
-    await copy.write(new Uint8Array([7, 7]));
+    await copy.write({ bytes: new Uint8Array([7, 7]) });
     const small = localStorage.getItem(LOCAL_STORAGE_KEY);
     expect(small).toBe(btoa('\x07\x07'));
-    await copy.write(new Uint8Array(8));
+    await copy.write({ bytes: new Uint8Array(8) });
     expect(localStorage.getItem(LOCAL_STORAGE_KEY)).toBe(small);
-    await copy.write(new Uint8Array(7));
+    await copy.write({ bytes: new Uint8Array(7) });
     expect(localStorage.getItem(LOCAL_STORAGE_KEY)).toBe(btoa('\0'.repeat(7)));
-    await localStorageCopy.write(new Uint8Array(2 * 1024 * 1024));
+    await localStorageCopy.write({ bytes: new Uint8Array(2 * 1024 * 1024) });
     expect(localStorage.getItem(LOCAL_STORAGE_KEY)).toBe(btoa('\0'.repeat(7)));
   });
 
@@ -275,7 +312,7 @@ describe('the host file copy', () => {
   it('reads a missing file as none, and a refused one as a copy that must not be written', async () => {
     const cases: { answer: () => unknown; read: 'none' | 'bytes' | 'unreadable'; reason?: string }[] = [
       { answer: () => null, read: 'none' },
-      { answer: () => bytesToBase64(newImage()), read: 'bytes' },
+      { answer: () => newImage(), read: 'bytes' },
       {
         answer: () => Promise.reject(new Error('failed to read file: Permission denied')),
         read: 'unreadable',
@@ -286,7 +323,7 @@ describe('the host file copy', () => {
         read: 'unreadable',
         reason: 'not a regular file',
       },
-      { answer: () => '***', read: 'unreadable', reason: 'InvalidCharacterError' },
+      { answer: () => btoa('SQLite format 3'), read: 'unreadable', reason: 'the host answered no bytes' },
     ];
     for (const { answer, read, reason } of cases) {
       hostAnswers(answer);
@@ -309,7 +346,7 @@ describe('the host file copy', () => {
   it('hands the host the image bytes themselves, not text', async () => {
     const invoke = hostAnswers(() => null);
     const image = newImage();
-    await hostFileCopy.write(image);
+    await hostFileCopy.write({ bytes: image });
     expect(invoke).toHaveBeenCalledWith('plugin:fs|write_file', {
       path: 'tillwick.sqlite',
       contents: image,

@@ -1,10 +1,17 @@
 // Opening the database at start from the first usable stored copy, and saving the whole image
 // to every copy after each change.
-import { type ExportedImage, exportImageWithDigest, loadCore, onDataChanged, openImage } from '../core/core';
+import {
+  type ExportedImage,
+  exportImageForSave,
+  keepSaveBuffer,
+  loadCore,
+  onDataChanged,
+  openImage,
+} from '../core/core';
 import { isDesktopHost } from '../core/host';
 import { runDatabaseCommand } from './commands';
 import { saveToIndexedDb } from './indexedDb';
-import { hostFileCopy, indexedDbCopy, localStorageCopy, type StoredCopy } from './storedCopies';
+import { hostFileCopy, indexedDbCopy, localStorageCopy, type SaveImage, type StoredCopy } from './storedCopies';
 
 // Decided once: outside the host the database file is neither read nor written.
 const insideHost = isDesktopHost();
@@ -117,37 +124,82 @@ export async function initDatabase(): Promise<void> {
   }, 0);
 }
 
+// One save as its requesters see it: `firstCopy` settles once the first stored copy holds the
+// image (rejecting with that copy's failure), `done` once every copy has been tried (never
+// rejects).
+export interface SaveRun {
+  firstCopy: Promise<void>;
+  done: Promise<void>;
+}
+
+export interface SaveQueue {
+  // Starts a save, or asks for the one further save when one runs.
+  request(): SaveRun;
+  // The save that holds every change made so far, if one is running or due.
+  latest(): SaveRun | undefined;
+}
+
+// A rejection nobody may be waiting for is still not reported as unhandled.
+function quiet(run: SaveRun): SaveRun {
+  run.firstCopy.catch(() => {});
+  return run;
+}
+
 // Saves never overlap. A request during a save is answered by exactly one further save, which
 // contains every change made before it starts; all such requests complete with it.
-export function createSaveQueue(saveOnce: () => Promise<void>): () => Promise<void> {
-  let running: Promise<void> | undefined;
-  let following: Promise<void> | undefined;
-  const request = (): Promise<void> => {
+export function createSaveQueue(saveOnce: () => SaveRun): SaveQueue {
+  let running: SaveRun | undefined;
+  let following: SaveRun | undefined;
+  const request = (): SaveRun => {
     if (!running) {
-      running = saveOnce().finally(() => (running = undefined));
+      const run = saveOnce();
+      running = quiet({ firstCopy: run.firstCopy, done: run.done.finally(() => (running = undefined)) });
       return running;
     }
-    following ??= running.then(() => {
-      following = undefined;
-      return request();
-    });
+    if (!following) {
+      const next = running.done.then(() => {
+        following = undefined;
+        return request();
+      });
+      following = quiet({ firstCopy: next.then((run) => run.firstCopy), done: next.then((run) => run.done) });
+    }
     return following;
   };
-  return request;
+  return { request, latest: () => following ?? running };
 }
 
 // One save: the export happens at once, before anything else can run; the copies follow, and
 // then the digest of what they were written from.
-export async function saveImageToCopies(export_: () => ExportedImage, targets: readonly StoredCopy[]): Promise<void> {
+export function saveImageToCopies(export_: () => ExportedImage, targets: readonly StoredCopy[]): SaveRun {
   let image: ExportedImage;
   try {
     image = export_();
   } catch (error) {
     console.error('Database export failed:', error);
-    return;
+    return quiet({ firstCopy: Promise.reject(error), done: Promise.resolve() });
   }
-  for (const copy of targets) await copy.write(image.bytes);
-  recordSavedDigest(image.digest);
+  let firstWritten!: (failure?: { error: unknown }) => void;
+  const firstCopy = new Promise<void>((resolve, reject) => {
+    firstWritten = (failure) => (failure ? reject(failure.error) : resolve());
+  });
+  const saved: SaveImage = { bytes: image.bytes };
+  const length = image.bytes.length;
+  const done = (async () => {
+    if (targets.length === 0) firstWritten({ error: new Error('no stored copy can be written') });
+    for (const [index, copy] of targets.entries()) {
+      try {
+        // A worker that failed holding the bytes has lost them; nothing short is ever written.
+        if (saved.bytes.length !== length) throw new Error('the image was lost on its way to a copy');
+        await copy.write(saved);
+        if (index === 0) firstWritten();
+      } catch (error) {
+        if (index === 0) firstWritten({ error });
+      }
+    }
+    recordSavedDigest(image.digest);
+    keepSaveBuffer(saved.bytes);
+  })();
+  return quiet({ firstCopy, done });
 }
 
 // The copies a save may write over.
@@ -155,7 +207,16 @@ export function writableCopies(candidates: readonly StoredCopy[]): StoredCopy[] 
   return candidates.filter((copy) => !untouchable.has(copy));
 }
 
-export const saveDatabase: () => Promise<void> = createSaveQueue(async () => {
-  if (!databaseOpen) return;
-  await saveImageToCopies(exportImageWithDigest, writableCopies(copies));
-});
+const saves = createSaveQueue(() =>
+  databaseOpen
+    ? saveImageToCopies(exportImageForSave, writableCopies(copies))
+    : { firstCopy: Promise.resolve(), done: Promise.resolve() },
+);
+
+export const saveDatabase = (): Promise<void> => saves.request().done;
+
+// Settles once the first stored copy (the file inside the host, else IndexedDB) holds every change
+// made so far; rejects with that copy's failure. Each change has already asked for its save.
+export function firstCopySaved(): Promise<void> {
+  return saves.latest()?.firstCopy ?? Promise.resolve();
+}

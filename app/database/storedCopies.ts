@@ -1,6 +1,7 @@
 // The three stored copies of the database image, each with its own reading, writing and log lines.
-import { base64ToBytes, bytesToBase64 } from '../core/base64';
+import { base64ToBytes } from '../core/base64';
 import { invoke } from '../core/host';
+import { inImageWorker } from './imageWorker';
 import { loadFromIndexedDb, saveToIndexedDb } from './indexedDb';
 
 export const DATABASE_FILE = 'tillwick.sqlite';
@@ -15,24 +16,36 @@ export interface StoredCopy {
   read(): Promise<Uint8Array | undefined>;
   // Called once the bytes read from this copy have been opened as the database.
   loaded?(bytes: Uint8Array): Promise<void>;
-  // Writes the image; never rejects (failures are logged here).
-  write(bytes: Uint8Array): Promise<void>;
+  // Writes the image; a failure is logged here and then rejects.
+  write(image: SaveImage): Promise<void>;
+}
+
+// The image a save writes. A copy that hands the bytes to the image worker puts back the array
+// they come back in.
+export interface SaveImage {
+  bytes: Uint8Array;
+}
+
+// Runs the job in the image worker and puts back the bytes that come back with its answer.
+async function inWorker(kind: 'indexedDb' | 'base64', image: SaveImage) {
+  const answer = await inImageWorker({ kind, bytes: image.bytes });
+  image.bytes = answer.bytes;
+  return answer;
 }
 
 const fileOptions = { baseDir: APP_CONFIG_BASE_DIR };
 
 export const hostFileCopy: StoredCopy = {
   name: 'file',
-  // The host answers null only when there is no such file; any other failure (refused, not a
-  // regular file, no permission) means a file this run must leave as it is.
+  // The host answers the file's bytes as an array, or null only when there is no such file; any
+  // other failure (refused, not a regular file, no permission) means a file this run must leave
+  // as it is.
   async read() {
     let bytes: Uint8Array | undefined;
     try {
-      const contents = await invoke<string | null>('plugin:fs|read_file', {
-        path: DATABASE_FILE,
-        options: fileOptions,
-      });
-      bytes = contents === null ? undefined : base64ToBytes(contents);
+      const contents = await invoke<unknown>('plugin:fs|read_file', { path: DATABASE_FILE, options: fileOptions });
+      if (contents !== null && !(contents instanceof Uint8Array)) throw new Error('the host answered no bytes');
+      bytes = contents ?? undefined;
     } catch (error) {
       console.info('[DB] Disk not found or inaccessible, trying localStorage fallbacks', error);
       throw error;
@@ -43,12 +56,13 @@ export const hostFileCopy: StoredCopy = {
     return bytes;
   },
   // The bytes themselves travel to the host, which writes them as they are.
-  async write(bytes) {
+  async write({ bytes }) {
     try {
       await invoke('plugin:fs|write_file', { path: DATABASE_FILE, contents: bytes, options: fileOptions });
       console.info('[DB] Saved to disk');
     } catch (error) {
       console.error('[DB] Disk save failed:', error);
+      throw error;
     }
   },
 };
@@ -60,13 +74,13 @@ export const indexedDbCopy: StoredCopy = {
     if (bytes) console.info('[DB] Loaded from IndexedDB');
     return bytes;
   },
-  async write(bytes) {
-    try {
-      await saveToIndexedDb(bytes);
-      console.info('[DB] Sync: IndexedDB updated');
-    } catch (error) {
+  async write(image) {
+    const { error } = await inWorker('indexedDb', image);
+    if (error !== undefined) {
       console.error('[DB] IndexedDB sync failed:', error);
+      throw new Error(error);
     }
+    console.info('[DB] Sync: IndexedDB updated');
   },
 };
 
@@ -94,12 +108,15 @@ export function localStorageCopyBelow(limit: number): StoredCopy {
         console.warn('[DB] localStorage migration failed:', error);
       }
     },
-    async write(bytes) {
-      if (bytes.length >= limit) return;
+    async write(image) {
+      if (image.bytes.length >= limit) return;
       try {
-        localStorage.setItem(LOCAL_STORAGE_KEY, bytesToBase64(bytes));
+        const { text, error } = await inWorker('base64', image);
+        if (text === undefined) throw new Error(error);
+        localStorage.setItem(LOCAL_STORAGE_KEY, text);
       } catch (error) {
         console.warn('[DB] localStorage write failed:', error);
+        throw error;
       }
     },
   };

@@ -16,11 +16,12 @@ vi.mock('../catalogue/productService', () => ({ getLowStockProducts: async () =>
 let root: HTMLElement;
 let location: ReturnType<typeof memoryLocation>;
 const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)));
-const text = (selector: string) => root.querySelector(selector)?.textContent;
-const texts = (selector: string) => [...root.querySelectorAll(selector)].map((element) => element.textContent);
-const click = (selector: string) => act(() => root.querySelector<HTMLElement>(selector)!.click());
+// The whole document: the stock panel is drawn on the body, outside the layout.
+const text = (selector: string) => document.querySelector(selector)?.textContent;
+const texts = (selector: string) => [...document.querySelectorAll(selector)].map((element) => element.textContent);
+const click = (selector: string) => act(() => document.querySelector<HTMLElement>(selector)!.click());
 const buttonNamed = (label: string) =>
-  [...root.querySelectorAll('button')].find((button) => button.textContent === label);
+  [...document.querySelectorAll('button')].find((button) => button.textContent === label);
 
 async function showLayout(
   path: string,
@@ -148,7 +149,7 @@ describe('the stock-alert bell', () => {
     expect(text('.notif-badge')).toBe('3');
     click('button[aria-label="Stock Alerts"]');
     expect(text('.stock-alerts-header')).toBe('Stock Alerts (3)');
-    const rows = [...root.querySelectorAll('.stock-alert')].map((row) => [
+    const rows = [...document.querySelectorAll('.stock-alert')].map((row) => [
       row.className,
       row.querySelector('.stock-alert-name')!.textContent,
       row.querySelector('.stock-alert-level')!.textContent,
@@ -161,7 +162,7 @@ describe('the stock-alert bell', () => {
     ]);
     expect(buttonNamed('Manage Inventory')).toBeDefined();
     click('.dropdown-backdrop');
-    expect(root.querySelector('.dropdown-menu')).toBeNull();
+    expect(document.querySelector('.dropdown-menu')).toBeNull();
   });
 
   it('replays the badge pulse on a rise from a shown count, not on a first badge', async () => {

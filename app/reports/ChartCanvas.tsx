@@ -1,6 +1,6 @@
 // One chart drawn by chart.js on a canvas of the given height; colours come from the theme's
 // tokens at drawing time, so every theme applies.
-import { Chart, type ChartConfiguration, registerables } from 'chart.js';
+import { Chart, type ChartConfiguration, type Plugin, registerables } from 'chart.js';
 import { useEffect, useRef } from 'preact/hooks';
 import { ThemeStore } from '../frame/ThemeStore';
 import { useStore } from '../frame/useStore';
@@ -32,6 +32,35 @@ export function areaGradient(colour: string, opacity: number) {
     return gradient;
   };
 }
+
+// A donut ring drawn from `inner` to `outer` pixels with `gapDegrees` between its slices. Chart.js
+// spaces slices by pixels: each side of a slice loses asin(spacing / 2 / r) at a radius r set by
+// the ring and the spacing, and the ring is drawn spacing / 2 further out than its radii. Its
+// cutout is given as a share of the radius, as a number of pixels counts against the canvas.
+// The slices need no border: Chart.js draws a white one, which would fill the gaps.
+export function donutRing(inner: number, outer: number, gapDegrees: number) {
+  const k = Math.sin((gapDegrees / 2) * (Math.PI / 180));
+  const half = (((inner + outer) / 2) * k) / (1 + 1.5 * k);
+  const radius = outer - half;
+  return { radius, cutout: `${((inner - half) / radius) * 100}%`, spacing: 2 * half };
+}
+
+// Chart.js shades nothing behind a hovered bar; this shades the whole column under the tooltip.
+export const hoverColumnShade: Plugin<'bar'> = {
+  id: 'hoverColumnShade',
+  beforeDatasetsDraw(chart) {
+    const [active] = chart.tooltip?.getActiveElements() ?? [];
+    const x = chart.scales.x;
+    if (!active || !x) return;
+    const width = x.width / Math.max(chart.data.labels?.length ?? 1, 1);
+    const centre = x.getPixelForValue(active.index);
+    const { top, bottom } = chart.chartArea;
+    chart.ctx.save();
+    chart.ctx.fillStyle = withOpacity(themeColour('--text-muted'), 0.15);
+    chart.ctx.fillRect(centre - width / 2, top, width, bottom - top);
+    chart.ctx.restore();
+  },
+};
 
 export function ChartCanvas({ height, config }: { height: number; config: () => ChartConfiguration }) {
   const canvas = useRef<HTMLCanvasElement>(null);

@@ -1,7 +1,9 @@
 // "CRM & Loyalty": the customer tags and the top reward redeemers, over all time.
 import type { ChartConfiguration } from 'chart.js';
 import type { ChartSlice, SalesRedeemer } from '../billing/records';
-import { ChartCanvas, themeColour } from './ChartCanvas';
+import { ChartCanvas, donutRing, themeColour } from './ChartCanvas';
+
+const tagRing = donutRing(60, 80, 3);
 
 function tagChart(tags: ChartSlice[]): ChartConfiguration {
   const config: ChartConfiguration<'doughnut'> = {
@@ -9,10 +11,15 @@ function tagChart(tags: ChartSlice[]): ChartConfiguration {
     data: {
       labels: tags.map((tag) => tag.name),
       datasets: [
-        { data: tags.map((tag) => tag.value), backgroundColor: tags.map((tag) => themeColour(tag.color)), spacing: 3 },
+        {
+          data: tags.map((tag) => tag.value),
+          backgroundColor: tags.map((tag) => themeColour(tag.color)),
+          spacing: tagRing.spacing,
+          borderWidth: 0,
+        },
       ],
     },
-    options: { cutout: '75%', plugins: { legend: { display: false } } },
+    options: { radius: tagRing.radius, cutout: tagRing.cutout, plugins: { legend: { display: false } } },
   };
   return config as unknown as ChartConfiguration;
 }

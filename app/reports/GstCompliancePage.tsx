@@ -76,6 +76,8 @@ export function GstCompliancePage() {
   const rates = summary?.tax_by_rate ?? [];
   const sum = (key: 'cgst' | 'sgst' | 'igst') => rates.reduce((total, row) => total + row[key], 0);
   const shown = (amount: number) => (loading ? '—' : money(amount));
+  // While loading every card's dash is grey, whatever the card's own colour.
+  const figure = (colour: string) => `stat-value ${loading ? 'figure-loading' : colour}`;
   const period = `${monthNames[month - 1]} ${year}`;
 
   return (
@@ -87,7 +89,7 @@ export function GstCompliancePage() {
           </h1>
           <p class="page-subtitle">GSTR-3B summary · HSN aggregation · Export-ready data</p>
         </div>
-        <div class="reports-actions">
+        <div class="reports-actions gst-header-actions">
           <select
             class="select"
             aria-label="Month"
@@ -127,27 +129,27 @@ export function GstCompliancePage() {
       <div class="stat-grid reports-four">
         <div class="stat-card-glass">
           <div class="stat-label">Outward Taxable Supplies</div>
-          <div class="stat-value figure-green">{shown(summary?.outward_taxable_supplies ?? 0)}</div>
+          <div class={figure('figure-green')}>{shown(summary?.outward_taxable_supplies ?? 0)}</div>
         </div>
         <div class="stat-card-glass">
           <div class="stat-label">Total CGST</div>
-          <div class="stat-value figure-accent">{shown(sum('cgst'))}</div>
+          <div class={figure('figure-accent')}>{shown(sum('cgst'))}</div>
         </div>
         <div class="stat-card-glass">
           <div class="stat-label">Total SGST</div>
-          <div class="stat-value figure-purple">{shown(sum('sgst'))}</div>
+          <div class={figure('figure-purple')}>{shown(sum('sgst'))}</div>
         </div>
         <div class="stat-card-glass">
           <div class="stat-label">Net Tax Payable</div>
-          <div class="stat-value figure-red">{shown(summary?.net_tax_payable ?? 0)}</div>
+          <div class={figure('figure-red')}>{shown(summary?.net_tax_payable ?? 0)}</div>
         </div>
       </div>
 
       <div class="reports-tabs">
-        <button class={`btn ${tab === '3b' ? 'btn-primary' : 'btn-secondary'}`} onClick={() => setTab('3b')}>
+        <button class={`btn btn-secondary gst-tab ${tab === '3b' ? 'active' : ''}`} onClick={() => setTab('3b')}>
           <BarChart3 size={16} /> GSTR-3B Rate Bands
         </button>
-        <button class={`btn ${tab === 'hsn' ? 'btn-primary' : 'btn-secondary'}`} onClick={() => setTab('hsn')}>
+        <button class={`btn btn-secondary gst-tab ${tab === 'hsn' ? 'active' : ''}`} onClick={() => setTab('hsn')}>
           <Table size={16} /> HSN Summary
         </button>
       </div>

@@ -1,5 +1,4 @@
 // "Itemized Product Profitability Analysis": every product's period sales at its current prices.
-import { useState } from 'preact/hooks';
 import type { ProductProfit } from '../billing/records';
 import { profitabilityRows, type ProfitSortKey } from './periodViews';
 
@@ -14,25 +13,33 @@ const columns: [string, ProfitSortKey | null][] = [
   ['Margin (%)', 'margin'],
 ];
 
+// The search and the sort belong to the reports screen, so that they outlast a change of tab.
+export interface ProfitabilityView {
+  search: string;
+  sortKey: ProfitSortKey;
+  ascending: boolean;
+}
+
+export const initialProfitabilityView: ProfitabilityView = { search: '', sortKey: 'units_sold', ascending: false };
+
+// A click on the active header flips the direction; on another, that one sorts, descending.
+const sortedBy = (view: ProfitabilityView, key: ProfitSortKey): ProfitabilityView =>
+  key === view.sortKey ? { ...view, ascending: !view.ascending } : { ...view, sortKey: key, ascending: false };
+
 export function ProfitabilityTab({
   products,
   money,
+  view,
+  onView,
 }: {
   products: ProductProfit[];
   money: (amount: number) => string;
+  view: ProfitabilityView;
+  onView: (view: ProfitabilityView) => void;
 }) {
-  const [search, setSearch] = useState('');
-  const [sortKey, setSortKey] = useState<ProfitSortKey>('units_sold');
-  const [ascending, setAscending] = useState(false);
+  const { search, sortKey, ascending } = view;
   const rows = profitabilityRows(products, search, sortKey, ascending);
-
-  function sortBy(key: ProfitSortKey) {
-    if (key === sortKey) setAscending(!ascending);
-    else {
-      setSortKey(key);
-      setAscending(false);
-    }
-  }
+  const sortBy = (key: ProfitSortKey) => onView(sortedBy(view, key));
 
   return (
     <section class="card card-lg">
@@ -42,7 +49,7 @@ export function ProfitabilityTab({
           class="input search-input"
           placeholder="Search product description..."
           value={search}
-          onInput={(event) => setSearch(event.currentTarget.value)}
+          onInput={(event) => onView({ ...view, search: event.currentTarget.value })}
         />
       </div>
       <table class="reports-table">

@@ -1,5 +1,6 @@
 // "Performance Analytics": the figures of a chosen period in tabs, reloaded every 30 s.
-import type { ChartConfiguration } from 'chart.js';
+import type { CartesianScaleOptions, ChartConfiguration, FontSpec, Plugin, Scale } from 'chart.js';
+import { toFont } from 'chart.js/helpers';
 import { RefreshCw, ShieldAlert } from 'lucide-preact';
 import { useEffect, useState } from 'preact/hooks';
 import * as bills from '../billing/billService';
@@ -19,13 +20,13 @@ import { getExpensesByCategory, type ExpenseCategoryTotal } from '../operations/
 import { AuditTab } from './AuditTab';
 import { BillHistoryPanel } from './BillHistoryPanel';
 import { CrmTab } from './CrmTab';
-import { areaGradient, ChartCanvas, themeColour } from './ChartCanvas';
+import { areaGradient, ChartCanvas, donutRing, hoverColumnShade, themeColour } from './ChartCanvas';
 import { marginText } from './DashboardPage';
 import { ExportMenu } from './ExportMenu';
 import { formatKiloAmount } from './formatKiloAmount';
 import { GstTaxCenterTab } from './GstTaxCenterTab';
 import { HeatmapTab } from './HeatmapTab';
-import { ProfitabilityTab } from './ProfitabilityTab';
+import { initialProfitabilityView, ProfitabilityTab } from './ProfitabilityTab';
 import { thirtyDaysAgoText, todayText } from './periodDates';
 import './reports.css';
 
@@ -140,8 +141,35 @@ function hourChart(hours: HourlySales[]): ChartConfiguration {
       labels: rows.map((row) => `${String(row.hour).padStart(2, '0')}:00`),
       datasets: [{ data: rows.map((row) => row.sales), backgroundColor: themeColour('--accent'), borderRadius: 6 }],
     },
-    options: { plugins: { legend: { display: false } }, scales: { y: kiloAxis } },
+    options: {
+      interaction: { mode: 'index', intersect: false },
+      plugins: { legend: { display: false } },
+      scales: { y: kiloAxis },
+    },
+    plugins: [hoverColumnShade as Plugin],
   };
+}
+
+const productAxisWidth = 100;
+
+// A name cut with an ellipsis to fit the axis in the axis's own font; Chart.js would draw it
+// whole and let its start run off the canvas.
+function fittedLabel(scale: Scale, text: string): string {
+  const { ticks, grid } = scale.options as CartesianScaleOptions;
+  // Chart.js writes a label right-aligned before the tick mark and its padding.
+  const tickMark = grid?.drawTicks ? (grid.tickLength ?? 0) : 0;
+  const width = productAxisWidth - ticks.padding - tickMark - 2;
+  const ctx = scale.ctx;
+  ctx.save();
+  ctx.font = toFont(ticks.font as Partial<FontSpec>).string;
+  const fits = (candidate: string) => ctx.measureText(candidate).width <= width;
+  let kept = text;
+  if (!fits(text)) {
+    while (kept.length > 1 && !fits(`${kept}…`)) kept = kept.slice(0, -1);
+    kept = `${kept.trimEnd()}…`;
+  }
+  ctx.restore();
+  return kept;
 }
 
 function productChart(products: bills.TopProduct[]): ChartConfiguration {
@@ -155,7 +183,17 @@ function productChart(products: bills.TopProduct[]): ChartConfiguration {
     options: {
       indexAxis: 'y',
       plugins: { legend: { display: false } },
-      scales: { x: { display: false }, y: { afterFit: (axis) => void (axis.width = 100) } },
+      scales: {
+        x: { display: false },
+        y: {
+          afterFit: (axis) => void (axis.width = productAxisWidth),
+          ticks: {
+            callback(value) {
+              return fittedLabel(this, this.getLabelForValue(Number(value)));
+            },
+          },
+        },
+      },
     },
   };
 }
@@ -186,6 +224,7 @@ function trendChart(daily: DailySales[], money: (amount: number) => string): Cha
 }
 
 const sliceTokens = ['--blue', '--accent', '--yellow', '--green', '--red'];
+const outlayRing = donutRing(50, 70, 3);
 
 function outlayChart(expenses: ExpenseCategoryTotal[], money: (amount: number) => string): ChartConfiguration {
   const config: ChartConfiguration<'doughnut'> = {
@@ -196,12 +235,14 @@ function outlayChart(expenses: ExpenseCategoryTotal[], money: (amount: number) =
         {
           data: expenses.map((row) => row.total),
           backgroundColor: expenses.map((_, index) => themeColour(sliceTokens[index % sliceTokens.length])),
-          spacing: 3,
+          spacing: outlayRing.spacing,
+          borderWidth: 0,
         },
       ],
     },
     options: {
-      cutout: '71%',
+      radius: outlayRing.radius,
+      cutout: outlayRing.cutout,
       plugins: { legend: { display: false }, tooltip: { callbacks: { label: (item) => money(Number(item.raw)) } } },
     },
   };
@@ -214,6 +255,7 @@ export function ReportsPage() {
   const [start, setStart] = useState(thirtyDaysAgoText);
   const [end, setEnd] = useState(todayText);
   const [tab, setTab] = useState<TabId>('analytics');
+  const [profitabilityView, setProfitabilityView] = useState(initialProfitabilityView);
   const [loaded, setLoaded] = useState(empty);
   const [loading, setLoading] = useState(true);
 
@@ -408,7 +450,14 @@ export function ReportsPage() {
       )}
 
       {tab === 'heatmap' && <HeatmapTab start={start} end={end} daily={loaded.daily} money={money} />}
-      {tab === 'profitability' && <ProfitabilityTab products={loaded.profitability} money={money} />}
+      {tab === 'profitability' && (
+        <ProfitabilityTab
+          products={loaded.profitability}
+          money={money}
+          view={profitabilityView}
+          onView={setProfitabilityView}
+        />
+      )}
       {tab === 'crm' && (
         <CrmTab tags={loaded.tags} redeemers={loaded.redeemers} rupeesPerPoint={loaded.rupeesPerPoint} money={money} />
       )}

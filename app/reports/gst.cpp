@@ -57,13 +57,17 @@ Json hsnRows(const Database& db, std::string_view start, std::string_view end, b
       std::string(kInRange) + " GROUP BY p.hsn_code, p.name, " + rate + "p.uom ORDER BY " +
       (byRate ? "p.hsn_code ASC, i.gst_rate DESC" : "SUM(i.total + i.gst_amount) DESC");
   Json rows = Json::array();
-  for (const auto& row : db.queryAll(sql, inRange(start, end))) {
-    const Json& code = row["hsn_code"];
-    bool missing = code.is_null() || (code.is_string() && code.get<std::string>().empty());
-    Json out = {{"hsn_code", missing ? Json("MISSING_HSN") : code}, {"description", row["name"]}};
-    if (byRate) out["gst_rate"] = row["gst_rate"];
-    out["uom"] = row["uom"];
-    out["quantity"] = row["quantity"];
+  // Each row's values move into the summary's row: a month may hold thousands of them.
+  for (auto& row : db.queryAll(sql, inRange(start, end))) {
+    Json& code = row["hsn_code"];
+    bool missing =
+        code.is_null() || (code.is_string() && code.get_ref<const std::string&>().empty());
+    Json out = Json::object();
+    out["hsn_code"] = missing ? Json("MISSING_HSN") : std::move(code);
+    out["description"] = std::move(row["name"]);
+    if (byRate) out["gst_rate"] = std::move(row["gst_rate"]);
+    out["uom"] = std::move(row["uom"]);
+    out["quantity"] = std::move(row["quantity"]);
     out["total_value"] = twoDecimals(number(row, "total_value"));
     out["taxable_value"] = twoDecimals(number(row, "taxable_value"));
     out["cgst"] = twoDecimals(number(row, "half"));
@@ -152,7 +156,7 @@ Json buildGstr1Json(const Database& db, int month, int year, std::string_view gs
   long long total = docs["total"].get<long long>(), cancelled = docs["cancelled"].get<long long>();
   return {{"gstin", gstin},
           {"fp", formatReturnPeriod(month, year)},
-          {"b2cs", b2cs},
+          {"b2cs", std::move(b2cs)},
           {"hsn", {{"data", getHsnSummary(db, range.first, range.second)}}},
           {"doc",
            {{"docdet", Json::array({{{"doc_num", 1},

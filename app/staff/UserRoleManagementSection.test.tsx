@@ -90,7 +90,7 @@ describe('UserRoleManagementSection', () => {
       ['Ravi', '', 'error: Please fill all fields'],
       ['Ravi', '12a4', 'error: PIN must be exactly 4 digits'],
       ['Admin', '4321', 'error: Failed to add user. Username might already exist.'],
-      ['Ravi', '3333', 'error: Failed to add user. Username might already exist.'],
+      ['Ravi', '3333', 'error: PIN already in use'],
     ];
     for (const [username, pin, toast] of cases) {
       toasts = [];
@@ -118,7 +118,7 @@ describe('UserRoleManagementSection', () => {
     await changePin('Cashier', '5678');
     expect(toasts).toEqual([
       'error: PIN must be exactly 4 digits',
-      'error: Failed to update PIN',
+      'error: PIN already in use',
       'success: PIN updated successfully',
     ]);
     expect((await findUserByPin('5678'))?.username).toBe('Cashier');

@@ -7,9 +7,10 @@ import { PinPromptDialog } from './PinPromptDialog';
 import { type UserListRow, createUser, deleteUser, listUsers, updateUserPin, updateUserRole } from './users';
 import './staff.css';
 
-// The core's refusal of a PIN's form; every other failure has the section's own words.
-const pinFormError = 'PIN must be exactly 4 digits';
-const isPinFormError = (error: unknown) => error instanceof Error && error.message === pinFormError;
+// The core's refusals of a PIN, shown as they are; every other failure has the section's own words.
+const pinRefusals = ['PIN must be exactly 4 digits', 'PIN already in use'];
+const pinRefusal = (error: unknown) =>
+  error instanceof Error && pinRefusals.includes(error.message) ? error.message : undefined;
 
 const roleClass = (role: string) =>
   role === 'SUPERADMIN' ? 'user-role role-owner' : role === 'ADMIN' ? 'user-role role-admin' : 'user-role';
@@ -39,8 +40,7 @@ export function UserRoleManagementSection() {
       showToast('User added successfully', 'success');
       void reload();
     } catch (error) {
-      if (isPinFormError(error)) showToast(pinFormError, 'error');
-      else showToast('Failed to add user. Username might already exist.', 'error');
+      showToast(pinRefusal(error) ?? 'Failed to add user. Username might already exist.', 'error');
     }
   }
 
@@ -51,7 +51,7 @@ export function UserRoleManagementSection() {
       await updateUserPin(user.id, newPin);
       showToast('PIN updated successfully', 'success');
     } catch (error) {
-      showToast(isPinFormError(error) ? pinFormError : 'Failed to update PIN', 'error');
+      showToast(pinRefusal(error) ?? 'Failed to update PIN', 'error');
     }
   }
 

@@ -113,6 +113,8 @@ void registerStaffCommands(CommandRegistry& registry) {
   registry.add<SessionUserArgs>("users.findSessionUser", [](const SessionUserArgs& args) {
     return orNull(findSessionUser(getDatabase(), args.id, args.username, args.role));
   });
+
+  registry.add("users.pinHashInputs", [] { return pinHashInputs(getDatabase()); });
   registry.add("users.listUsers", [] { return listUsers(getDatabase()); });
   registry.add<CreateUserArgs>("users.createUser", [](const CreateUserArgs& args) {
     createUser(getDatabase(), args.username, args.pin, args.role);

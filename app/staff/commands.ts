@@ -1,5 +1,6 @@
 // The staff module's core commands: users, PIN checks and the owner's second factor.
 import { command, commandRunner } from '../core/commandMap';
+import type { Pbkdf2Input } from '../core/pagePlatform';
 
 export type Role = 'SUPERADMIN' | 'ADMIN' | 'CASHIER';
 
@@ -20,6 +21,7 @@ export interface UserListRow {
 }
 
 export const staffCommands = {
+  'users.pinHashInputs': command<Record<string, never>, Pbkdf2Input[]>(),
   'users.findUserByPin': command<{ pin: string }, SessionUser | null>(),
   'users.findSessionUser': command<{ id: number; username: string; role: string }, SessionUser | null>(),
   'users.listUsers': command<Record<string, never>, UserListRow[]>(),

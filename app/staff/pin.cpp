@@ -58,6 +58,28 @@ bool sameBytes(const Bytes& a, const Bytes& b) {
   return difference == 0;
 }
 
+struct StoredHash {
+  Bytes salt;
+  int iterations = 0;
+  Bytes digest;
+};
+
+// A value in the form hashPin writes, with rounds a check can afford; nothing otherwise.
+std::optional<StoredHash> storedHashOf(std::string_view stored) {
+  auto parts = partsOf(stored);
+  if (parts.size() != 4 || parts[0] != kScheme) return std::nullopt;
+  int iterations = 0;
+  auto [end, error] =
+      std::from_chars(parts[1].data(), parts[1].data() + parts[1].size(), iterations);
+  if (error != std::errc() || end != parts[1].data() + parts[1].size() || iterations < 1 ||
+      iterations > kMaxIterations)
+    return std::nullopt;
+  auto salt = bytesOfHex(parts[2]);
+  auto digest = bytesOfHex(parts[3]);
+  if (!salt || !digest || digest->empty()) return std::nullopt;
+  return StoredHash{std::move(*salt), iterations, std::move(*digest)};
+}
+
 }  // namespace
 
 bool isValidPin(std::string_view pin) {
@@ -78,18 +100,16 @@ std::string hashPin(std::string_view pin) {
 
 bool storedPinMatches(std::string_view stored, std::string_view pin) {
   if (stored.size() == 4) return stored == pin;
-  auto parts = partsOf(stored);
-  if (parts.size() != 4 || parts[0] != kScheme) return false;
-  int iterations = 0;
-  auto [end, error] =
-      std::from_chars(parts[1].data(), parts[1].data() + parts[1].size(), iterations);
-  if (error != std::errc() || end != parts[1].data() + parts[1].size() || iterations < 1 ||
-      iterations > kMaxIterations)
-    return false;
-  auto salt = bytesOfHex(parts[2]);
-  auto digest = bytesOfHex(parts[3]);
-  if (!salt || !digest || digest->empty()) return false;
-  return sameBytes(platform().pbkdf2Sha256(pin, *salt, iterations, digest->size()), *digest);
+  auto hash = storedHashOf(stored);
+  return hash &&
+         sameBytes(platform().pbkdf2Sha256(pin, hash->salt, hash->iterations, hash->digest.size()),
+                   hash->digest);
+}
+
+std::optional<PinHashInput> pinHashInputOf(std::string_view stored) {
+  auto hash = storedHashOf(stored);
+  if (!hash) return std::nullopt;
+  return PinHashInput{hexOf(hash->salt), hash->iterations, hash->digest.size()};
 }
 
 }  // namespace tw

@@ -1,5 +1,7 @@
 #pragma once
 // A user's PIN: its form, and the salted one-way form it is stored in.
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,7 +11,7 @@ inline constexpr std::string_view kPinFormError = "PIN must be exactly 4 digits"
 
 // Each check of a PIN against a hashed user costs this many rounds; a sign-in may check every
 // user, so the count is set by what a sign-in over the shop's users may take in the page
-// (bench/login.bench.mjs: eight hashed users within 150 ms, also on a busy machine).
+// (bench/login.bench.mjs: eight hashed users within 40 ms, also on a busy machine).
 inline constexpr int kPinHashIterations = 12000;
 static_assert(kPinHashIterations >= 10000, "fewer rounds make a stolen image's PINs cheap to find");
 
@@ -25,5 +27,15 @@ std::string hashPin(std::string_view pin);
 // A stored value of four characters is a plain PIN and matches by equality; otherwise it is a
 // hash in the form hashPin writes, checked with its own parameters. Anything else never matches.
 bool storedPinMatches(std::string_view stored, std::string_view pin);
+
+// What checking a PIN against a stored hash derives: its salt (in hex), rounds and digest
+// length. Nothing for a plain PIN or a value that never matches. The page's own PBKDF2 runs only
+// asynchronously, so it derives these ahead of a check.
+struct PinHashInput {
+  std::string salt;
+  int iterations = 0;
+  std::size_t length = 0;
+};
+std::optional<PinHashInput> pinHashInputOf(std::string_view stored);
 
 }  // namespace tw

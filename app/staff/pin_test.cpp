@@ -82,5 +82,23 @@ TEST_F(StoredPinTest, PlainAndHashedStoredPinsMatchOnlyTheirOwnDigits) {
   for (const auto& c : cases) EXPECT_EQ(storedPinMatches(c.stored, c.pin), c.matches) << c.stored;
 }
 
+TEST_F(StoredPinTest, AHashHandsOutWhatItsCheckDerivesAndNoOtherValueDoes) {
+  std::string salt(32, 'a');
+  std::string fewRounds = "pbkdf2-sha256$1000$" + salt + "$" +
+                          hexOf(platform.pbkdf2Sha256("4321", Bytes(16, 0xaa), 1000, 20));
+  auto input = pinHashInputOf(fewRounds);
+  ASSERT_TRUE(input);
+  EXPECT_EQ(input->salt, salt);
+  EXPECT_EQ(input->iterations, 1000);
+  EXPECT_EQ(input->length, 20u);
+  auto own = pinHashInputOf(hashPin("5678"));
+  ASSERT_TRUE(own);
+  EXPECT_EQ(own->iterations, kPinHashIterations);
+  EXPECT_EQ(own->length, 32u);
+  for (const char* stored : {"1111", "", "salt$hash", "pbkdf2-sha256$0$abab$abab",
+                             "pbkdf2-sha256$1000$zz$abab", "pbkdf2-sha256$1000$abab$"})
+    EXPECT_FALSE(pinHashInputOf(stored)) << stored;
+}
+
 }  // namespace
 }  // namespace tw

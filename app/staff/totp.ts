@@ -16,7 +16,8 @@ export async function verifyTotp(secret: string, code: string): Promise<boolean>
   return runStaffCommand('totp.verifyTotp', { secret, code });
 }
 
-// A PNG of 256 × 256 pixels with a margin of two modules.
+// A PNG of 256 × 256 pixels with a margin of two modules. The encoder floors modules × (width /
+// modules), which falls to 255 for most texts; half a pixel more keeps the picture at 256.
 export function qrCodeDataUrl(text: string): Promise<string> {
-  return QRCode.toDataURL(text, { width: 256, margin: 2, errorCorrectionLevel: 'M' });
+  return QRCode.toDataURL(text, { width: 256.5, margin: 2, errorCorrectionLevel: 'M' });
 }

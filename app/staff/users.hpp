@@ -1,6 +1,7 @@
 #pragma once
 // The shop's staff: the rows of `users`, their PINs and second-factor state. A stored PIN or
-// hash never leaves this unit; the second-factor secret leaves it only through getTotpSecret.
+// digest never leaves this unit (only a hash's salt and rounds, through pinHashInputs); the
+// second-factor secret leaves it only through getTotpSecret.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +23,10 @@ std::optional<Json> findUserByPin(const Database& db, std::string_view pin);
 // restored after a reload stands only then.
 std::optional<Json> findSessionUser(const Database& db, std::int64_t id, std::string_view username,
                                     std::string_view role);
+
+// {salt (hex), iterations, length} of each hashed stored PIN, lowest id first: what a check of a
+// PIN against every user derives.
+Json pinHashInputs(const Database& db);
 
 // {id, username, role, totp_enrolled} rows, roles in descending text order.
 Json listUsers(const Database& db);

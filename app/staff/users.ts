@@ -1,5 +1,6 @@
 // The users data access: every rule and statement is the core's; a stored PIN never reaches
 // the page.
+import { withPbkdf2Ahead } from '../core/pagePlatform';
 import { runStaffCommand } from './commands';
 import type { Role, SessionUser, UserListRow } from './commands';
 
@@ -17,8 +18,14 @@ export interface User {
   created_at: string;
 }
 
+// A check of a PIN against every user derives each user's hash with it: the browser's PBKDF2
+// derives them all ahead, side by side, and the core compares.
+function withPinHashedAhead<T>(pin: string, work: () => T): Promise<T> {
+  return withPbkdf2Ahead(pin, runStaffCommand('users.pinHashInputs'), work);
+}
+
 export async function findUserByPin(pin: string): Promise<SessionUser | undefined> {
-  return runStaffCommand('users.findUserByPin', { pin }) ?? undefined;
+  return (await withPinHashedAhead(pin, () => runStaffCommand('users.findUserByPin', { pin }))) ?? undefined;
 }
 
 // The user as stored now, when the row still has that id, name and role.
@@ -33,11 +40,11 @@ export async function listUsers(): Promise<UserListRow[]> {
 
 // Refuses "PIN must be exactly 4 digits", "PIN already in use" and a user name that exists.
 export async function createUser(username: string, pin: string, role: string): Promise<void> {
-  runStaffCommand('users.createUser', { username, pin, role });
+  await withPinHashedAhead(pin, () => runStaffCommand('users.createUser', { username, pin, role }));
 }
 
 export async function updateUserPin(id: number, pin: string): Promise<void> {
-  runStaffCommand('users.updateUserPin', { id, pin });
+  await withPinHashedAhead(pin, () => runStaffCommand('users.updateUserPin', { id, pin }));
 }
 
 // The owner's row is silently kept as it is by both.

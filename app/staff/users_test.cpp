@@ -65,6 +65,23 @@ TEST_F(UsersTest, DataThatAlreadySharesAPinSignsInTheLowestId) {
   EXPECT_EQ(signIn("2222")["username"], "Admin");
 }
 
+TEST_F(UsersTest, EachHashedUserHandsOutItsSaltAndRoundsInRowOrderButNotItsDigest) {
+  callCommand("users.createUser", {{"username", "Ravi"}, {"pin", "4321"}, {"role", "ADMIN"}});
+  callCommand("users.updateUserPin", {{"id", 3}, {"pin", "5103"}});
+  Json inputs = callCommand("users.pinHashInputs", Json::object());
+  // Owner and Admin keep their plain seeded PINs, which derive nothing.
+  ASSERT_EQ(inputs.size(), 2u);
+  const char* owners[] = {"Cashier", "Ravi"};
+  for (std::size_t i = 0; i < 2; ++i) {
+    std::string stored = storedPinOf(owners[i]);
+    std::string start = "pbkdf2-sha256$" + inputs[i]["iterations"].dump() + "$" +
+                        inputs[i]["salt"].get<std::string>() + "$";
+    EXPECT_TRUE(stored.starts_with(start)) << stored;
+    EXPECT_EQ(inputs[i]["length"], (stored.size() - start.size()) / 2);
+    EXPECT_EQ(inputs.dump().find(stored.substr(start.size())), std::string::npos);
+  }
+}
+
 TEST_F(UsersTest, ANewOrChangedPinMustBeFourDigitsThatNobodyElseHas) {
   callCommand("users.createUser", {{"username", "Ravi"}, {"pin", "4321"}, {"role", "CASHIER"}});
   std::int64_t ravi = idOf("Ravi");

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "host/extension/write_messages.hpp"
 #include "host/write_behind.hpp"
@@ -48,26 +49,60 @@ void finish(std::unique_ptr<PageCall> call, const char* error, const char* answe
   g_object_unref(answerValue);
 }
 
-// Writes the page's bytes into the descriptor the window sent; the failure text, or empty.
-std::string fill(const PageCall& call, WebKitUserMessage* reply) {
+// The descriptor the window sent with its reply, as our own copy; -1 with the failure text.
+int descriptorOf(WebKitUserMessage* reply, std::string& failure) {
   GUnixFDList* descriptors = webkit_user_message_get_fd_list(reply);
-  if (!descriptors || g_unix_fd_list_get_length(descriptors) != 1) return "no file to write into";
-  GError* error = nullptr;
-  const int fd = g_unix_fd_list_get(descriptors, 0, &error);  // our own copy
-  if (fd < 0) {
-    std::string text = error->message;
-    g_error_free(error);
-    return text;
+  if (!descriptors || g_unix_fd_list_get_length(descriptors) != 1) {
+    failure = "no file to write into";
+    return -1;
   }
-  gsize size = 0;
-  const auto* data = static_cast<const uint8_t*>(jsc_value_typed_array_get_data(call.bytes, &size));
-  std::string failure = size == call.length ? "" : "the bytes changed while they were saved";
-  if (int error = failure.empty() ? writeBehind(fd, data, size) : 0) failure = std::strerror(error);
-  ::close(fd);
-  return failure;
+  GError* error = nullptr;
+  const int fd = g_unix_fd_list_get(descriptors, 0, &error);
+  if (fd < 0) {
+    failure = error->message;
+    g_error_free(error);
+  }
+  return fd;
 }
 
 void onReply(GObject* source, GAsyncResult* result, gpointer data);
+void send(std::unique_ptr<PageCall> call, WebKitUserMessage* message);
+
+// A write in progress on its own thread, to be reported from the page's thread.
+struct Filling {
+  std::unique_ptr<PageCall> call;
+  guint64 write;
+  std::string failure;
+};
+
+// Writes the page's bytes into the descriptor the window sent, on a thread of its own, so that
+// the page's thread goes on meanwhile (the page leaves the array alone until the call is
+// answered); then tells the window, from the page's thread.
+void fill(std::unique_ptr<PageCall> call, WebKitUserMessage* reply, guint64 write) {
+  auto filling = std::make_unique<Filling>(Filling{std::move(call), write, {}});
+  const int fd = descriptorOf(reply, filling->failure);
+  gsize size = 0;
+  const auto* data =
+      static_cast<const uint8_t*>(jsc_value_typed_array_get_data(filling->call->bytes, &size));
+  if (fd >= 0 && size != filling->call->length)
+    filling->failure = "the bytes changed while they were saved";
+  std::thread([filling = filling.release(), fd, data, size] {
+    if (fd >= 0 && filling->failure.empty()) {
+      if (int error = writeBehind(fd, data, size)) filling->failure = std::strerror(error);
+    }
+    if (fd >= 0) ::close(fd);
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        +[](gpointer data) -> gboolean {
+          std::unique_ptr<Filling> done(static_cast<Filling*>(data));
+          send(std::move(done->call),
+               webkit_user_message_new(kWrittenMessage,
+                                       g_variant_new("(ts)", done->write, done->failure.c_str())));
+          return G_SOURCE_REMOVE;
+        },
+        filling, nullptr);
+  }).detach();
+}
 
 void send(std::unique_ptr<PageCall> call, WebKitUserMessage* message) {
   WebKitWebPage* page = webkit_web_extension_get_page(theExtension, call->page);
@@ -98,9 +133,7 @@ void onReply(GObject* source, GAsyncResult* result, gpointer data) {
   if (has(kFillReply, "(t)")) {
     guint64 write = 0;
     g_variant_get(parameters, "(t)", &write);
-    const std::string failure = fill(*call, reply);
-    send(std::move(call),
-         webkit_user_message_new(kWrittenMessage, g_variant_new("(ts)", write, failure.c_str())));
+    fill(std::move(call), reply, write);
   } else if (has(kAnswerReply, "(s)")) {
     g_variant_get(parameters, "(&s)", &text);
     finish(std::move(call), nullptr, text);

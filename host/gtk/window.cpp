@@ -83,8 +83,8 @@ class ScriptReply final : public WindowThreadReply {
   JSCContext* context_;
 };
 
-// The answer to a call sent as a request to the app's scheme: the value as JSON text, or the
-// error text with status 400.
+// The answer to a call sent as a request to the app's scheme: the value as JSON text (bytes as
+// they are), or the error text with status 400.
 class RequestReply final : public WindowThreadReply {
  public:
   explicit RequestReply(WebKitURISchemeRequest* request)
@@ -93,20 +93,34 @@ class RequestReply final : public WindowThreadReply {
 
  private:
   void deliver(const nlohmann::json& value, const std::optional<std::string>& error) override {
-    const std::string text = error ? *error : value.dump();
-    GBytes* bytes = g_bytes_new(text.data(), text.size());
+    const bool raw = !error && value.is_binary();
+    GBytes* bytes = raw ? bytesOf(value.get_binary()) : textBytes(error ? *error : value.dump());
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, text.size());
+    WebKitURISchemeResponse* response =
+        webkit_uri_scheme_response_new(stream, g_bytes_get_size(bytes));
     if (error) webkit_uri_scheme_response_set_status(response, 400, "Bad Request");
-    webkit_uri_scheme_response_set_content_type(
-        response, error ? "text/plain; charset=utf-8" : "application/json");
+    webkit_uri_scheme_response_set_content_type(response, error ? "text/plain; charset=utf-8"
+                                                          : raw ? "application/octet-stream"
+                                                                : "application/json");
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_append(headers, "Cache-Control", "no-store");
+    if (raw) soup_message_headers_append(headers, kBytesAnswerHeader, "1");
     webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
     webkit_uri_scheme_request_finish_with_response(request_, response);
     g_object_unref(response);
     g_object_unref(stream);
     g_bytes_unref(bytes);
+  }
+
+  static GBytes* textBytes(const std::string& text) {
+    return g_bytes_new(text.data(), text.size());
+  }
+  // The answer's own bytes, handed over without a copy.
+  static GBytes* bytesOf(const std::vector<uint8_t>& value) {
+    auto* kept = new std::vector<uint8_t>(value);
+    return g_bytes_new_with_free_func(
+        kept->data(), kept->size(),
+        +[](gpointer data) { delete static_cast<std::vector<uint8_t>*>(data); }, kept);
   }
 
   WebKitURISchemeRequest* request_;

@@ -1,0 +1,170 @@
+// The catalogue's screens in Chromium: the product form's picture panel in each of its states,
+// the list's thumbnails while a picture loads, and a goods receipt of a line received beyond
+// its order.
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { startPageServer } from '../scripts/serve-page.mjs';
+import { launchOfflineBrowser, onePixelPng, rewriteStoredImage, signIn, themeScreenshots } from './browser.mjs';
+import { storedValue, typeInto } from './typing.mjs';
+
+const screenshots = join(import.meta.dirname, '../build/screenshots');
+let page;
+let browser;
+let tab;
+
+// Opening the picture database waits while `window.holdPictures()` holds it, so that a read or
+// an upload stays in progress until `window.releasePictures()`.
+function gatePictures() {
+  let gate = Promise.resolve();
+  window.holdPictures = () => (gate = new Promise((resolve) => (window.releasePictures = resolve)));
+  const open = IDBFactory.prototype.open;
+  IDBFactory.prototype.open = function (name, version) {
+    const request = open.call(this, name, version);
+    if (name !== 'tillwick-images') return request;
+    const held = gate;
+    let handler = null;
+    Object.defineProperty(request, 'onsuccess', { set: (value) => (handler = value), get: () => handler });
+    request.addEventListener('success', (event) => void held.then(() => handler?.call(request, event)));
+    return request;
+  };
+}
+
+before(async () => {
+  page = await startPageServer();
+  browser = await launchOfflineBrowser();
+  mkdirSync(screenshots, { recursive: true });
+  tab = await browser.context.newPage();
+  await tab.addInitScript(gatePictures);
+  await tab.goto(page.url);
+  await signIn(tab, '1111');
+});
+
+after(async () => {
+  await browser?.close();
+  page?.server.close();
+});
+
+const panel = () => tab.locator('.product-image-panel');
+const toast = (text) => tab.locator('.toast', { hasText: text }).waitFor({ timeout: 10_000 });
+const shot = (name) => panel().screenshot({ path: join(screenshots, `${name}.png`), animations: 'disabled' });
+
+// The panel in light and dark, the whole form with it.
+const panelScreenshots = async (name) => {
+  await panel().scrollIntoViewIfNeeded();
+  await themeScreenshots(tab, join(screenshots, `picture-panel-${name}`));
+};
+
+test('the picture panel: no image, uploading, the picture with its remove button, and loading', async () => {
+  await tab.locator('.nav-item', { hasText: 'Inventory' }).click();
+  await tab.waitForSelector('.inventory-page');
+  await tab.getByRole('button', { name: 'New Item' }).click();
+
+  // No picture: the words and the faint icon, no remove button.
+  await panel().locator('.product-image-state', { hasText: 'No image' }).waitFor();
+  assert.equal(await panel().locator('.product-image-state svg').count(), 1);
+  assert.equal(await panel().getByTitle('Remove image').count(), 0);
+  await panelScreenshots('none');
+
+  // An upload in progress: the pill says so and takes no second click.
+  await tab.evaluate(() => void window.holdPictures());
+  await tab.setInputFiles('#product-image-input', { name: 'rice.png', mimeType: 'image/png', buffer: onePixelPng });
+  const pill = panel().locator('.product-image-upload');
+  await pill.filter({ hasText: 'Uploading…' }).waitFor();
+  assert.equal(await pill.isDisabled(), true);
+  await panelScreenshots('uploading');
+  await tab.evaluate(() => window.releasePictures());
+  await toast('Image uploaded');
+
+  // The picture: the round remove button at the top right, a white cross on a dark ground.
+  await panel().locator('img.product-image-picture').waitFor();
+  assert.equal(await pill.textContent(), ' Upload');
+  assert.equal(await pill.isDisabled(), false);
+  const remove = panel().getByTitle('Remove image');
+  const [box, cross, pillBox] = await Promise.all([panel().boundingBox(), remove.boundingBox(), pill.boundingBox()]);
+  assert.ok(box.width <= 200 && Math.abs(box.width - box.height) < 1, `square, at most 200 px: ${JSON.stringify(box)}`);
+  assert.ok(cross.x + cross.width > box.x + box.width - 16 && cross.y < box.y + 16, 'at the top right');
+  assert.equal(cross.width, cross.height);
+  assert.ok(Math.abs(pillBox.x + pillBox.width / 2 - (box.x + box.width / 2)) < 1, 'the pill centred');
+  assert.ok(pillBox.y + pillBox.height > box.y + box.height - 16, 'the pill at the bottom');
+  const look = await remove.evaluate((button) => {
+    const style = getComputedStyle(button);
+    return { radius: style.borderRadius, colour: style.color };
+  });
+  assert.deepEqual(look, { radius: '50%', colour: 'rgb(255, 255, 255)' });
+  await panelScreenshots('picture');
+
+  await typeInto(tab.locator('#product-name'), ['Basmati Rice']);
+  await typeInto(tab.locator('#product-selling-price'), ['Control+A', '95']);
+  await tab.getByRole('button', { name: 'Save Product' }).click();
+  await toast('Product added to inventory');
+  const row = tab.locator('.inventory-table tbody tr', { hasText: 'Basmati Rice' });
+  await row.locator('img.inventory-thumbnail').waitFor();
+
+  // While pictures load, the gallery's thumbnail is a grey 40 × 40 box and the form says so.
+  await tab.evaluate(() => void window.holdPictures());
+  await tab.getByTitle('Gallery View').click();
+  const pending = tab
+    .locator('.inventory-gallery-card', { hasText: 'Basmati Rice' })
+    .locator('.inventory-thumbnail-pending');
+  await pending.waitFor();
+  const grey = await pending.evaluate((box) => {
+    const style = getComputedStyle(box);
+    const probe = document.createElement('i');
+    probe.style.color = getComputedStyle(document.body).getPropertyValue('--surface-muted');
+    document.body.append(probe);
+    const muted = getComputedStyle(probe).color;
+    probe.remove();
+    return [box.offsetWidth, box.offsetHeight, style.borderRadius, style.backgroundColor === muted];
+  });
+  assert.deepEqual(grey, [40, 40, '6px', true]);
+  await tab.getByTitle('List View').click();
+  await row.getByTitle('Edit').click();
+  await panel().locator('.product-image-state', { hasText: 'Loading…' }).waitFor();
+  assert.equal(await panel().getByTitle('Remove image').count(), 0);
+  await panelScreenshots('loading');
+  await tab.evaluate(() => window.releasePictures());
+  await panel().locator('img.product-image-picture').waitFor();
+
+  // Removed: back to no image, and the product keeps no key.
+  const asked = new Promise((resolve) =>
+    tab.once('dialog', (dialog) => void dialog.accept().then(() => resolve(dialog.message()))),
+  );
+  await panel().getByTitle('Remove image').click();
+  assert.equal(await asked, 'Remove this product image?');
+  await toast('Image removed');
+  await panel().locator('.product-image-state', { hasText: 'No image' }).waitFor();
+  assert.equal(await panel().getByTitle('Remove image').count(), 0);
+  assert.equal(await storedValue(tab, "SELECT image_key FROM products WHERE name = 'Basmati Rice'", ''), '');
+  await shot('picture-panel-removed');
+  await tab.getByRole('button', { name: 'Cancel' }).click();
+});
+
+test('a goods receipt proposes nothing more for a line received in full or beyond', async () => {
+  await rewriteStoredImage(
+    tab,
+    `INSERT INTO suppliers (id, name, contact_person, phone) VALUES (1, 'Arun Foods', 'Arun', '9000000002');
+     INSERT INTO purchase_orders (id, supplier_id, status, total_amount) VALUES (1, 1, 'DRAFT', 900);
+     INSERT INTO po_items (po_id, product_id, quantity, purchase_price, received_quantity)
+       VALUES (1, 1, 5, 100, 7), (1, 2, 4, 100, 1);`,
+  );
+  await tab.reload();
+  await tab.locator('.nav-item', { hasText: 'Inventory' }).waitFor({ timeout: 20_000 });
+  await tab.locator('.nav-item', { hasText: 'Inventory' }).click();
+  await tab.getByRole('button', { name: 'Purchases' }).click();
+  await tab.getByRole('button', { name: 'GRN' }).click();
+  const now = tab.locator('.receipt-now');
+  await now.first().waitFor();
+  assert.deepEqual(await now.evaluateAll((fields) => fields.map((field) => field.value)), ['0', '3']);
+  await tab.getByRole('button', { name: 'Approve & Update Stock' }).click();
+  await toast('Inventory updated successfully');
+  assert.equal(
+    await storedValue(
+      tab,
+      "SELECT group_concat(received_quantity, ',') || '|' || (SELECT status FROM purchase_orders WHERE id = 1) FROM po_items",
+      '7,4|RECEIVED',
+    ),
+    '7,4|RECEIVED',
+  );
+});
