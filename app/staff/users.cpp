@@ -60,67 +60,68 @@ std::optional<Json> findSessionUser(const Database& db, std::int64_t id, std::st
       Json::array({id, username, role}));
   if (!row) return std::nullopt;
   return sessionUserOf(*row);
+}
 
-  Json pinHashInputs(const Database& db) {
-    Json inputs = Json::array();
-    for (const auto& row : db.queryAll("SELECT pin FROM users ORDER BY id")) {
-      auto input = pinHashInputOf(textOf(row.at("pin")));
-      if (input)
-        inputs.push_back(
-            {{"salt", input->salt}, {"iterations", input->iterations}, {"length", input->length}});
-    }
-    return inputs;
+Json pinHashInputs(const Database& db) {
+  Json inputs = Json::array();
+  for (const auto& row : db.queryAll("SELECT pin FROM users ORDER BY id")) {
+    auto input = pinHashInputOf(textOf(row.at("pin")));
+    if (input)
+      inputs.push_back(
+          {{"salt", input->salt}, {"iterations", input->iterations}, {"length", input->length}});
   }
+  return inputs;
+}
 
-  Json listUsers(const Database& db) {
-    return db.queryAll("SELECT id, username, role, totp_enrolled FROM users ORDER BY role DESC");
-  }
+Json listUsers(const Database& db) {
+  return db.queryAll("SELECT id, username, role, totp_enrolled FROM users ORDER BY role DESC");
+}
 
-  void createUser(const Database& db, std::string_view username, std::string_view pin,
-                  std::string_view role) {
-    requireKnownRole(role);
-    std::string stored = storedFormOfNewPin(db, pin, std::nullopt);
-    db.execute("INSERT INTO users (username, pin, role) VALUES (?, ?, ?)",
-               Json::array({username, stored, role}));
-  }
+void createUser(const Database& db, std::string_view username, std::string_view pin,
+                std::string_view role) {
+  requireKnownRole(role);
+  std::string stored = storedFormOfNewPin(db, pin, std::nullopt);
+  db.execute("INSERT INTO users (username, pin, role) VALUES (?, ?, ?)",
+             Json::array({username, stored, role}));
+}
 
-  void updateUserPin(const Database& db, std::int64_t id, std::string_view pin) {
-    std::string stored = storedFormOfNewPin(db, pin, id);
-    db.execute("UPDATE users SET pin = ?, needs_pin_reset = 0 WHERE id = ?",
-               Json::array({stored, id}));
-  }
+void updateUserPin(const Database& db, std::int64_t id, std::string_view pin) {
+  std::string stored = storedFormOfNewPin(db, pin, id);
+  db.execute("UPDATE users SET pin = ?, needs_pin_reset = 0 WHERE id = ?",
+             Json::array({stored, id}));
+}
 
-  void updateUserRole(const Database& db, std::int64_t id, std::string_view role) {
-    requireKnownRole(role);
-    db.execute("UPDATE users SET role = ? WHERE id = ? AND role != 'SUPERADMIN'",
-               Json::array({role, id}));
-  }
+void updateUserRole(const Database& db, std::int64_t id, std::string_view role) {
+  requireKnownRole(role);
+  db.execute("UPDATE users SET role = ? WHERE id = ? AND role != 'SUPERADMIN'",
+             Json::array({role, id}));
+}
 
-  void deleteUser(const Database& db, std::int64_t id) {
-    db.execute("DELETE FROM users WHERE id = ? AND role != 'SUPERADMIN'", Json::array({id}));
-  }
+void deleteUser(const Database& db, std::int64_t id) {
+  db.execute("DELETE FROM users WHERE id = ? AND role != 'SUPERADMIN'", Json::array({id}));
+}
 
-  bool isTotpEnrolled(const Database& db, std::int64_t id) {
-    auto row = db.queryOne("SELECT totp_enrolled = 1 AS enrolled FROM users WHERE id = ?",
-                           Json::array({id}));
-    return row && row->at("enrolled") == 1;
-  }
+bool isTotpEnrolled(const Database& db, std::int64_t id) {
+  auto row = db.queryOne("SELECT totp_enrolled = 1 AS enrolled FROM users WHERE id = ?",
+                         Json::array({id}));
+  return row && row->at("enrolled") == 1;
+}
 
-  void saveTotpSecret(const Database& db, std::int64_t id, std::string_view secret) {
-    db.execute("UPDATE users SET totp_secret = ? WHERE id = ?", Json::array({secret, id}));
-  }
+void saveTotpSecret(const Database& db, std::int64_t id, std::string_view secret) {
+  db.execute("UPDATE users SET totp_secret = ? WHERE id = ?", Json::array({secret, id}));
+}
 
-  void markTotpEnrolled(const Database& db, std::int64_t id, bool enrolled) {
-    db.execute("UPDATE users SET totp_enrolled = ? WHERE id = ?",
-               Json::array({enrolled ? 1 : 0, id}));
-  }
+void markTotpEnrolled(const Database& db, std::int64_t id, bool enrolled) {
+  db.execute("UPDATE users SET totp_enrolled = ? WHERE id = ?",
+             Json::array({enrolled ? 1 : 0, id}));
+}
 
-  std::optional<std::string> getTotpSecret(const Database& db, std::int64_t id) {
-    auto row = db.queryOne("SELECT totp_secret FROM users WHERE id = ?", Json::array({id}));
-    if (!row) return std::nullopt;
-    std::string secret = textOf(row->at("totp_secret"));
-    if (secret.empty()) return std::nullopt;
-    return secret;
-  }
+std::optional<std::string> getTotpSecret(const Database& db, std::int64_t id) {
+  auto row = db.queryOne("SELECT totp_secret FROM users WHERE id = ?", Json::array({id}));
+  if (!row) return std::nullopt;
+  std::string secret = textOf(row->at("totp_secret"));
+  if (secret.empty()) return std::nullopt;
+  return secret;
+}
 
 }  // namespace tw
