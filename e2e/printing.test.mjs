@@ -1,6 +1,7 @@
 // Pictures and receipts in Chromium through the test harness: a transparent PNG is stored as a
 // white-backed JPEG within 400 × 400, the upload limits refuse what they refuse, and a receipt
-// printed outside the desktop host goes through a hidden frame.
+// printed outside the desktop host goes through a hidden frame that opens its print dialog under
+// the page's policy.
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -91,9 +92,16 @@ test('the upload limits: 5 MB and an image type', async () => {
   ]);
 });
 
-test('a receipt printed outside the host goes through a hidden frame holding the bill', async () => {
+test('a receipt printed outside the host goes through a hidden frame holding the bill, which prints once', async () => {
   const { tab, lines } = await openHarness();
   const frame = await tab.evaluate(async () => {
+    // The frame's own print, counted as soon as the frame is in the document.
+    window.framePrints = 0;
+    new MutationObserver((changes) => {
+      for (const change of changes)
+        for (const node of change.addedNodes)
+          if (node instanceof HTMLIFrameElement) node.contentWindow.print = () => window.framePrints++;
+    }).observe(document.body, { childList: true });
     await window.harness.printReceipt({
       bill_number: 'BILL-00031',
       net_amount: 250,
@@ -113,7 +121,9 @@ test('a receipt printed outside the host goes through a hidden frame holding the
   assert.match(frame.text, /Bill No: BILL-00031/);
   assert.match(frame.text, /Tea <b>Gold<\/b>/);
   assert.equal(frame.scripts, 1);
-  assert.ok(!lines.some((line) => /pageerror|Refused/.test(line)), lines.join('\n'));
+  await tab.waitForFunction(() => window.framePrints > 0, null, { timeout: 10_000 });
+  assert.equal(await tab.evaluate(() => window.framePrints), 1);
+  assert.ok(!lines.some((line) => /pageerror|Refused|violates/.test(line)), lines.join('\n'));
 });
 
 test('the tax invoice is made under the page policy, its Unicode font and UPI code included', async () => {

@@ -1,4 +1,4 @@
-// A whole sale at the register on the built page, driven by keys and clicks as a cashier works.
+// Sales at the register on the built page, driven by keys and clicks as a cashier works.
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
@@ -7,13 +7,16 @@ import { startPageServer } from '../scripts/serve-page.mjs';
 import {
   launchOfflineBrowser,
   padEnter,
+  rewriteStoredImage,
   rupees,
   scan,
   signIn,
   sqliteRows,
   storedImage,
+  themeScreenshots,
   watchConsole,
 } from './browser.mjs';
+import { storedValue } from './typing.mjs';
 
 const screenshots = join(import.meta.dirname, '../build/screenshots');
 let page;
@@ -103,7 +106,7 @@ test('a cashier sells by scan, search, a supervised discount and a new customer;
   const [billNumber, net, gst, cash, change, customer] = bill.split('|');
   assert.equal(customer, 'Kavya Rao');
   assert.equal(Number(cash), 2000);
-  assert.deepEqual(shown, { payable: rupees(net), gst: rupees(gst, 2), change: `Change: ${rupees(change)}` });
+  assert.deepEqual(shown, { payable: rupees(net, 2), gst: rupees(gst, 2), change: `Change: ${rupees(change, 2)}` });
   const image = await storedImage(tab);
   assert.deepEqual(sqliteRows(image, 'SELECT COUNT(*) FROM bills'), ['1']);
   assert.deepEqual(sqliteRows(image, 'SELECT product_name, quantity, discount FROM bill_items ORDER BY id'), [
@@ -129,4 +132,72 @@ test('a cashier sells by scan, search, a supervised discount and a new customer;
     toasts.filter((toast) => /not found|Unrecognized/.test(toast)),
     [],
   );
+});
+
+// The register with the product of `values` (barcode, name, price, stock, GST, quick-add) in the catalogue.
+async function registerWith(values) {
+  const tab = await browser.context.newPage();
+  const lines = watchConsole(tab);
+  await tab.goto(page.url);
+  await signIn(tab, '3333', '.billing-layout');
+  await rewriteStoredImage(
+    tab,
+    'INSERT INTO products (barcode, name, category, purchase_price, mrp, selling_price, stock_quantity, gst_rate, is_quick_add) ' +
+      `VALUES (${values})`,
+  );
+  await tab.reload();
+  await tab.waitForSelector('.billing-layout', { timeout: 20_000 });
+  return { tab, lines };
+}
+
+test('the payable is shown to the paisa and is what the cashier can tender', async () => {
+  const { tab, lines } = await registerWith("'OIL-90', 'Mustard Oil 500ml', 'Grocery', 70, 110, 90, 20, 18, 0");
+  await tab.click('.search-input');
+  await tab.keyboard.type('Mustard', human);
+  await tab.locator('.search-results .register-list-row', { hasText: 'Mustard Oil' }).click();
+  await tab.waitForSelector('.cart-line');
+  assert.equal(await tab.textContent('.payable-value'), '₹106.20');
+  // A ₹0 tender of a ₹106.20 bill shows no change.
+  assert.equal(await tab.locator('.change-box').count(), 0);
+
+  await tab.click('.cash-tendered');
+  await tab.keyboard.type('106', human);
+  await tab.keyboard.press('Backspace');
+  await tab.keyboard.type('6.20', human);
+  assert.equal(await tab.textContent('.change-box'), 'Change: ₹0.00');
+  await themeScreenshots(tab, join(screenshots, 'register-paise'));
+  await tab.keyboard.press('Control+s');
+  await tab.waitForSelector('.last-bill-banner');
+  assert.equal(
+    await storedValue(tab, "SELECT net_amount || '|' || cash_received || '|' || change_amount FROM bills", '106.2|106.2|0.0'),
+    '106.2|106.2|0.0',
+  );
+  const toasts = await tab.$$eval('.toast', (all) => all.map((toast) => toast.textContent));
+  assert.ok(!toasts.includes('Insufficient cash received'), toasts.join('\n'));
+  assert.ok(!lines.some((line) => /pageerror/.test(line)), lines.join('\n'));
+});
+
+test('after the last 3 units are sold, the quick-add button and the search show stock 0 and an add is refused', async () => {
+  const { tab } = await registerWith("'LAMP-3', 'Desk Lamp', 'Electronics', 300, 600, 500, 3, 18, 1");
+  const button = tab.locator('.quick-add-btn', { hasText: 'Desk Lamp' });
+  assert.match(await button.textContent(), /Low: 3/);
+  for (let unit = 1; unit <= 3; unit++) {
+    await button.click();
+    await tab.waitForFunction((units) => document.querySelector('.cart-line .cart-qty')?.value === String(units), unit);
+  }
+  await tab.click('.payment-mode:has-text("Card")');
+  await tab.click('.generate-bill');
+  await tab.waitForSelector('.last-bill-banner');
+  await tab.waitForSelector('.quick-add-btn.out-of-stock:has-text("Desk Lamp")');
+  assert.match(await button.textContent(), /Out of Stock/);
+  assert.equal(await button.isDisabled(), true);
+
+  await tab.click('.search-input');
+  await tab.keyboard.type('Desk', human);
+  const row = tab.locator('.search-results .register-list-row', { hasText: 'Desk Lamp' });
+  assert.match(await row.textContent(), /Stock: 0/);
+  await row.click();
+  await tab.waitForSelector('.toast:has-text("Desk Lamp is completely out of stock!")');
+  assert.equal(await tab.locator('.cart-line').count(), 0);
+  assert.equal(await storedValue(tab, "SELECT stock_quantity FROM products WHERE barcode = 'LAMP-3'", '0'), '0');
 });

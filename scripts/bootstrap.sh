@@ -23,6 +23,7 @@ debian_packages=(
   sqlite3                 # inspecting saved images in tests
   fonts-noto-core         # the Unicode font the PDF invoice embeds
   poppler-utils           # reading the PDF invoice's text positions in tests
+  zbar-tools              # decoding a printed label's barcode in tests
   python3                 # reading exported CSV files back as a spreadsheet would, in tests
 )
 

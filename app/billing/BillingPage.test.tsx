@@ -363,7 +363,7 @@ describe('BillingPage saving', () => {
     const field = find<HTMLInputElement>('.cash-tendered');
     field.value = '500';
     await act(() => void field.dispatchEvent(new Event('input', { bubbles: true })));
-    expect(find('.change-box')?.textContent).toBe(`Change: ₹${81}`);
+    expect(find('.change-box')?.textContent).toBe('Change: ₹81.05');
     ctrl('s');
     ctrl('s');
     act(() => find<HTMLButtonElement>('.generate-bill').click());
@@ -388,5 +388,57 @@ describe('BillingPage saving', () => {
     await settle();
     expect(toasts.at(-1)?.message).toBe('Insufficient cash received');
     expect(await queryAll('SELECT id FROM bills')).toHaveLength(1);
+  });
+});
+
+describe('BillingPage suggestions', () => {
+  afterEach(() => {
+    vi.useRealTimers();
+    vi.unstubAllGlobals();
+  });
+
+  it('asks 400 ms after the last change of the lines, a quantity, price or discount change included', async () => {
+    const fetch = vi.fn(
+      async (_url: string, _init: RequestInit) => new Response(JSON.stringify({ recommendations: ['Socks'] })),
+    );
+    vi.stubGlobal('fetch', fetch);
+    SettingsStore.setState({
+      settings: { ...SettingsStore.getState().settings, ai_enabled: 'true', ai_endpoint: 'http://127.0.0.1:9/suggest' },
+    });
+    vi.useFakeTimers();
+    const cart = CartStore.getState();
+    act(() =>
+      cart.addItem({
+        product_id: 1,
+        product_name: 'Classic White T-Shirt',
+        barcode: tShirt,
+        barcode_format: 'EAN-13',
+        quantity: 1,
+        purchase_price: 200,
+        mrp: 499,
+        selling_price: 399,
+        discount: 0,
+        gst_rate: 5,
+        stock_quantity: 50,
+        image_key: null,
+      }),
+    );
+    for (const change of [
+      () => cart.updateQuantity(1, 2),
+      () => cart.updateSellingPrice(1, 450),
+      () => cart.updateDiscount(1, 10),
+    ]) {
+      await act(() => vi.advanceTimersByTimeAsync(300));
+      act(change);
+    }
+    await act(() => vi.advanceTimersByTimeAsync(399));
+    expect(fetch).not.toHaveBeenCalled();
+    await act(() => vi.advanceTimersByTimeAsync(1));
+    expect(fetch).toHaveBeenCalledTimes(1);
+    const [, request] = fetch.mock.calls[0];
+    expect(JSON.parse(String(request.body))).toEqual({
+      customer_id: 99,
+      recent_purchases: ['Classic White T-Shirt'],
+    });
   });
 });

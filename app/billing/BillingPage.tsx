@@ -18,6 +18,7 @@ import {
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { type Product, getAllProducts, getQuickAddProducts, searchProducts } from '../catalogue/productService';
 import { validateCoupon } from '../customers/couponService';
+import { planRedemption } from '../customers/loyaltyService';
 import { dialogIsOpen } from '../frame/Dialog';
 import { NumberField } from '../frame/NumberField';
 import { decimalOf } from '../frame/numberText';
@@ -66,6 +67,8 @@ function SummaryRow({ label, value, tone }: { label: string; value: string; tone
 export function BillingPage() {
   const { format } = useCurrency();
   const money = (amount: number) => format(amount, { legacyDecimals: 0 });
+  // What is paid and given back is shown to the paisa, so the amount on screen can be tendered.
+  const paise = (amount: number) => format(amount, { legacyDecimals: 2 });
   const cart = useStore(CartStore, (state) => state);
   const amounts = cart.getAmounts();
   const user = useStore(SessionStore, (state) => state.user);
@@ -92,10 +95,12 @@ export function BillingPage() {
   const scanTookEnter = useRef(false);
   const suggestionsTimer = useRef<ReturnType<typeof createProductSuggestions>>();
 
+  const loadQuickAdd = () => getQuickAddProducts().then(setQuickAdd, () => setQuickAdd([]));
+
   useEffect(() => {
     getActiveSalesmen().then(setSalesmen, () => setSalesmen([]));
     CartStore.getState().setCommissionPct(defaultCommissionPct());
-    getQuickAddProducts().then(setQuickAdd, () => setQuickAdd([]));
+    void loadQuickAdd();
     void CartStore.getState().loadRupeesPerPoint();
     searchBox.current?.focus();
     const timer = createProductSuggestions({ show: setSuggestions });
@@ -106,8 +111,14 @@ export function BillingPage() {
     };
   }, []);
 
-  const lineNames = cart.items.map((line) => line.product_name).join('\n');
-  useEffect(() => suggestionsTimer.current?.linesChanged(lineNames ? lineNames.split('\n') : []), [lineNames]);
+  // Every change of the lines restarts the timer: one added or removed, a quantity, price or discount.
+  const linesKey = JSON.stringify(
+    cart.items.map((line) => [line.product_name, line.quantity, line.selling_price, line.discount]),
+  );
+  useEffect(
+    () => suggestionsTimer.current?.linesChanged(CartStore.getState().items.map((line) => line.product_name)),
+    [linesKey],
+  );
 
   function focusSearch() {
     searchBox.current?.focus();
@@ -219,7 +230,6 @@ export function BillingPage() {
           state.couponCode,
           state.couponDiscount,
           state.pointsRedeemed,
-          state.getPointsDiscount(),
           state.sendWhatsapp ? 1 : 0,
           SessionStore.getState().user?.username ?? 'SYSTEM',
         );
@@ -240,6 +250,9 @@ export function BillingPage() {
         else showToast(`Bill ${bill.bill_number} saved successfully`, 'success');
       } finally {
         CartStore.getState().clearCartAfterSale(state.items);
+        // The sale lowered the stock: the buttons and any line still in the cart read it again.
+        void loadQuickAdd();
+        void CartStore.getState().rereadStock();
         setCashTendered('');
         setCoupon('');
         setResetKey((key) => key + 1);
@@ -289,18 +302,16 @@ export function BillingPage() {
     }
   }
 
-  function redeemPoints() {
-    if (balance < 100) {
-      showToast('Minimum 100 points required to redeem', 'error');
-      return;
+  async function redeemPoints() {
+    const { customer, getNetTotal, setPointsRedeemed } = CartStore.getState();
+    if (!customer) return;
+    try {
+      const { points } = await planRedemption(customer.id, getNetTotal());
+      setPointsRedeemed(points);
+      showToast(`Redeemed ${points} points!`, 'success');
+    } catch (error) {
+      showToast(error instanceof Error ? error.message : String(error), 'error');
     }
-    const points = Math.min(cart.customer?.loyalty_points ?? 0, balance, Math.floor(cart.getNetTotal() * 0.5));
-    if (points <= 0) {
-      showToast('Invalid redemption amount or net total too low', 'error');
-      return;
-    }
-    CartStore.getState().setPointsRedeemed(points);
-    showToast(`Redeemed ${points} points!`, 'success');
   }
 
   async function downloadPdf(billId: number) {
@@ -523,7 +534,7 @@ export function BillingPage() {
                 </button>
               </div>
             ) : (
-              <button class="btn btn-secondary btn-sm" onClick={redeemPoints}>
+              <button class="btn btn-secondary btn-sm" onClick={() => void redeemPoints()}>
                 Redeem Points
               </button>
             )}
@@ -550,7 +561,7 @@ export function BillingPage() {
           <div class="divider" />
           <div class="payable-row">
             <span class="payable-label">Payable</span>
-            <span class="payable-value">{money(amounts.payable)}</span>
+            <span class="payable-value">{paise(amounts.payable)}</span>
           </div>
         </div>
 
@@ -578,8 +589,8 @@ export function BillingPage() {
                 read={(text) => text}
                 onValue={setCashTendered}
               />
-              {cashTendered !== '' && tendered >= amounts.payable && (
-                <div class="change-box">Change: {money(cart.getChange(tendered))}</div>
+              {tendered >= amounts.payable && (
+                <div class="change-box">Change: {paise(cart.getChange(tendered))}</div>
               )}
             </>
           )}

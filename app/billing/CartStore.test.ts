@@ -94,7 +94,6 @@ describe('CartStore', () => {
       s.couponCode,
       s.couponDiscount,
       s.pointsRedeemed,
-      s.getPointsDiscount(),
     );
     expect(bill.gross_amount).toBe(s.getGrossTotal());
     expect(bill.gst_amount).toBe(s.getGstTotal());
@@ -180,12 +179,13 @@ describe('CartStore', () => {
     expect(cart().items).toEqual([]);
   });
 
-  it('reads the point value only when it is a number', async () => {
+  it('reads the point value as the amounts do, only when it begins with a number', async () => {
     const values: [string | null, number][] = [
       ['0.5', 0.5],
       ['abc', 0.5],
       ['', 0.5],
       ['1', 1],
+      ['0.75x', 0.75],
     ];
     for (const [stored, expected] of values) {
       await execute('INSERT OR REPLACE INTO loyalty_config (key, value) VALUES (?, ?)', ['rupees_per_point', stored]);

@@ -3,7 +3,8 @@
 // saved bill never differ.
 import { createStore } from 'zustand/vanilla';
 import type { BarcodeFormat } from '../catalogue/barcodes';
-import { queryOne } from '../database/query';
+import { getStoredLoyaltyNumber } from '../customers/loyaltyService';
+import { queryAll } from '../database/query';
 import { SettingsStore } from '../database/SettingsStore';
 import { computeBillAmounts } from './billService';
 import type { BillAmounts } from './records';
@@ -63,6 +64,8 @@ export interface CartActions {
   // Clears the cart for the next bill, keeping the units added after `sold` was taken from it
   // (a scan made while the sold bill was being stored).
   clearCartAfterSale(sold: readonly CartLine[]): void;
+  // Each line's stock as the catalogue now holds it (after a sale lowered it).
+  rereadStock(): Promise<void>;
   getGrossTotal(): number;
   getNetTotal(): number;
   getTotalDiscount(): number;
@@ -173,11 +176,8 @@ export const CartStore = createStore<CartState>()((set, get) => {
       set({ sendWhatsapp });
     },
     async loadRupeesPerPoint() {
-      const row = await queryOne<{ value: string | null }>(
-        "SELECT value FROM loyalty_config WHERE key = 'rupees_per_point' LIMIT 1",
-      );
-      const value = row?.value == null || row.value.trim() === '' ? Number.NaN : Number(row.value);
-      if (Number.isFinite(value)) set({ rupeesPerPoint: value });
+      const value = await getStoredLoyaltyNumber('rupees_per_point');
+      if (value !== null) set({ rupeesPerPoint: value });
     },
     setRupeesPerPoint(rupeesPerPoint) {
       set({ rupeesPerPoint });
@@ -203,6 +203,21 @@ export const CartStore = createStore<CartState>()((set, get) => {
       });
       get().clearCart();
       if (added.length > 0) set({ items: added });
+    },
+
+    async rereadStock() {
+      const ids = get().items.map((line) => line.product_id);
+      if (ids.length === 0) return;
+      const rows = await queryAll<{ id: number; stock_quantity: number }>(
+        `SELECT id, stock_quantity FROM products WHERE id IN (${ids.map(() => '?').join(', ')})`,
+        ids,
+      );
+      const stock = new Map(rows.map((row) => [row.id, row.stock_quantity]));
+      set({
+        items: get().items.map((line) =>
+          stock.has(line.product_id) ? { ...line, stock_quantity: stock.get(line.product_id)! } : line,
+        ),
+      });
     },
 
     getGrossTotal: () => amounts(get()).gross,

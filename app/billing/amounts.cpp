@@ -22,17 +22,14 @@ BillAmounts computeBillAmounts(const BillAmountsInput& input) {
     out.gst += gst;
   }
   double r = input.rupeesPerPoint;
-  out.pointsDiscount = input.pointsDiscount;
-  if (input.cartPointsRule)
+  if (input.hasCustomer && input.pointsRedeemed > 0)
     out.pointsDiscount =
-        input.hasCustomer ? std::min(static_cast<double>(input.pointsRedeemed) * r, out.net * 0.5)
-                          : 0;
-  if (input.pointsRedeemed > 0) {
-    if (out.pointsDiscount == 0 && !input.cartPointsRule)
-      out.pointsDiscount = static_cast<double>(input.pointsRedeemed) * r;
-    out.pointsDeducted = r > 0 ? std::min(input.pointsRedeemed,
-                                          static_cast<long long>(std::ceil(out.pointsDiscount / r)))
-                               : input.pointsRedeemed;
+        std::max(0.0, std::min(static_cast<double>(input.pointsRedeemed) * r, out.net * 0.5));
+  // Points that buy nothing (a net of 0, a point worth nothing) are not taken.
+  if (out.pointsDiscount > 0) {
+    out.pointsRedeemed = input.pointsRedeemed;
+    out.pointsDeducted = std::min(input.pointsRedeemed,
+                                  static_cast<long long>(std::ceil(out.pointsDiscount / r)));
   }
   // GST is always that of the line amounts: neither discount lowers it.
   out.payable = std::max(0.0, out.net - input.couponDiscount - out.pointsDiscount + out.gst);
@@ -43,7 +40,8 @@ BillAmounts computeBillAmounts(const BillAmountsInput& input) {
     double points = roundHalfUp(out.payable * input.pointsPerRupee * 1e6) / 1e6;
     // Converting a figure beyond whole points traps in the page's module; such a bill is
     // refused before it is saved.
-    if (std::abs(points) < 1e18) out.pointsEarned = static_cast<long long>(std::floor(points));
+    // A rate below 0 stored before rates were checked earns nothing rather than taking points.
+    if (points > 0 && points < 1e18) out.pointsEarned = static_cast<long long>(std::floor(points));
   }
   return out;
 }

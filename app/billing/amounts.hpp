@@ -18,11 +18,8 @@ struct AmountLine {
 struct BillAmountsInput {
   std::vector<AmountLine> lines;
   double couponDiscount = 0;
+  // Valued, with a customer, at their rupee value but at most half the net; without one, nothing.
   long long pointsRedeemed = 0;
-  double pointsDiscount = 0;  // as the cart computed it; 0 lets the point value decide
-  // The cart's own points value instead: with a customer, the points at their rupee value but
-  // at most half the net; without one, nothing.
-  bool cartPointsRule = false;
   double cashReceived = 0;
   bool hasCustomer = false;
   double rupeesPerPoint = 0.25;
@@ -42,11 +39,12 @@ struct BillAmounts {
   double net = 0;    // the line totals before GST
   double gst = 0;
   double pointsDiscount = 0;
-  long long pointsDeducted = 0;
+  long long pointsRedeemed = 0;  // the points asked, or none when they buy nothing
+  long long pointsDeducted = 0;  // none when the points are worth nothing
   double payable = 0;  // GST included, after the coupon and the points
   double totalDiscount = 0;
   double change = 0;
-  long long pointsEarned = 0;
+  long long pointsEarned = 0;  // never below 0
 };
 
 BillAmounts computeBillAmounts(const BillAmountsInput& input);

@@ -70,7 +70,7 @@ describe('billService', () => {
     const open = vi.spyOn(window, 'open').mockImplementation(() => null);
     await createBill([soap], null, '', 0, 'CASH', 200, 7, 'Asha');
     expect(open).not.toHaveBeenCalled();
-    await createBill([soap], null, '', 0, 'CASH', 200, 7, 'Asha', null, '', 0, 0, 0, 1, 'asha');
+    await createBill([soap], null, '', 0, 'CASH', 200, 7, 'Asha', null, '', 0, 0, 1, 'asha');
     expect(open).toHaveBeenCalledTimes(1);
     const [link, target] = open.mock.calls[0];
     expect(target).toBe('_blank');
@@ -87,7 +87,7 @@ describe('billService', () => {
       throw new Error('blocked');
     });
     vi.spyOn(console, 'warn').mockImplementation(() => {});
-    const bill = await createBill([soap], null, '', 0, 'UPI', 0, 7, 'Asha', null, '', 0, 0, 0, 1);
+    const bill = await createBill([soap], null, '', 0, 'UPI', 0, 7, 'Asha', null, '', 0, 0, 1);
     expect(bill.bill_number).toBe('BILL-00001');
     expect(await queryAll('SELECT id FROM bills')).toHaveLength(1);
     expect(await queryOne("SELECT action FROM audit_log WHERE action = 'CREATE_BILL'")).toBeDefined();

@@ -19,7 +19,6 @@ export async function createBill(
   couponCode = '',
   couponDiscount = 0,
   pointsRedeemed = 0,
-  pointsDiscount = 0,
   sendWhatsapp: 0 | 1 = 0,
   userName = 'SYSTEM',
 ): Promise<Bill> {
@@ -36,7 +35,6 @@ export async function createBill(
     couponCode,
     couponDiscount,
     pointsRedeemed,
-    pointsDiscount,
     sendWhatsapp,
     userName,
     receiptDate: new Date().toLocaleDateString(),

@@ -48,7 +48,7 @@ long long insertBill(const Database& db, const NewBill& in, const BillAmounts& a
       Json::array({optionalId(in.salesmanId), in.salesmanName, in.commissionPct, amounts.gross,
                    amounts.totalDiscount, amounts.gst, amounts.payable, in.paymentMode,
                    in.cashReceived, amounts.change, optionalId(in.customerId), in.customerName,
-                   amounts.pointsEarned, in.pointsRedeemed, amounts.pointsDiscount, couponId,
+                   amounts.pointsEarned, amounts.pointsRedeemed, amounts.pointsDiscount, couponId,
                    in.couponCode, in.couponDiscount, in.sendWhatsapp ? 1 : 0}));
   return row["id"].get<long long>();
 }
@@ -123,12 +123,10 @@ std::string storeName(const Database& db) {
 
 }  // namespace
 
-BillAmounts saleAmounts(const Database& db, const NewBill& bill, bool cartPointsRule) {
+BillAmounts saleAmounts(const Database& db, const NewBill& bill) {
   BillAmountsInput input{.lines = {},
                          .couponDiscount = bill.couponDiscount,
                          .pointsRedeemed = bill.pointsRedeemed,
-                         .pointsDiscount = bill.pointsDiscount,
-                         .cartPointsRule = cartPointsRule,
                          .cashReceived = bill.cashReceived,
                          .hasCustomer = bill.customerId.has_value()};
   for (const auto& line : bill.lines)
@@ -173,7 +171,7 @@ SavedBill createBill(const Database& db, const NewBill& in) {
         "Bill #" + saved.bill["bill_number"].get<std::string>() +
             " generated successfully. Total: " + money(saved.bill["net_amount"].get<double>(), 2) +
             ". Points Earned: " + std::to_string(amounts.pointsEarned) +
-            ", Redeemed: " + std::to_string(in.pointsRedeemed) + ".");
+            ", Redeemed: " + std::to_string(amounts.pointsRedeemed) + ".");
   });
   return saved;
 }

@@ -34,8 +34,7 @@ struct NewBill {
   std::optional<long long> couponId;
   std::string couponCode;
   double couponDiscount = 0;
-  long long pointsRedeemed = 0;
-  double pointsDiscount = 0;
+  long long pointsRedeemed = 0;  // valued by the amounts' rule, never by the caller
   bool sendWhatsapp = false;
   std::string userName = "SYSTEM";
   std::string receiptDate;  // today in the user's short date form, for the WhatsApp text
@@ -47,8 +46,7 @@ struct SavedBill {
 };
 
 // The sale's amounts at the configured point rates: what the cart shows and the bill stores.
-// With cartPointsRule the points are valued by the cart's rule (see BillAmountsInput).
-BillAmounts saleAmounts(const Database& db, const NewBill& bill, bool cartPointsRule = false);
+BillAmounts saleAmounts(const Database& db, const NewBill& bill);
 
 // Saves the bill and its effects in one transaction, then runs the best-effort follow-ups.
 SavedBill createBill(const Database& db, const NewBill& bill);

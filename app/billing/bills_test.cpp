@@ -57,20 +57,17 @@ TEST(ComputeBillAmounts, LinesDiscountsPointsAndChange) {
        0,
        0,
        375},
-      {"400 asked at 0.25 with the cart's 50 takes 200",
-       {.lines = {{1, 200, 200, 0, 0}},
-        .pointsRedeemed = 400,
-        .pointsDiscount = 50,
-        .hasCustomer = true},
-       200,
+      {"400 asked at 0.25 against a net of 100 are worth half the net and take 200",
+       {.lines = {{1, 100, 100, 0, 0}}, .pointsRedeemed = 400, .hasCustomer = true},
+       100,
        0,
-       150,
+       50,
        50,
        50,
        0,
        200,
-       150},
-      {"40 asked without a cart discount takes all 40",
+       50},
+      {"40 asked at 0.25 are worth 10 and take all 40",
        {.lines = {{1, 200, 200, 0, 0}}, .pointsRedeemed = 40, .hasCustomer = true},
        200,
        0,
@@ -80,20 +77,39 @@ TEST(ComputeBillAmounts, LinesDiscountsPointsAndChange) {
        0,
        40,
        190},
-      {"a point value of 0 takes the points asked",
+      {"a point value of 0 buys nothing and takes no points",
        {.lines = {{1, 200, 200, 0, 0}},
         .pointsRedeemed = 40,
-        .pointsDiscount = 5,
         .hasCustomer = true,
         .rupeesPerPoint = 0},
        200,
        0,
-       195,
-       5,
-       5,
+       200,
        0,
-       40,
-       195},
+       0,
+       0,
+       0,
+       200},
+      {"a net of 0 leaves the points asked untaken",
+       {.lines = {{1, 100, 100, 100, 18}}, .pointsRedeemed = 100, .hasCustomer = true},
+       0,
+       0,
+       0,
+       100,
+       0,
+       0,
+       0,
+       0},
+      {"a rate below 0 stored before rates were checked earns nothing",
+       {.lines = {{1, 100, 100, 0, 0}}, .hasCustomer = true, .pointsPerRupee = -1},
+       100,
+       0,
+       100,
+       0,
+       0,
+       0,
+       0,
+       0},
       {"a walk-in sale earns nothing",
        {.lines = {{1, 99.99, 99.99, 0, 0}}, .cashReceived = 50},
        99.99,
@@ -114,11 +130,8 @@ TEST(ComputeBillAmounts, LinesDiscountsPointsAndChange) {
        0,
        0,
        199},
-      {"the cart's rule: 1000 points at 0.25 against a net of 300 take half the net",
-       {.lines = {{1, 300, 300, 0, 0}},
-        .pointsRedeemed = 1000,
-        .cartPointsRule = true,
-        .hasCustomer = true},
+      {"1000 points at 0.25 against a net of 300 take half the net",
+       {.lines = {{1, 300, 300, 0, 0}}, .pointsRedeemed = 1000, .hasCustomer = true},
        300,
        0,
        150,
@@ -127,8 +140,8 @@ TEST(ComputeBillAmounts, LinesDiscountsPointsAndChange) {
        0,
        600,
        150},
-      {"the cart's rule values no points without a customer",
-       {.lines = {{1, 200, 200, 0, 0}}, .pointsRedeemed = 40, .cartPointsRule = true},
+      {"no points are valued without a customer",
+       {.lines = {{1, 200, 200, 0, 0}}, .pointsRedeemed = 40},
        200,
        0,
        200,
@@ -292,22 +305,44 @@ TEST_F(BillsTest, ACustomerSaleBooksEarnedAndRedeemedPointsBesideTheColumns) {
   db().execute("UPDATE customers SET loyalty_points = 500 WHERE id = ?", Json::array({asha}));
   Json bill = create(sale({{"customerId", asha},
                            {"customerName", "Asha"},
-                           {"pointsRedeemed", 400},
-                           {"pointsDiscount", 50}}))["bill"];
-  // 1027.6 - 50 = 977.6 payable.
-  EXPECT_DOUBLE_EQ(bill["net_amount"].get<double>(), 977.6);
-  EXPECT_EQ(bill["points_earned"], 977);
+                           {"pointsRedeemed", 400}}))["bill"];
+  // 400 points at 0.25 are worth 100: 1027.6 - 100 = 927.6 payable.
+  EXPECT_DOUBLE_EQ(bill["net_amount"].get<double>(), 927.6);
+  EXPECT_EQ(bill["points_earned"], 927);
   EXPECT_EQ(bill["points_redeemed"], 400);
-  EXPECT_EQ(bill["points_discount"], 50.0);
+  EXPECT_EQ(bill["points_discount"], 100.0);
   EXPECT_EQ(ledger(asha), Json::parse(R"([
-      {"bill_id": 1, "type": "EARN", "points": 977, "note": "Purchase ₹977.60 → +977 pts"},
-      {"bill_id": 1, "type": "REDEEM", "points": -200, "note": "Redeemed 200 pts → ₹50.00 discount"}])"));
+      {"bill_id": 1, "type": "EARN", "points": 927, "note": "Purchase ₹927.60 → +927 pts"},
+      {"bill_id": 1, "type": "REDEEM", "points": -400, "note": "Redeemed 400 pts → ₹100.00 discount"}])"));
   Json after = customer(asha);
-  EXPECT_EQ(after["loyalty_points"], 500 + 977 - 200);
-  EXPECT_DOUBLE_EQ(after["total_spent"].get<double>(), 977.6);
+  EXPECT_EQ(after["loyalty_points"], 500 + 927 - 400);
+  EXPECT_DOUBLE_EQ(after["total_spent"].get<double>(), 927.6);
   EXPECT_EQ(after["visit_count"], 1);
   EXPECT_EQ(after["last_visit"], "2026-03-04 20:00:00");
   EXPECT_EQ(after["loyalty_tier"], "Bronze");
+}
+
+TEST_F(BillsTest, PointsThatBuyNothingAndARateBelowZeroLeaveTheCustomersPoints) {
+  long long asha = addCustomer("Asha", "9876543210");
+  db().execute("UPDATE customers SET loyalty_points = 500 WHERE id = ?", Json::array({asha}));
+  // Points asked on a fuller cart, then every line's discount raised to its price.
+  Json args = sale({{"customerId", asha}, {"customerName", "Asha"}, {"pointsRedeemed", 100}});
+  for (auto& line : args["lines"]) line["discount"] = line["selling_price"];
+  Json bill = create(args)["bill"];
+  EXPECT_EQ(bill["net_amount"], 0.0);
+  EXPECT_EQ(bill["points_redeemed"], 0);
+  EXPECT_EQ(bill["points_discount"], 0.0);
+  EXPECT_EQ(ledger(asha), Json::array());
+  EXPECT_EQ(customer(asha)["loyalty_points"], 500);
+
+  // A rate written before rates were checked.
+  db().execute("UPDATE loyalty_config SET value = '-1' WHERE key = 'points_per_rupee'");
+  bill = create(sale({{"customerId", asha}, {"customerName", "Asha"}}))["bill"];
+  EXPECT_DOUBLE_EQ(bill["net_amount"].get<double>(), 1027.6);
+  EXPECT_EQ(bill["points_earned"], 0);
+  EXPECT_EQ(ledger(asha), Json::array());
+  EXPECT_EQ(customer(asha)["loyalty_points"], 500);
+  EXPECT_EQ(customer(asha)["visit_count"], 2);
 }
 
 TEST_F(BillsTest, ACouponAboveTheBillPaysNothingButCountsTheVisitAndTheUse) {

@@ -33,7 +33,6 @@ void from_json(const Json& json, NewBill& bill) {
   optionalField(json, "couponCode", bill.couponCode);
   optionalField(json, "couponDiscount", bill.couponDiscount);
   optionalField(json, "pointsRedeemed", bill.pointsRedeemed);
-  optionalField(json, "pointsDiscount", bill.pointsDiscount);
   long long sendWhatsapp = 0;
   optionalField(json, "sendWhatsapp", sendWhatsapp);
   bill.sendWhatsapp = sendWhatsapp != 0;
@@ -46,17 +45,14 @@ namespace {
 // The part of a sale its amounts depend on, as the cart sends it.
 struct AmountsArgs {
   NewBill sale;
-  bool cartPointsRule = false;  // no points discount given: the cart's rule values them
 };
 void from_json(const Json& json, AmountsArgs& args) {
   auto& sale = args.sale;
   field(json, "lines", sale.lines);
   optionalField(json, "couponDiscount", sale.couponDiscount);
   optionalField(json, "pointsRedeemed", sale.pointsRedeemed);
-  optionalField(json, "pointsDiscount", sale.pointsDiscount);
   optionalField(json, "cashReceived", sale.cashReceived);
   optionalField(json, "customerId", sale.customerId);
-  args.cartPointsRule = !json.contains("pointsDiscount");
 }
 
 struct BillIdArgs {
@@ -109,6 +105,7 @@ Json amountsJson(const BillAmounts& amounts) {
           {"lineDiscount", amounts.gross - amounts.net},
           {"gst", amounts.gst},
           {"pointsDiscount", amounts.pointsDiscount},
+          {"pointsRedeemed", amounts.pointsRedeemed},
           {"pointsDeducted", amounts.pointsDeducted},
           {"payable", amounts.payable},
           {"totalDiscount", amounts.totalDiscount},
@@ -127,7 +124,7 @@ void registerBillingCommands(CommandRegistry& registry) {
   registry.add<BillIdArgs>("bills.void",
                            [](const BillIdArgs& args) { voidBill(getDatabase(), args.billId); });
   registry.add<AmountsArgs>("bills.computeAmounts", [](const AmountsArgs& args) {
-    return amountsJson(saleAmounts(getDatabase(), args.sale, args.cartPointsRule));
+    return amountsJson(saleAmounts(getDatabase(), args.sale));
   });
 
   registry.add<IdArgs>("bills.getBillById",

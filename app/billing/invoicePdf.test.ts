@@ -127,6 +127,19 @@ describe('generateInvoicePdf', { timeout: 30_000 }, () => {
     expect(texts).toContain('CARD');
   });
 
+  it('splits the GST into halves that add up to it, and shows the GST line with paise', async () => {
+    // 133 at 15 %: 19.95 of GST, whose halves are 9.97 and 9.98.
+    const taxed = { ...line(1), quantity: 1, selling_price: 133, discount: 0, gst_rate: 15, gst_amount: 19.95, total: 133 };
+    const plainBill = { ...bill, coupon_code: '', coupon_discount: 0, points_discount: 0, total_discount: 0 };
+    const all = words(await generateInvoicePdf({ ...plainBill, gst_amount: 19.95, net_amount: 152.95 }, [taxed]), 'gst');
+    const texts = all.map((word) => word.text);
+    expect(texts).toContain('+Rs.19.95');
+    // The breakdown's row: the second 15% on the page, after the item row's.
+    const rate = find(all, '15%')[1];
+    const row = all.filter((word) => Math.abs(word.top - rate.top) < 1);
+    expect(row.map((word) => word.text)).toEqual(['15%', 'Rs.133.00', 'Rs.9.97', 'Rs.9.98', 'Rs.19.95']);
+  });
+
   it('puts the UPI code 40 mm wide on the page, or leaves it out without a UPI id', async () => {
     const images = (pdf: Uint8Array, name: string) => {
       const file = join(folder, `${name}.pdf`);
@@ -149,8 +162,9 @@ describe('generateInvoicePdf', { timeout: 30_000 }, () => {
 
 describe('invoice parts', () => {
   it.each([
-    ['green mart@upi', 'HVQ Green Mart', 99.5, 'upi://pay?pa=green%20mart%40upi&pn=HVQ%20Green%20Mart&am=100&cu=INR'],
-    ['shop@okbank', 'A&B', 99.49, 'upi://pay?pa=shop%40okbank&pn=A%26B&am=99&cu=INR'],
+    ['green mart@upi', 'HVQ Green Mart', 99.5, 'upi://pay?pa=green%20mart%40upi&pn=HVQ%20Green%20Mart&am=99.50&cu=INR'],
+    ['shop@okbank', 'A&B', 443.95, 'upi://pay?pa=shop%40okbank&pn=A%26B&am=443.95&cu=INR'],
+    ['shop@okbank', 'A&B', 1000, 'upi://pay?pa=shop%40okbank&pn=A%26B&am=1000.00&cu=INR'],
   ])('pays %s at %s %d', (upi, store, amount, link) => expect(upiPayLink(upi, store, amount)).toBe(link));
 
   it('cuts names longer than 30 characters', () => {

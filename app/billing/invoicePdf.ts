@@ -4,6 +4,7 @@ import type { jsPDF } from 'jspdf';
 import QRCode from 'qrcode';
 import { queryOne } from '../database/query';
 import { convertForDisplay, currencyReportHeader, formatCurrencyForPdf } from '../frame/CurrencyStore';
+import { splitGst } from '../reports/gstService';
 import { drawText, embedUnicodeFont, needsUnicodeFont, type TextStyle } from './pdfText';
 import type { Bill, BillItem } from './records';
 
@@ -58,7 +59,9 @@ const columns: Column[] = [
 
 export function upiPayLink(upiId: string, storeName: string, netAmount: number): string {
   const encode = encodeURIComponent;
-  return `upi://pay?pa=${encode(upiId)}&pn=${encode(storeName)}&am=${Math.round(netAmount)}&cu=INR`;
+  // The payable to the paisa: a whole-rupee amount would ask for less or more than the bill.
+  const amount = (Math.round(netAmount * 100) / 100).toFixed(2);
+  return `upi://pay?pa=${encode(upiId)}&pn=${encode(storeName)}&am=${amount}&cu=INR`;
 }
 
 export interface TaxRow {
@@ -209,7 +212,7 @@ export async function generateInvoicePdf(bill: InvoiceBill, items: InvoiceItem[]
   if (itemDiscount > 0.005) totals.push(['Item Discount', '-' + formatCurrencyForPdf(itemDiscount)]);
   if (bill.coupon_code) totals.push([`Coupon (${bill.coupon_code})`, '-' + formatCurrencyForPdf(bill.coupon_discount)]);
   if (bill.points_discount > 0) totals.push(['Points Disc.', '-' + formatCurrencyForPdf(bill.points_discount)]);
-  if (bill.gst_amount > 0) totals.push(['GST', '+' + formatCurrencyForPdf(bill.gst_amount)]);
+  if (bill.gst_amount > 0) totals.push(['GST', '+' + formatCurrencyForPdf(bill.gst_amount, { legacyDecimals: 2 })]);
   page.room(4 + totals.length * 5 + 2);
   page.rule();
   page.y += 4;
@@ -244,10 +247,11 @@ export async function generateInvoicePdf(bill: InvoiceBill, items: InvoiceItem[]
   page.y += 5;
   const taxMoney = (amount: number) => formatCurrencyForPdf(amount, { legacyDecimals: 2 });
   for (const row of breakdown) {
+    const { cgst, sgst } = splitGst(row.gst);
     page.text(`${row.rate}%`, 15, { size: 8 });
     page.text(taxMoney(row.taxable), 55, { size: 8, align: 'right' });
-    page.text(taxMoney(row.gst / 2), 85, { size: 8, align: 'right' });
-    page.text(taxMoney(row.gst / 2), 115, { size: 8, align: 'right' });
+    page.text(taxMoney(cgst), 85, { size: 8, align: 'right' });
+    page.text(taxMoney(sgst), 115, { size: 8, align: 'right' });
     page.text(taxMoney(row.gst), 145, { size: 8, align: 'right' });
     page.y += 5;
   }

@@ -71,8 +71,8 @@ export interface NewBill {
   couponId?: number | null;
   couponCode?: string;
   couponDiscount?: number;
+  // Valued by the core, as the cart shows them.
   pointsRedeemed?: number;
-  pointsDiscount?: number;
   sendWhatsapp?: 0 | 1;
   userName?: string;
   receiptDate?: string;
@@ -80,7 +80,7 @@ export interface NewBill {
 
 // The part of a sale its amounts depend on.
 export type AmountsRequest = Pick<NewBill, 'lines'> &
-  Partial<Pick<NewBill, 'couponDiscount' | 'pointsRedeemed' | 'pointsDiscount' | 'cashReceived' | 'customerId'>>;
+  Partial<Pick<NewBill, 'couponDiscount' | 'pointsRedeemed' | 'cashReceived' | 'customerId'>>;
 
 // A sale's amounts, the same for the cart's totals and the saved bill.
 export interface BillAmounts {
@@ -91,6 +91,7 @@ export interface BillAmounts {
   lineDiscount: number; // gross − net: the gap between the MRP and the line amounts
   gst: number;
   pointsDiscount: number;
+  pointsRedeemed: number; // the points asked, or 0 when they buy nothing
   pointsDeducted: number;
   payable: number;
   totalDiscount: number;

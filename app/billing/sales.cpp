@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "app/core/numbers.hpp"
 #include "app/core/platform.hpp"
 #include "app/core/text.hpp"
 #include "app/core/time_text.hpp"
@@ -166,11 +167,11 @@ Json getGSTSummaryForPeriod(const Database& db, std::string_view start, std::str
       "GROUP BY i.gst_rate ORDER BY i.gst_rate",
       dayParams(start, end));
   // Every bill counts as intra-state here; the state-aware split is the GST returns'.
-  double gst = numberOf(totals, "gst");
+  GstHalves halves = splitGst(numberOf(totals, "gst"));
   return {{"taxable", totals["taxable"]},
           {"gst", totals["gst"]},
-          {"cgst", gst / 2},
-          {"sgst", gst / 2},
+          {"cgst", halves.cgst},
+          {"sgst", halves.sgst},
           {"igst", 0},
           {"net", totals["net"]},
           {"breakdown", breakdown}};

@@ -81,7 +81,7 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
               <RefreshCw size={14} />
             </button>
           </div>
-          {form.barcode && <BarcodeView value={form.barcode} format={format} height={8} scale={1} />}
+          {form.barcode && <BarcodeView value={form.barcode} format={format} />}
         </div>
         <div class="input-group">
           <span class="input-label">Barcode Format</span>

@@ -10,6 +10,14 @@
 
 namespace tw {
 
+double twoDecimals(double value) { return roundHalfUp(value * 100) / 100; }
+
+GstHalves splitGst(double gst) {
+  double total = twoDecimals(gst);
+  double cgst = twoDecimals(total / 2);
+  return {cgst, twoDecimals(total - cgst)};
+}
+
 std::string jsNumberText(double value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";

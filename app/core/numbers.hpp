@@ -10,6 +10,17 @@ std::string jsNumberText(double value);
 // Math.round(): halves go up, towards positive infinity (-2.5 becomes -2).
 double roundHalfUp(double value);
 
+// round(x × 100) / 100 with halves up: an amount to paise.
+double twoDecimals(double value);
+
+// A GST amount split into CGST and SGST: CGST is half of the GST (to paise) rounded to paise,
+// SGST the rest, so the two always add up to the GST.
+struct GstHalves {
+  double cgst;
+  double sgst;
+};
+GstHalves splitGst(double gst);
+
 // Number.prototype.toFixed(digits) for 0 <= digits <= 20: the exact binary value rounded,
 // ties to the larger magnitude ("1.005" is below the tie and gives "1.00").
 std::string toFixed(double value, int digits);

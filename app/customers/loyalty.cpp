@@ -70,10 +70,14 @@ double loyaltyFallback(std::string_view key) {
   throw std::logic_error("not a loyalty key: " + std::string(key));
 }
 
-double getLoyaltyNumber(const Database& db, std::string_view key, double fallback) {
+std::optional<double> storedLoyaltyNumber(const Database& db, std::string_view key) {
   auto row = db.queryOne("SELECT value FROM loyalty_config WHERE key = ?", Json::array({key}));
-  if (!row || !(*row)["value"].is_string()) return fallback;
-  return leadingNumber((*row)["value"].get<std::string>()).value_or(fallback);
+  if (!row || !(*row)["value"].is_string()) return std::nullopt;
+  return leadingNumber((*row)["value"].get<std::string>());
+}
+
+double getLoyaltyNumber(const Database& db, std::string_view key, double fallback) {
+  return storedLoyaltyNumber(db, key).value_or(fallback);
 }
 
 Json getLoyaltyConfig(const Database& db) {
@@ -95,10 +99,13 @@ Json getLoyaltyConfig(const Database& db) {
 
 void updateLoyaltyConfig(const Database& db, const std::vector<LoyaltyConfigEntry>& entries) {
   for (const auto& entry : entries) {
-    if (entry.key != "rupees_per_point") continue;
     auto value = leadingNumber(entry.value);
     // Redemption divides by the point value; 0 or less would give points away.
-    if (value && *value <= 0) throw UserError("Point value must be greater than 0");
+    if (entry.key == "rupees_per_point" && value && *value <= 0)
+      throw UserError("Point value must be greater than 0");
+    // A rate below 0, or one read as the fallback, would earn what the shop never set.
+    if (entry.key == "points_per_rupee" && !(value && *value >= 0))
+      throw UserError("Points per rupee must be a number of 0 or more");
   }
   for (const auto& entry : entries) {
     bool known = false;

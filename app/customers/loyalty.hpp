@@ -34,6 +34,8 @@ inline constexpr std::array<LoyaltyKey, 8> kLoyaltyConfigKeys = {{
 // is 0.25); nothing when the text does not begin with one.
 std::optional<double> leadingNumber(std::string_view text);
 
+// One stored number as the readers take it; nothing for a missing row or one that is no number.
+std::optional<double> storedLoyaltyNumber(const Database& db, std::string_view key);
 // One configured number, or the fallback.
 double getLoyaltyNumber(const Database& db, std::string_view key, double fallback);
 // The fallback of one of the eight keys.

@@ -76,6 +76,8 @@ type DateRange = { firstDate: string; lastDate: string };
 export const loyaltyCommands = {
   'loyalty.getConfig': command<NoArgs, LoyaltyConfig>(),
   'loyalty.updateConfig': command<{ entries: { key: string; value: string | number }[] }, null>(),
+  // One stored number as every reader of the core takes it; null for none.
+  'loyalty.getStoredNumber': command<{ key: string }, number | null>(),
   'loyalty.getPointsBalance': command<{ customerId: number }, number>(),
   // The points a cart may redeem and their discount; refused with the register's message.
   'loyalty.planRedemption': command<

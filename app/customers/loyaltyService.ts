@@ -38,6 +38,9 @@ export async function updateLoyaltyConfig(entries: Record<string, string | numbe
   });
 }
 
+// The stored value as the core's amounts read it ("0.5x" is 0.5), or null when there is none.
+export const getStoredLoyaltyNumber = async (key: (typeof loyaltyConfigKeys)[number]) =>
+  runLoyaltyCommand('loyalty.getStoredNumber', { key });
 export const getPointsBalance = async (customerId: number) =>
   runLoyaltyCommand('loyalty.getPointsBalance', { customerId });
 // The cart's total before tax and before the coupon.

@@ -71,6 +71,11 @@ void from_json(const Json& json, UpdateCouponArgs& args) {
   optionalField(fields, "is_active", c.isActive);
 }
 
+struct KeyArgs {
+  std::string key;
+};
+void from_json(const Json& json, KeyArgs& args) { field(json, "key", args.key); }
+
 struct RedemptionArgs {
   long long customerId = 0;
   double totalBeforeTax = 0;
@@ -100,6 +105,10 @@ void registerLoyaltyCommands(CommandRegistry& registry) {
     std::vector<LoyaltyConfigEntry> entries;
     for (const auto& entry : args.entries) entries.push_back({entry.key, entry.value.text});
     updateLoyaltyConfig(getDatabase(), entries);
+  });
+  registry.add<KeyArgs>("loyalty.getStoredNumber", [](const KeyArgs& args) {
+    auto value = storedLoyaltyNumber(getDatabase(), args.key);
+    return value ? Json(*value) : Json(nullptr);
   });
   registry.add<CustomerIdArgs>("loyalty.getPointsBalance", [](const CustomerIdArgs& args) {
     return getPointsBalance(getDatabase(), args.customerId);

@@ -13,10 +13,12 @@ import './labels.css';
 const searchDelayMs = 300;
 
 export async function printBatch() {
+  const jobs = LabelPrintQueueStore.getState();
+  // The visible queue is emptied only after the run: a second press would print it all again.
+  if (jobs.isPrinting) return;
   const { printQueue, clearQueue } = LabelSettingsStore.getState();
   const total = printQueue.reduce((sum, item) => sum + item.quantity, 0);
   showToast(`Printing ${total} labels...`, 'info');
-  const jobs = LabelPrintQueueStore.getState();
   for (const item of printQueue) {
     jobs.enqueue({
       productId: String(item.productId),
@@ -39,6 +41,7 @@ export async function printBatch() {
 
 export function BulkLabelPrintPage() {
   const queue = useStore(LabelSettingsStore, (state) => state.printQueue);
+  const printing = useStore(LabelPrintQueueStore, (state) => state.isPrinting);
   const [searchText, setSearchText] = useState('');
   const [results, setResults] = useState<Product[]>([]);
   const [loading, setLoading] = useState(false);
@@ -140,7 +143,7 @@ export function BulkLabelPrintPage() {
                   {queue.map((item) => (
                     <tr key={item.productId}>
                       <td>
-                        <div class="bulk-labels-name">{item.name}</div>
+                        <div class="bulk-labels-queue-name">{item.name}</div>
                         <div class="bulk-labels-sub">{item.barcode || item.sku || 'N/A'}</div>
                       </td>
                       <td>
@@ -172,7 +175,11 @@ export function BulkLabelPrintPage() {
             <button class="btn btn-secondary" disabled={queue.length === 0} onClick={clearQueue}>
               Clear Queue
             </button>
-            <button class="btn btn-primary" disabled={queue.length === 0} onClick={() => void printBatch()}>
+            <button
+              class="btn btn-primary"
+              disabled={queue.length === 0 || printing}
+              onClick={() => void printBatch()}
+            >
               <Printer size={14} /> Print Batch ({total} labels)
             </button>
           </div>

@@ -28,7 +28,7 @@ export function LabelPrintSettingsPage() {
           <p class="page-subtitle">Configure printer hardware and label template preferences</p>
         </div>
       </div>
-      <section class="card label-settings-card">
+      <section class="card card-lg label-settings-card">
         <h2 class="label-settings-heading">
           <Printer size={14} /> Hardware Configuration
         </h2>
@@ -66,7 +66,7 @@ export function LabelPrintSettingsPage() {
           </label>
         </div>
       </section>
-      <section class="card label-settings-card">
+      <section class="card card-lg label-settings-card">
         <h2 class="label-settings-heading">
           <LayoutTemplate size={14} /> Label Template Builder
         </h2>

@@ -35,6 +35,9 @@ export interface DrawOptions {
   scale: number; // width of one module in pixels
   heightMm: number;
   showText: boolean;
+  // White above and below the bars, in pixels: the library's 10 by default. Beside the bars
+  // it stays, as the quiet zone a reader needs.
+  marginY?: number;
 }
 
 // Throws when the symbology refuses the text (length, characters, check digit, empty).
@@ -43,6 +46,8 @@ export function drawBarcode(canvas: HTMLCanvasElement, text: string, symbology: 
     format: symbology,
     width: options.scale,
     height: Math.round(options.heightMm * pixelsPerMm),
+    marginTop: options.marginY ?? 10,
+    marginBottom: options.marginY ?? 10,
     displayValue: options.showText,
     textAlign: 'center',
     background: '#ffffff',
@@ -51,12 +56,20 @@ export function drawBarcode(canvas: HTMLCanvasElement, text: string, symbology: 
   });
 }
 
-// The label's picture: a PNG data URL, or nothing when the text cannot be drawn.
+export const labelBarHeightMm = 8;
+
+// The label's picture: a PNG data URL, or nothing when the text cannot be drawn. Its bars fill
+// its height, so the page shows them as tall as it shows the picture.
 export function renderBarcodePng(text: string, format: string): string | undefined {
   try {
     if (!text) throw new Error('No barcode text');
     const canvas = document.createElement('canvas');
-    drawBarcode(canvas, text, barcodeBcidMap[format] ?? 'CODE128', { scale: 2, heightMm: 8, showText: false });
+    drawBarcode(canvas, text, barcodeBcidMap[format] ?? 'CODE128', {
+      scale: 2,
+      heightMm: labelBarHeightMm,
+      showText: false,
+      marginY: 0,
+    });
     return canvas.toDataURL('image/png');
   } catch (error) {
     console.warn('Barcode generation failed:', error);

@@ -1,7 +1,7 @@
 // One shelf label of W × H millimetres as a self-contained HTML page.
 import type { BarcodeFormat } from '../catalogue/barcodes';
 import { formatCurrency } from '../frame/CurrencyStore';
-import { renderBarcodePng } from './barcodePicture';
+import { labelBarHeightMm, renderBarcodePng } from './barcodePicture';
 import { escapeHtml } from './htmlText';
 import { printedStoreName, setting } from './printSettings';
 
@@ -26,7 +26,7 @@ export function buildLabelHtml(product: LabelProduct, format: BarcodeFormat | st
   const mrp = product.mrp ?? 0;
   const picture = renderBarcodePng(product.barcode, format);
   const barcode = picture
-    ? `<img src="${escapeHtml(picture)}" style="max-width: 90%; height: 20px;" alt="barcode">`
+    ? `<img src="${escapeHtml(picture)}" style="max-width: 90%; height: ${labelBarHeightMm}mm;" alt="barcode">`
     : '<div style="font-size: 7px; color: #999;">barcode unavailable</div>';
   const category =
     setting('label_show_category') === '1' && product.category

@@ -1,9 +1,10 @@
 // Where a finished page goes: the host's print command inside the desktop host, a hidden frame
 // that prints itself elsewhere. Nothing waits for a printer.
 import { invoke, isDesktopHost } from '../core/host';
+import printFrameScript from './printFrame.js?url';
 
-export const autoPrintScript =
-  '<script>window.onload = function() { setTimeout(function() { window.print(); }, 300); };</script>';
+// Once loaded, the page waits 300 ms and opens its print dialog.
+export const autoPrintScript = `<script src="${printFrameScript}"></script>`;
 
 export const hiddenFrameLifetimeMs = 120_000;
 

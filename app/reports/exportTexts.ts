@@ -2,6 +2,7 @@
 // Amounts in rupees with two decimals, whatever the display currency.
 import { asIs, csvText } from './csvText';
 import type { BillAuditResult, Gstr1InvoiceRow } from './commands';
+import { splitGst } from './gstService';
 import { dateOfStored, indianDateText, localDayText, localMinuteText } from './localTime';
 
 const money = (amount: number) => asIs(amount.toFixed(2));
@@ -44,9 +45,11 @@ export function buildGstr3bCsv(
   summary: { taxable: number; gst: number },
   credit: number,
 ): string {
-  const halfTax = money(summary.gst / 2);
-  const halfCredit = money(credit / 2);
-  const payable = money(Math.max(0, summary.gst / 2 - credit / 2));
+  const tax = splitGst(summary.gst);
+  const credits = splitGst(credit);
+  const [cgst, sgst] = [money(tax.cgst), money(tax.sgst)];
+  const [cgstCredit, sgstCredit] = [money(credits.cgst), money(credits.sgst)];
+  const payable = (half: 'cgst' | 'sgst') => money(Math.max(0, tax[half] - credits[half]));
   const nil = [zero, zero, zero];
   return csvText(
     [
@@ -64,8 +67,8 @@ export function buildGstr3bCsv(
         '(a) Outward taxable supplies (other than zero rated, nil rated and exempted)',
         money(summary.taxable),
         zero,
-        halfTax,
-        halfTax,
+        cgst,
+        sgst,
       ],
       ['(b) Outward taxable supplies (zero rated)', zero, ...nil],
       ['(c) Other outward supplies (Nil rated, exempted)', zero, ...nil],
@@ -74,12 +77,12 @@ export function buildGstr3bCsv(
       ['Details of ITC', 'Integrated Tax (INR)', 'Central Tax (INR)', 'State/UT Tax (INR)'],
       ['(A) (1) Import of Goods / Services', ...nil],
       ['(A) (3) Inward supplies liable to reverse charge', ...nil],
-      ['(A) (5) All Other ITC (From store purchases & utilities)', zero, halfCredit, halfCredit],
-      ['Total Eligible Input Tax Credit', zero, halfCredit, halfCredit],
+      ['(A) (5) All Other ITC (From store purchases & utilities)', zero, cgstCredit, sgstCredit],
+      ['Total Eligible Input Tax Credit', zero, cgstCredit, sgstCredit],
       [],
       ['5. Summary tax payable (Outward tax - Inward ITC credit)'],
-      ['CGST Tax Net Payable', payable],
-      ['SGST Tax Net Payable', payable],
+      ['CGST Tax Net Payable', payable('cgst')],
+      ['SGST Tax Net Payable', payable('sgst')],
     ],
     { quoteAsIs: true },
   );

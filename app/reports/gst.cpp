@@ -50,7 +50,7 @@ Json hsnRows(const Database& db, std::string_view start, std::string_view end, b
       "SELECT p.hsn_code, p.name, " + rate +
       "p.uom, SUM(i.quantity) AS quantity, SUM(i.total + i.gst_amount) AS total_value, "
       "SUM(i.total) AS taxable_value, SUM(" +
-      std::string(kHomeGst) + ") / 2 AS half, SUM(" + std::string(kOtherGst) +
+      std::string(kHomeGst) + ") AS home, SUM(" + std::string(kOtherGst) +
       ") AS igst, SUM(i.gst_amount) AS total_tax FROM bill_items i "
       "JOIN products p ON p.id = i.product_id JOIN bills b ON b.id = i.bill_id "
       "WHERE b.status IS NOT 'VOID' AND " +
@@ -70,8 +70,9 @@ Json hsnRows(const Database& db, std::string_view start, std::string_view end, b
     out["quantity"] = std::move(row["quantity"]);
     out["total_value"] = twoDecimals(number(row, "total_value"));
     out["taxable_value"] = twoDecimals(number(row, "taxable_value"));
-    out["cgst"] = twoDecimals(number(row, "half"));
-    out["sgst"] = twoDecimals(number(row, "half"));
+    GstHalves home = splitGst(number(row, "home"));
+    out["cgst"] = home.cgst;
+    out["sgst"] = home.sgst;
     out["igst"] = twoDecimals(number(row, "igst"));
     out["total_tax"] = twoDecimals(number(row, "total_tax"));
     rows.push_back(std::move(out));
@@ -99,20 +100,18 @@ std::pair<std::string, std::string> monthDateRange(int month, int year) {
   return {first, end};
 }
 
-double twoDecimals(double value) { return roundHalfUp(value * 100) / 100; }
-
 Json getGstr3bSummary(const Database& db, int month, int year) {
   Json byRate = Json::array();
   double taxable = 0, tax = 0;
   for (const auto& row : rateRows(db, monthDateRange(month, year))) {
-    double half = twoDecimals(number(row, "home") / 2);
+    GstHalves home = splitGst(number(row, "home"));
     Json out = {{"rate", row["rate"]},
                 {"taxable", twoDecimals(number(row, "taxable"))},
-                {"cgst", half},
-                {"sgst", half},
+                {"cgst", home.cgst},
+                {"sgst", home.sgst},
                 {"igst", twoDecimals(number(row, "other"))}};
     taxable += out["taxable"].get<double>();
-    tax += half + half + out["igst"].get<double>();
+    tax += home.cgst + home.sgst + out["igst"].get<double>();
     byRate.push_back(std::move(out));
   }
   return {{"period", formatReturnPeriod(month, year)},
@@ -137,15 +136,15 @@ Json buildGstr1Json(const Database& db, int month, int year, std::string_view gs
   auto range = monthDateRange(month, year);
   Json b2cs = Json::array();
   for (const auto& row : rateRows(db, range)) {
-    double half = twoDecimals(number(row, "home") / 2);
+    GstHalves home = splitGst(number(row, "home"));
     // Inter-state rows carry the same place of supply.
     b2cs.push_back({{"typ", "OE"},
                     {"pos", pos},
                     {"txval", twoDecimals(number(row, "taxable"))},
                     {"rt", row["rate"]},
                     {"iamt", twoDecimals(number(row, "other"))},
-                    {"camt", half},
-                    {"samt", half}});
+                    {"camt", home.cgst},
+                    {"samt", home.sgst}});
   }
   Json docs = *db.queryOne(
       "SELECT COALESCE(MIN(b.bill_number), '') AS first, COALESCE(MAX(b.bill_number), '') AS "
@@ -178,8 +177,9 @@ std::string buildGstr1RegisterCsv(const Database& db, int month, int year) {
                        std::string(kInRange) + " ORDER BY b.created_at, b.id",
                    inRange(range.first, range.second))) {
     double net = number(bill, "net_amount"), gst = number(bill, "gst_amount");
+    GstHalves halves = splitGst(gst);
     lines.push_back(csvRow({csvTextCell(text(bill["bill_number"])), csvTextCell(text(bill["day"])),
-                            money(net - gst), money(gst / 2), money(gst / 2), "0", money(gst),
+                            money(net - gst), money(halves.cgst), money(halves.sgst), "0", money(gst),
                             money(net), csvTextCell(text(bill["payment_mode"]))}));
   }
   return csvLines(lines);

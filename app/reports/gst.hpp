@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/core/json.hpp"
+#include "app/core/numbers.hpp"  // twoDecimals, splitGst
 #include "app/database/database.hpp"
 
 namespace tw {
@@ -17,8 +18,6 @@ inline constexpr std::string_view kHomeStateCode = "29";
 
 std::string formatReturnPeriod(int month, int year);  // MMYYYY
 std::pair<std::string, std::string> monthDateRange(int month, int year);
-// round(x × 100) / 100, halves up.
-double twoDecimals(double value);
 
 Json getGstr3bSummary(const Database& db, int month, int year);
 Json getHsnSummary(const Database& db, std::string_view start, std::string_view end);

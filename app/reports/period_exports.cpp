@@ -21,12 +21,13 @@ Json getGstr1InvoiceRows(const Database& db, std::string_view start, std::string
     const double net = bill["net"].get<double>(), gst = bill["gst"].get<double>();
     const double taxable = net - gst;
     const double rate = gst > 0 && taxable > 0 ? roundHalfUp(gst / taxable * 100) : 0;
+    const GstHalves halves = splitGst(gst);
     rows.push_back({{"bill_number", bill["bill_number"]},
                     {"created_at", bill["created_at"]},
                     {"taxable", taxable},
                     {"gst_rate", rate},
-                    {"cgst", gst / 2},
-                    {"sgst", gst / 2},
+                    {"cgst", halves.cgst},
+                    {"sgst", halves.sgst},
                     {"total_tax", gst},
                     {"invoice_value", net}});
   }

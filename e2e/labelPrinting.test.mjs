@@ -1,0 +1,136 @@
+// Labels printed from the bulk label screen under the page's own policy, outside the desktop
+// host: each label goes through a hidden frame whose script opens the print dialog. A second
+// press of Print Batch during a run prints nothing more, and a printed label's barcode reads
+// back at a thermal printer's 203 dpi with bars 8 mm tall.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { startPageServer } from '../scripts/serve-page.mjs';
+import { launchOfflineBrowser, signIn, themeScreenshots, watchConsole } from './browser.mjs';
+import { typeInto } from './typing.mjs';
+
+const screenshots = join(import.meta.dirname, '../build/screenshots');
+const printerDpi = 203;
+let page;
+let browser;
+
+before(async () => {
+  page = await startPageServer();
+  browser = await launchOfflineBrowser();
+  mkdirSync(screenshots, { recursive: true });
+});
+
+after(async () => {
+  await browser?.close();
+  page?.server.close();
+});
+
+// Counts, in the page, every frame added and every print its window opens.
+function countPrints() {
+  window.printedFrames = [];
+  window.framesAdded = 0;
+  new MutationObserver((changes) => {
+    for (const change of changes)
+      for (const node of change.addedNodes) {
+        if (!(node instanceof HTMLIFrameElement)) continue;
+        window.framesAdded++;
+        const frameWindow = node.contentWindow;
+        frameWindow.print = () => window.printedFrames.push(frameWindow.document.documentElement.outerHTML);
+      }
+  }).observe(document.documentElement, { childList: true, subtree: true });
+}
+
+// The label's page drawn at the printer's resolution; its PNG bytes.
+async function renderAtPrinterDpi(html) {
+  const tab = await browser.context.newPage();
+  try {
+    const cdp = await tab.context().newCDPSession(tab);
+    const cssPx = (mm) => Math.ceil((mm * 96) / 25.4);
+    await cdp.send('Emulation.setDeviceMetricsOverride', {
+      width: cssPx(58),
+      height: cssPx(30),
+      deviceScaleFactor: printerDpi / 96,
+      mobile: false,
+    });
+    await tab.setContent(html.replace(/<script\b[\s\S]*?<\/script>/g, ''));
+    await tab.waitForFunction(() => [...document.images].every((image) => image.complete));
+    return await tab.screenshot();
+  } finally {
+    await tab.close();
+  }
+}
+
+// The tallest unbroken run of dark pixels in any column of the picture, in pixels.
+async function tallestDarkRun(tab, png) {
+  return tab.evaluate(async (base64) => {
+    const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${base64}`)).blob());
+    const context = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    const { data, width, height } = context.getImageData(0, 0, bitmap.width, bitmap.height);
+    let tallest = 0;
+    for (let x = 0; x < width; x++) {
+      let run = 0;
+      for (let y = 0; y < height; y++) {
+        const i = (y * width + x) * 4;
+        run = data[i] + data[i + 1] + data[i + 2] < 3 * 128 ? run + 1 : 0;
+        tallest = Math.max(tallest, run);
+      }
+    }
+    return tallest;
+  }, png.toString('base64'));
+}
+
+test('Print Batch pressed twice prints each queued label once, and a label reads back at 203 dpi', async () => {
+  const tab = await browser.context.newPage();
+  const lines = watchConsole(tab);
+  await tab.addInitScript(countPrints);
+  await tab.goto(page.url);
+  await signIn(tab, '2222');
+  await tab.evaluate(() => (location.hash = '#/labels'));
+  await tab.waitForSelector('#label-search');
+
+  for (const [name, quantity] of [
+    ['Classic White', '3'],
+    ['Blue Denim', '2'],
+  ]) {
+    await typeInto(tab.locator('#label-search'), [name]);
+    await tab.locator('.bulk-labels-result', { hasText: name }).click();
+    const row = tab.locator('.bulk-labels-table tr', { hasText: name });
+    await typeInto(row.locator('.bulk-labels-qty'), ['Control+A', quantity, 'Tab']);
+  }
+  const button = tab.locator('button:has-text("Print Batch")');
+  assert.equal(await button.textContent(), ' Print Batch (5 labels)');
+  await themeScreenshots(tab, join(screenshots, 'bulk-labels-queued'));
+
+  // A person's two presses, 400 ms apart: the second lands while the batch runs.
+  const box = await button.boundingBox();
+  await tab.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+  await tab.waitForTimeout(400);
+  assert.equal(await button.isDisabled(), true);
+  await tab.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+
+  await tab.waitForSelector('.toast:has-text("Print job completed")');
+  await tab.waitForSelector('text=Queue is empty');
+  await tab.waitForFunction(() => window.printedFrames.length === 5, null, { timeout: 10_000 });
+  assert.equal(await tab.evaluate(() => window.framesAdded), 5);
+  assert.ok(!lines.some((line) => /pageerror|Refused|violates|Content Security Policy/.test(line)), lines.join('\n'));
+
+  const printed = await tab.evaluate(() => window.printedFrames);
+  const shirt = printed.find((html) => html.includes('8901234567890'));
+  const png = await renderAtPrinterDpi(shirt);
+  const folder = mkdtempSync(join(tmpdir(), 'tillwick-label-'));
+  try {
+    const file = join(folder, 'label.png');
+    writeFileSync(file, png);
+    writeFileSync(join(screenshots, 'label-203dpi.png'), png);
+    const decoded = execFileSync('zbarimg', ['--quiet', '--raw', file], { encoding: 'utf8' }).trim();
+    assert.equal(decoded, '8901234567890');
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+  const barsMm = ((await tallestDarkRun(tab, png)) * 25.4) / printerDpi;
+  assert.ok(Math.abs(barsMm - 8) <= 0.5, `bars ${barsMm.toFixed(2)} mm tall`);
+});
