@@ -28,8 +28,9 @@ after(async () => {
   page?.server.close();
 });
 
-// Counts, in the page, every frame added and every print its window opens.
+// Counts, in the page (not in its frames), every frame added and every print its window opens.
 function countPrints() {
+  if (window !== window.top) return;
   window.printedFrames = [];
   window.framesAdded = 0;
   new MutationObserver((changes) => {
@@ -40,7 +41,7 @@ function countPrints() {
         const frameWindow = node.contentWindow;
         frameWindow.print = () => window.printedFrames.push(frameWindow.document.documentElement.outerHTML);
       }
-  }).observe(document.documentElement, { childList: true, subtree: true });
+  }).observe(document, { childList: true, subtree: true });
 }
 
 // The label's page drawn at the printer's resolution; its PNG bytes.
@@ -57,7 +58,9 @@ async function renderAtPrinterDpi(html) {
     });
     await tab.setContent(html.replace(/<script\b[\s\S]*?<\/script>/g, ''));
     await tab.waitForFunction(() => [...document.images].every((image) => image.complete));
-    return await tab.screenshot();
+    // Chromium's own capture, at the scale set above.
+    const { data } = await cdp.send('Page.captureScreenshot', { format: 'png' });
+    return Buffer.from(data, 'base64');
   } finally {
     await tab.close();
   }
@@ -66,7 +69,8 @@ async function renderAtPrinterDpi(html) {
 // The tallest unbroken run of dark pixels in any column of the picture, in pixels.
 async function tallestDarkRun(tab, png) {
   return tab.evaluate(async (base64) => {
-    const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${base64}`)).blob());
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
     const context = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
     context.drawImage(bitmap, 0, 0);
     const { data, width, height } = context.getImageData(0, 0, bitmap.width, bitmap.height);

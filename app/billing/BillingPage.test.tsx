@@ -1,6 +1,6 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { loadCoreForTests } from '../core/testCore';
 import { runDatabaseCommand } from '../database/commands';
 import { queryAll, queryOne } from '../database/query';

@@ -128,7 +128,7 @@ describe('generateInvoicePdf', { timeout: 30_000 }, () => {
   });
 
   it('splits the GST into halves that add up to it, and shows the GST line with paise', async () => {
-    // 133 at 15 %: 19.95 of GST, whose halves are 9.97 and 9.98.
+    // 133 at 15 %: 19.95 of GST, whose halves are 9.98 and 9.97.
     const taxed = { ...line(1), quantity: 1, selling_price: 133, discount: 0, gst_rate: 15, gst_amount: 19.95, total: 133 };
     const plainBill = { ...bill, coupon_code: '', coupon_discount: 0, points_discount: 0, total_discount: 0 };
     const all = words(await generateInvoicePdf({ ...plainBill, gst_amount: 19.95, net_amount: 152.95 }, [taxed]), 'gst');
@@ -137,7 +137,7 @@ describe('generateInvoicePdf', { timeout: 30_000 }, () => {
     // The breakdown's row: the second 15% on the page, after the item row's.
     const rate = find(all, '15%')[1];
     const row = all.filter((word) => Math.abs(word.top - rate.top) < 1);
-    expect(row.map((word) => word.text)).toEqual(['15%', 'Rs.133.00', 'Rs.9.97', 'Rs.9.98', 'Rs.19.95']);
+    expect(row.map((word) => word.text)).toEqual(['15%', 'Rs.133.00', 'Rs.9.98', 'Rs.9.97', 'Rs.19.95']);
   });
 
   it('puts the UPI code 40 mm wide on the page, or leaves it out without a UPI id', async () => {

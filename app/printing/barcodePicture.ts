@@ -46,8 +46,10 @@ export function drawBarcode(canvas: HTMLCanvasElement, text: string, symbology: 
     format: symbology,
     width: options.scale,
     height: Math.round(options.heightMm * pixelsPerMm),
-    marginTop: options.marginY ?? 10,
-    marginBottom: options.marginY ?? 10,
+    // The library reads a margin of 0 on one side as none given, so 0 goes in as the margin.
+    margin: options.marginY ?? 10,
+    marginLeft: 10,
+    marginRight: 10,
     displayValue: options.showText,
     textAlign: 'center',
     background: '#ffffff',

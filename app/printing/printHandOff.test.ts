@@ -41,7 +41,7 @@ describe('sendToPrinter', () => {
     expect([frame.style.width, frame.style.height]).toEqual(['1px', '1px']);
     expect(frame.contentDocument?.body.textContent).toContain('Bill No: BILL-00007');
     // The print script is a file of the page's origin, which the page's policy lets run.
-    expect(frame.contentDocument?.querySelector('script')?.getAttribute('src')).toMatch(/^\/.*printFrame.*\.js$/);
+    expect(frame.contentDocument?.querySelector('script')?.getAttribute('src')).toMatch(/^\/.*printFrame[^/]*\.js\b/);
     vi.advanceTimersByTime(119_999);
     expect(document.querySelectorAll('iframe')).toHaveLength(2);
     vi.advanceTimersByTime(1);

@@ -1,9 +1,10 @@
 // Where a finished page goes: the host's print command inside the desktop host, a hidden frame
 // that prints itself elsewhere. Nothing waits for a printer.
 import { invoke, isDesktopHost } from '../core/host';
-import printFrameScript from './printFrame.js?url';
+import printFrameScript from './printFrame.js?url&no-inline';
 
-// Once loaded, the page waits 300 ms and opens its print dialog.
+// Once loaded, the page waits 300 ms and opens its print dialog. Never inlined: the policy runs
+// only files of the page's origin.
 export const autoPrintScript = `<script src="${printFrameScript}"></script>`;
 
 export const hiddenFrameLifetimeMs = 120_000;

@@ -74,13 +74,15 @@ describe('label page', () => {
     expect(page.replace(dataUrl, '{{barcode}}')).toBe(expected('label.html'));
 
     const image = await loadImage(Buffer.from(picture!.split(',')[1], 'base64'));
-    // EAN-13 is 95 modules at 2 px, inside JsBarcode's 10 px margins; 8 mm of bars.
-    expect([image.width, image.height]).toEqual([95 * 2 + 20, 30 + 20]);
+    // EAN-13 is 95 modules at 2 px between JsBarcode's 10 px quiet zones; 8 mm of bars fill the
+    // height, which the page shows 8 mm tall.
+    expect([image.width, image.height]).toEqual([95 * 2 + 20, 30]);
     const canvas = new Canvas(image.width, image.height);
     canvas.getContext('2d').drawImage(image, 0, 0);
     const pixel = (x: number, y: number) => Array.from(canvas.getContext('2d').getImageData(x, y, 1, 1).data);
     expect(pixel(0, 0)).toEqual([255, 255, 255, 255]);
-    expect(pixel(10, 25)).toEqual([0, 0, 0, 255]); // the start guard's first bar
+    expect(pixel(10, 0)).toEqual([0, 0, 0, 255]); // the start guard's first bar, top to bottom
+    expect(pixel(10, 29)).toEqual([0, 0, 0, 255]);
   });
 
   it.each([
