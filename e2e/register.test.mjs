@@ -169,7 +169,11 @@ test('the payable is shown to the paisa and is what the cashier can tender', asy
   await tab.keyboard.press('Control+s');
   await tab.waitForSelector('.last-bill-banner');
   assert.equal(
-    await storedValue(tab, "SELECT net_amount || '|' || cash_received || '|' || change_amount FROM bills", '106.2|106.2|0.0'),
+    await storedValue(
+      tab,
+      "SELECT net_amount || '|' || cash_received || '|' || change_amount FROM bills ORDER BY id DESC LIMIT 1",
+      '106.2|106.2|0.0',
+    ),
     '106.2|106.2|0.0',
   );
   const toasts = await tab.$$eval('.toast', (all) => all.map((toast) => toast.textContent));
