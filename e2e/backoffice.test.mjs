@@ -150,7 +150,9 @@ test('a supplier and a purchase order received in part raise stock and queue the
   );
   await tab.waitForSelector('.bulk-labels-table');
   assert.equal(await tab.evaluate(() => location.hash), '#/labels');
-  assert.deepEqual(await tab.locator('.bulk-labels-table .bulk-labels-queue-name').allTextContents(), ['Basmati Rice 5kg']);
+  assert.deepEqual(await tab.locator('.bulk-labels-table .bulk-labels-queue-name').allTextContents(), [
+    'Basmati Rice 5kg',
+  ]);
   assert.equal(await tab.inputValue('.bulk-labels-qty'), '4');
   await themeScreenshots(tab, join(screenshots, 'bulk-labels'));
   assert.deepEqual(

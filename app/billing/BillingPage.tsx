@@ -589,9 +589,7 @@ export function BillingPage() {
                 read={(text) => text}
                 onValue={setCashTendered}
               />
-              {tendered >= amounts.payable && (
-                <div class="change-box">Change: {paise(cart.getChange(tendered))}</div>
-              )}
+              {tendered >= amounts.payable && <div class="change-box">Change: {paise(cart.getChange(tendered))}</div>}
             </>
           )}
           <label class="whatsapp-choice">

@@ -28,8 +28,8 @@ BillAmounts computeBillAmounts(const BillAmountsInput& input) {
   // Points that buy nothing (a net of 0, a point worth nothing) are not taken.
   if (out.pointsDiscount > 0) {
     out.pointsRedeemed = input.pointsRedeemed;
-    out.pointsDeducted = std::min(input.pointsRedeemed,
-                                  static_cast<long long>(std::ceil(out.pointsDiscount / r)));
+    out.pointsDeducted =
+        std::min(input.pointsRedeemed, static_cast<long long>(std::ceil(out.pointsDiscount / r)));
   }
   // GST is always that of the line amounts: neither discount lowers it.
   out.payable = std::max(0.0, out.net - input.couponDiscount - out.pointsDiscount + out.gst);

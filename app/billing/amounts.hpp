@@ -41,7 +41,7 @@ struct BillAmounts {
   double pointsDiscount = 0;
   long long pointsRedeemed = 0;  // the points asked, or none when they buy nothing
   long long pointsDeducted = 0;  // none when the points are worth nothing
-  double payable = 0;  // GST included, after the coupon and the points
+  double payable = 0;            // GST included, after the coupon and the points
   double totalDiscount = 0;
   double change = 0;
   long long pointsEarned = 0;  // never below 0

@@ -303,9 +303,8 @@ TEST_F(BillsTest, AWalkInSaleStoresItsAmountsLinesAndStock) {
 TEST_F(BillsTest, ACustomerSaleBooksEarnedAndRedeemedPointsBesideTheColumns) {
   long long asha = addCustomer("Asha", "9876543210");
   db().execute("UPDATE customers SET loyalty_points = 500 WHERE id = ?", Json::array({asha}));
-  Json bill = create(sale({{"customerId", asha},
-                           {"customerName", "Asha"},
-                           {"pointsRedeemed", 400}}))["bill"];
+  Json bill = create(
+      sale({{"customerId", asha}, {"customerName", "Asha"}, {"pointsRedeemed", 400}}))["bill"];
   // 400 points at 0.25 are worth 100: 1027.6 - 100 = 927.6 payable.
   EXPECT_DOUBLE_EQ(bill["net_amount"].get<double>(), 927.6);
   EXPECT_EQ(bill["points_earned"], 927);

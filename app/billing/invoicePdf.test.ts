@@ -129,9 +129,20 @@ describe('generateInvoicePdf', { timeout: 30_000 }, () => {
 
   it('splits the GST into halves that add up to it, and shows the GST line with paise', async () => {
     // 133 at 15 %: 19.95 of GST, whose halves are 9.98 and 9.97.
-    const taxed = { ...line(1), quantity: 1, selling_price: 133, discount: 0, gst_rate: 15, gst_amount: 19.95, total: 133 };
+    const taxed = {
+      ...line(1),
+      quantity: 1,
+      selling_price: 133,
+      discount: 0,
+      gst_rate: 15,
+      gst_amount: 19.95,
+      total: 133,
+    };
     const plainBill = { ...bill, coupon_code: '', coupon_discount: 0, points_discount: 0, total_discount: 0 };
-    const all = words(await generateInvoicePdf({ ...plainBill, gst_amount: 19.95, net_amount: 152.95 }, [taxed]), 'gst');
+    const all = words(
+      await generateInvoicePdf({ ...plainBill, gst_amount: 19.95, net_amount: 152.95 }, [taxed]),
+      'gst',
+    );
     const texts = all.map((word) => word.text);
     expect(texts).toContain('+Rs.19.95');
     // The breakdown's row: the second 15% on the page, after the item row's.

@@ -90,16 +90,17 @@ TEST_F(LoyaltyTest, UpdatingTheConfigWritesOnlyLoyaltyKeysAndRefusesAFreePoint) 
         << value;
   }
   for (const char* value : {"-1", "abc", ""}) {
-    EXPECT_EQ(callError("loyalty.updateConfig",
-                        {{"entries",
-                          {{{"key", "referral_award_points"}, {"value", "500"}},
-                           {{"key", "points_per_rupee"}, {"value", value}}}}}),
-              "Points per rupee must be a number of 0 or more")
+    EXPECT_EQ(
+        callError("loyalty.updateConfig", {{"entries",
+                                            {{{"key", "referral_award_points"}, {"value", "500"}},
+                                             {{"key", "points_per_rupee"}, {"value", value}}}}}),
+        "Points per rupee must be a number of 0 or more")
         << value;
   }
   EXPECT_EQ(getLoyaltyConfig(db())["points_per_rupee"], 1.0);
   EXPECT_EQ(getLoyaltyConfig(db())["referral_award_points"], 300.0);
-  callCommand("loyalty.updateConfig", {{"entries", {{{"key", "points_per_rupee"}, {"value", "0"}}}}});
+  callCommand("loyalty.updateConfig",
+              {{"entries", {{{"key", "points_per_rupee"}, {"value", "0"}}}}});
   EXPECT_EQ(getLoyaltyConfig(db())["points_per_rupee"], 0.0);
 }
 

@@ -175,11 +175,7 @@ export function BulkLabelPrintPage() {
             <button class="btn btn-secondary" disabled={queue.length === 0} onClick={clearQueue}>
               Clear Queue
             </button>
-            <button
-              class="btn btn-primary"
-              disabled={queue.length === 0 || printing}
-              onClick={() => void printBatch()}
-            >
+            <button class="btn btn-primary" disabled={queue.length === 0 || printing} onClick={() => void printBatch()}>
               <Printer size={14} /> Print Batch ({total} labels)
             </button>
           </div>

@@ -179,8 +179,8 @@ std::string buildGstr1RegisterCsv(const Database& db, int month, int year) {
     double net = number(bill, "net_amount"), gst = number(bill, "gst_amount");
     GstHalves halves = splitGst(gst);
     lines.push_back(csvRow({csvTextCell(text(bill["bill_number"])), csvTextCell(text(bill["day"])),
-                            money(net - gst), money(halves.cgst), money(halves.sgst), "0", money(gst),
-                            money(net), csvTextCell(text(bill["payment_mode"]))}));
+                            money(net - gst), money(halves.cgst), money(halves.sgst), "0",
+                            money(gst), money(net), csvTextCell(text(bill["payment_mode"]))}));
   }
   return csvLines(lines);
 }

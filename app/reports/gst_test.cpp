@@ -42,7 +42,8 @@ TEST(GstHelpers, PeriodsMonthsAndRounding) {
 TEST(GstHelpers, TheHalvesOfAGstAlwaysAddUpToIt) {
   struct Case {
     double gst, cgst, sgst;
-  } cases[] = {{19.95, 9.98, 9.97}, {18, 9, 9}, {0.01, 0.01, 0}, {117.275, 58.64, 58.64}, {0, 0, 0}};
+  } cases[] = {
+      {19.95, 9.98, 9.97}, {18, 9, 9}, {0.01, 0.01, 0}, {117.275, 58.64, 58.64}, {0, 0, 0}};
   for (const auto& c : cases) {
     GstHalves halves = splitGst(c.gst);
     EXPECT_DOUBLE_EQ(halves.cgst, c.cgst) << c.gst;
@@ -171,14 +172,16 @@ TEST_F(GstTest, AGstOfOddPaiseSplitsIntoHalvesThatAddUpInEveryFigure) {
   EXPECT_EQ(callCommand("gst.buildGstr1RegisterCsv", {{"month", 3}, {"year", 2024}}),
             "Bill No,Date,Taxable Value,CGST,SGST,IGST,Total GST,Net Amount,Payment Mode\n"
             "\"BILL-00007\",\"2024-03-10\",133,9.98,9.97,0,19.95,152.95,\"UPI\"");
-  Json screen = callCommand("bills.getGSTSummaryForPeriod", {{"start", "2024-03-01"}, {"end", "2024-03-31"}});
+  Json screen =
+      callCommand("bills.getGSTSummaryForPeriod", {{"start", "2024-03-01"}, {"end", "2024-03-31"}});
   EXPECT_EQ(screen["cgst"], 9.98);
   EXPECT_EQ(screen["sgst"], 9.97);
-  Json invoice =
-      callCommand("reports.getGstr1InvoiceRows", {{"start", "2024-03-01"}, {"end", "2024-03-31"}})[0];
+  Json invoice = callCommand("reports.getGstr1InvoiceRows",
+                             {{"start", "2024-03-01"}, {"end", "2024-03-31"}})[0];
   EXPECT_EQ(invoice["cgst"], 9.98);
   EXPECT_EQ(invoice["sgst"], 9.97);
-  EXPECT_EQ(callCommand("gst.splitGst", {{"gst", 19.95}}), Json::parse(R"({"cgst": 9.98, "sgst": 9.97})"));
+  EXPECT_EQ(callCommand("gst.splitGst", {{"gst", 19.95}}),
+            Json::parse(R"({"cgst": 9.98, "sgst": 9.97})"));
 }
 
 TEST_F(GstTest, AMonthWithoutBillsAndAMonthOfOnlyVoidBills) {
