@@ -429,12 +429,12 @@ describe('BillingPage suggestions', () => {
       () => cart.updateSellingPrice(1, 450),
       () => cart.updateDiscount(1, 10),
     ]) {
-      await act(() => vi.advanceTimersByTimeAsync(300));
+      await act(async () => void (await vi.advanceTimersByTimeAsync(300)));
       act(change);
     }
-    await act(() => vi.advanceTimersByTimeAsync(399));
+    await act(async () => void (await vi.advanceTimersByTimeAsync(399)));
     expect(fetch).not.toHaveBeenCalled();
-    await act(() => vi.advanceTimersByTimeAsync(1));
+    await act(async () => void (await vi.advanceTimersByTimeAsync(1)));
     expect(fetch).toHaveBeenCalledTimes(1);
     const [, request] = fetch.mock.calls[0];
     expect(JSON.parse(String(request.body))).toEqual({
