@@ -157,27 +157,35 @@ TEST_F(GstTest, TheGstr1DocumentAndRegisterMatchTheirFiles) {
 }
 
 TEST_F(GstTest, AGstOfOddPaiseSplitsIntoHalvesThatAddUpInEveryFigure) {
-  // 133 at 15 %: 19.95 of GST, in March.
+  // 133 at 15 %: 19.95 of GST, on a day of its own in March.
   sell("2024-03-10 06:00:00", {line(soap, 1, 133, 15)});
-  Json rate = callCommand("gst.getGstr3bSummary", {{"month", 3}, {"year", 2024}})["tax_by_rate"][0];
+  const Json day = {{"start", "2024-03-10"}, {"end", "2024-03-10"}};
+  auto atFifteen = [](const Json& rows, const char* key) {
+    for (const auto& row : rows)
+      if (row[key] == 15.0) return row;
+    return Json();
+  };
+  Json rate = atFifteen(
+      callCommand("gst.getGstr3bSummary", {{"month", 3}, {"year", 2024}})["tax_by_rate"], "rate");
   EXPECT_EQ(rate["cgst"], 9.98);
   EXPECT_EQ(rate["sgst"], 9.97);
-  Json b2cs = Json::parse(callCommand("gst.buildGstr1JsonText", {{"month", 3}, {"year", 2024}})
-                              .get<std::string>())["b2cs"][0];
+  Json b2cs =
+      atFifteen(Json::parse(callCommand("gst.buildGstr1JsonText", {{"month", 3}, {"year", 2024}})
+                                .get<std::string>())["b2cs"],
+                "rt");
   EXPECT_EQ(b2cs["camt"], 9.98);
   EXPECT_EQ(b2cs["samt"], 9.97);
-  Json hsn = callCommand("gst.getHsnSummary", {{"start", "2024-03-01"}, {"end", "2024-03-31"}})[0];
+  Json hsn = callCommand("gst.getHsnSummary", day)[0];
   EXPECT_EQ(hsn["cgst"], 9.98);
   EXPECT_EQ(hsn["sgst"], 9.97);
-  EXPECT_EQ(callCommand("gst.buildGstr1RegisterCsv", {{"month", 3}, {"year", 2024}}),
-            "Bill No,Date,Taxable Value,CGST,SGST,IGST,Total GST,Net Amount,Payment Mode\n"
-            "\"BILL-00007\",\"2024-03-10\",133,9.98,9.97,0,19.95,152.95,\"UPI\"");
-  Json screen =
-      callCommand("bills.getGSTSummaryForPeriod", {{"start", "2024-03-01"}, {"end", "2024-03-31"}});
+  EXPECT_NE(callCommand("gst.buildGstr1RegisterCsv", {{"month", 3}, {"year", 2024}})
+                .get<std::string>()
+                .find("\n\"BILL-00007\",\"2024-03-10\",133,9.98,9.97,0,19.95,152.95,\"UPI\""),
+            std::string::npos);
+  Json screen = callCommand("bills.getGSTSummaryForPeriod", day);
   EXPECT_EQ(screen["cgst"], 9.98);
   EXPECT_EQ(screen["sgst"], 9.97);
-  Json invoice = callCommand("reports.getGstr1InvoiceRows",
-                             {{"start", "2024-03-01"}, {"end", "2024-03-31"}})[0];
+  Json invoice = callCommand("reports.getGstr1InvoiceRows", day)[0];
   EXPECT_EQ(invoice["cgst"], 9.98);
   EXPECT_EQ(invoice["sgst"], 9.97);
   EXPECT_EQ(callCommand("gst.splitGst", {{"gst", 19.95}}),
