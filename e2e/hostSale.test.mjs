@@ -145,7 +145,7 @@ test('a cashier sells inside the host by scan, search, a supervised discount and
   const [billNumber, net, gst, cash, change, customer] = bill.split('|');
   assert.equal(customer, 'Kavya Rao');
   assert.equal(Number(cash), 2000);
-  assert.deepEqual(shown, { payable: rupees(net), gst: rupees(gst, 2), change: `Change: ${rupees(change)}` });
+  assert.deepEqual(shown, { payable: rupees(net, 2), gst: rupees(gst, 2), change: `Change: ${rupees(change, 2)}` });
   assert.deepEqual(sql('SELECT COUNT(*) FROM bills'), ['1']);
   assert.deepEqual(sql('SELECT product_name, quantity, discount FROM bill_items ORDER BY id'), [
     'Classic White T-Shirt|1|0.0',
