@@ -32,5 +32,9 @@ export default defineConfig({
     include: ['app/**/*.test.{ts,tsx}'],
     setupFiles: ['app/testSetup.ts'],
     environment: 'happy-dom',
+    // Four times the default: the page tests must pass on a machine four times slower than a
+    // quiet one (a busy CI runner), and the slowest take over a second on a quiet one.
+    testTimeout: 20_000,
+    hookTimeout: 40_000,
   },
 });

@@ -1,6 +1,6 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { loadCoreForTests } from '../core/testCore';
 import { runDatabaseCommand } from '../database/commands';
 import { queryAll, queryOne } from '../database/query';
@@ -10,6 +10,7 @@ import { AdminAuthModal } from '../staff/AdminAuthModal';
 import { SessionStore } from '../staff/SessionStore';
 import { BillingPage } from './BillingPage';
 import { CartStore } from './CartStore';
+import { eventually } from '../testWaits';
 
 let root: HTMLElement;
 let toasts: Toast[];
@@ -119,7 +120,7 @@ describe('BillingPage scans', () => {
     expect(searchBox().value).toBe('');
     // Without Enter the code ends once its keys have paused.
     await typeInto(searchBox(), tShirt, false);
-    await vi.waitFor(() => expect(lines()).toEqual([['Classic White T-Shirt', 2, 0]]));
+    await eventually(() => expect(lines()).toEqual([['Classic White T-Shirt', 2, 0]]));
     expect(searchBox().value).toBe('');
   });
 
@@ -202,12 +203,12 @@ describe('BillingPage search', () => {
       personTypes(key);
       await pause();
     }
-    await vi.waitFor(() => expect(resultNames()).toEqual(['Blue Denim Jeans']));
+    await eventually(() => expect(resultNames()).toEqual(['Blue Denim Jeans']));
     personTypes(' ');
     await pause();
     personTypes('D');
     personTypes('Enter');
-    await vi.waitFor(() => expect(lines()).toEqual([['Blue Denim Jeans', 1, 0]]));
+    await eventually(() => expect(lines()).toEqual([['Blue Denim Jeans', 1, 0]]));
     expect(searchBox().value).toBe('');
     expect(resultNames()).toEqual([]);
   });

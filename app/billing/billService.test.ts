@@ -4,6 +4,7 @@ import { execute, queryAll, queryOne } from '../database/query';
 import { loadCoreForTests } from '../core/testCore';
 import { firstCopySaved } from '../database/persistence';
 import { computeBillAmounts, createBill, getBillById, getTodayStats, voidBill, type BillLine } from './billService';
+import { eventually } from '../testWaits';
 
 vi.mock('../database/persistence', () => ({ firstCopySaved: vi.fn(async () => {}) }));
 
@@ -32,7 +33,7 @@ describe('billService', () => {
     await first;
 
     const second = createBill([soap], null, '', 0, 'CARD', 0, 7, 'Asha');
-    await vi.waitFor(() => expect(firstCopySaved).toHaveBeenCalledTimes(2));
+    await eventually(() => expect(firstCopySaved).toHaveBeenCalledTimes(2));
     store.reject(new Error('failed to write file at path: tillwick.sqlite: No space left on device'));
     await expect(second).rejects.toThrow('No space left on device');
     expect(await queryAll('SELECT bill_number, status FROM bills ORDER BY id')).toEqual([

@@ -4,6 +4,7 @@ import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { deleteProductImage, generateImageKey, imageStoreName, openImageDb, scaledSize } from './productImageService';
 import { useProductImageUrl } from './useProductImageUrl';
+import { eventually } from '../testWaits';
 
 async function putPicture(key: string, text: string) {
   const db = await openImageDb();
@@ -24,10 +25,10 @@ function Picture({ imageKey }: { imageKey: string }) {
 const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 20)));
 // Settles until `check` passes: a read of IndexedDB takes as long as the machine makes it.
 const settled = (check: () => void) =>
-  vi.waitFor(async () => {
+  eventually(async () => {
     await settle();
     check();
-  }, 10_000);
+  });
 
 describe('shared picture URLs', () => {
   let roots: HTMLElement[];

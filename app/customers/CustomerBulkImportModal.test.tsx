@@ -6,6 +6,7 @@ import { runDatabaseCommand } from '../database/commands';
 import { type Toast, subscribeToToasts } from '../frame/toast';
 import { CustomerBulkImportModal, sampleCustomersCsv } from './CustomerBulkImportModal';
 import { getAllCustomers } from './customerService';
+import { eventually } from '../testWaits';
 
 let root: HTMLElement;
 let toasts: Toast[];
@@ -31,7 +32,7 @@ async function choose(name: string, content: BlobPart) {
 // Starts the import and waits for its end: it runs a batch of rows at a time.
 async function startImport() {
   await act(() => button('Start Import').click());
-  await vi.waitFor(async () => {
+  await eventually(async () => {
     await settle();
     expect(button('Close')).toBeDefined();
   });

@@ -13,6 +13,7 @@ import {
   localStorageCopyBelow,
   type StoredCopy,
 } from './storedCopies';
+import { eventually } from '../testWaits';
 
 beforeAll(loadCoreForTests);
 beforeEach(() => {
@@ -167,7 +168,7 @@ describe('saving', () => {
         (error: Error) => events.push(`first copy failed: ${error.message}`),
       );
       gates[0].resolve();
-      await vi.waitFor(() => expect(events).toHaveLength(2));
+      await eventually(() => expect(events).toHaveLength(2));
       expect(events).toEqual(
         firstFails
           ? ['file failed', 'first copy failed: No space left on device']
@@ -213,7 +214,7 @@ describe('opening', () => {
       },
       core.promise,
     );
-    await vi.waitFor(() => expect(reads).toEqual(['indexedDB']));
+    await eventually(() => expect(reads).toEqual(['indexedDB']));
     expect(opened).toEqual([]);
     core.resolve();
     expect((await search).copy?.name).toBe('indexedDB');

@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { autoPrintScript, sendToPrinter, withAutoPrint } from './printHandOff';
+import { eventually } from '../testWaits';
 
 afterEach(() => {
   delete window.__TILLWICK_HOST__;
@@ -24,7 +25,7 @@ describe('sendToPrinter', () => {
     sendToPrinter(page);
     expect(invoke).toHaveBeenCalledWith('open_print_html', { html: page });
     expect(document.querySelector('iframe')).toBeNull();
-    await vi.waitFor(() => expect(logged).toHaveBeenCalledWith('[print] open_print_html failed:', expect.any(Error)));
+    await eventually(() => expect(logged).toHaveBeenCalledWith('[print] open_print_html failed:', expect.any(Error)));
     logged.mockRestore();
   });
 

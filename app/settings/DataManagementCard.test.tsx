@@ -6,6 +6,7 @@ import { runDatabaseCommand } from '../database/commands';
 import { type Toast, subscribeToToasts } from '../frame/toast';
 import { SessionStore } from '../staff/SessionStore';
 import { DataManagementCard } from './DataManagementCard';
+import { eventually } from '../testWaits';
 
 let root: HTMLElement;
 let toasts: Toast[];
@@ -38,10 +39,10 @@ describe('DataManagementCard', () => {
     act(() => render(<DataManagementCard isOwner={false} />, root));
     const populate = [...root.querySelectorAll('button')].find((button) => button.textContent === 'Populate Demo')!;
     act(() => populate.click());
-    await vi.waitFor(() =>
+    await eventually(() =>
       expect(toasts.at(-1)).toMatchObject({ message: 'Only an administrator can populate demo data', type: 'error' }),
     );
-    await vi.waitFor(() => expect(populate.textContent).toBe('Populate Demo'));
+    await eventually(() => expect(populate.textContent).toBe('Populate Demo'));
     expect(count('products')).toBe(2);
     expect(count('bills')).toBe(0);
   });
