@@ -170,18 +170,31 @@ async function inHost(saved) {
     await host.session.click("//*[contains(concat(' ', @class, ' '), ' payment-mode ') and contains(., 'Card')]");
     await host.session.click('.search-input');
     const marks = () => host.session.read('return window.__sale');
-    const until = async (condition, what) => {
+    const until = async (condition, what, timeoutMs = 120_000) => {
       for (const start = Date.now(); !(await condition()); await sleep(20))
-        if (Date.now() - start > 120_000) throw new Error(`timed out waiting for ${what}`);
+        if (Date.now() - start > timeoutMs) throw new Error(`timed out waiting for ${what}`);
+    };
+    // A burst whose keys the X server stamped apart on a busy machine reaches the page as typed
+    // keys, not a scan: the sale's first line, which is not timed, is scanned again until it comes.
+    const scanFirstLine = async (code) => {
+      for (let tries = 1; ; tries++) {
+        const before = (await marks()).line.length;
+        await sendScan(host.display, code);
+        try {
+          return await until(async () => (await marks()).line.length > before, 'the first line', 15_000);
+        } catch (error) {
+          if (tries === 3) throw error;
+          await host.session.click('.search-input');
+          await sendKeys(host.display, 'ctrl+a', 'BackSpace');
+        }
+      }
     };
     const sales = [];
     for (let run = 0; run <= RUNS; run++) {
-      let before = (await marks()).line.length;
-      await sendScan(host.display, barcodeOf(100 + 2 * run));
-      await until(async () => (await marks()).line.length > before, 'the first line');
+      await scanFirstLine(barcodeOf(100 + 2 * run));
       const saves = (await marks()).saved.length;
       await host.session.read('window.__sale.startWatch()');
-      before = (await marks()).line.length;
+      const before = (await marks()).line.length;
       await sendKeys(host.display, 'ctrl+s');
       await sleep(SCAN_AFTER_MS);
       await sendScan(host.display, barcodeOf(101 + 2 * run));
