@@ -2,23 +2,10 @@
 // year image in IndexedDB as the page's last save left it (its digest recorded: the normal
 // start), and with the same image from elsewhere (checked in full).
 import { blankPageOf, launchBrowser, pageReadyTimes, startPageServer, storeImage } from './browser.mjs';
-import { loadPageCore, median, ms, pageModules, ratio } from './pageModules.mjs';
-import { yearImage } from './yearImage.mjs';
+import { median, ms, ratio } from './pageModules.mjs';
+import { savedYearImage } from './yearImage.mjs';
 
 const RUNS = 5;
-
-// The year image as a save of the page writes it, and the digest that save records.
-async function savedYearImage() {
-  const image = await yearImage();
-  const modules = await pageModules();
-  try {
-    const core = await loadPageCore(modules);
-    core.openImage(image);
-    return core.exportImageWithDigest();
-  } finally {
-    await modules.close();
-  }
-}
 
 const saved = await savedYearImage();
 const page = await startPageServer();

@@ -324,6 +324,19 @@ export async function yearImage(bills = YEAR_BILLS) {
   return new Uint8Array(readFileSync(path));
 }
 
+// The year image as a save of the page writes it, and the digest that save records.
+export async function savedYearImage() {
+  const image = await yearImage();
+  const modules = await pageModules();
+  try {
+    const core = await loadPageCore(modules);
+    core.openImage(image);
+    return core.exportImageWithDigest();
+  } finally {
+    await modules.close();
+  }
+}
+
 export async function writeYearImage(path, bills = YEAR_BILLS) {
   const modules = await pageModules();
   try {

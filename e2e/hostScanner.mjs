@@ -2,8 +2,9 @@
 // at a scanner's pace, and the page's own clock for when a scan's Enter was sent and when its
 // line was drawn. For tests and benchmarks that scan inside the real host.
 import { execFile, execFileSync } from 'node:child_process';
+import { writeFileSync } from 'node:fs';
 import { promisify } from 'node:util';
-import { hostExecutable, makeHome, startDisplay, startDriver, startHost } from './desktopHost.mjs';
+import { fakeOpener, hostExecutable, makeHome, startDisplay, startDriver, startHost } from './desktopHost.mjs';
 import { buttonIn, WebDriverSession } from './webDriver.mjs';
 
 const run = promisify(execFile);
@@ -56,17 +57,23 @@ const probe = `
 const rows = (file, query) => execFileSync('sqlite3', [file, query], { encoding: 'utf8' }).trim().split('\n');
 
 // The host on a display of its own, its database grown by `products` that `codes` scan (stock
-// 1000 each), signed in as the cashier, at the register with the probe in place.
-export async function startScanningHost({ products = 0 } = {}) {
+// 1000 each), signed in as the cashier, at the register with the probe in place. With `image`,
+// the store starts as those bytes, taken by a first start as the host's own.
+export async function startScanningHost({ products = 0, image } = {}) {
   const display = await startDisplay({ ahead: true });
   const home = makeHome();
+  // A sale's receipt goes to a stand-in for the desktop's opener.
+  home.env.PATH = `${fakeOpener(home).bin}:${process.env.PATH}`;
   let driver;
   try {
     const codes = scannableCodes(products);
-    if (products) {
+    if (image) writeFileSync(home.database, image, { mode: 0o600 });
+    if (products || image) {
       const first = startHost(display.display, home);
-      await first.line('[DB] Sync: IndexedDB updated');
+      await first.line('[DB] Sync: IndexedDB updated', 300_000);
       await first.stop();
+    }
+    if (products) {
       const values = codes.map((code, i) => `('${code}', 'Scanned item ${i + 1}', 'Snacks', 10, 30, 25, 1000, 12)`);
       // On standard input: a large catalogue's statement is longer than an argument may be.
       execFileSync('sqlite3', [home.database], {

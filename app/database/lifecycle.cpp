@@ -39,6 +39,35 @@ constexpr std::string_view kBillTimesIndexSql =
 constexpr std::string_view kBillLinesIndexSql =
     "CREATE INDEX IF NOT EXISTS idx_bill_items_bill_id ON bill_items(bill_id)";
 
+// The same two, also holding what the period sums and the GST returns read of a bill and of its
+// lines, so that a year's sums are answered from them without reading the rows themselves (a
+// year's profit and loss otherwise looks up 50,000 bills and 200,000 lines one by one).
+struct CoveringIndex {
+  std::string_view create;
+  std::string_view plain;      // made instead where an older image lacks a covered column
+  std::string_view plainName;  // dropped once the covering one stands
+};
+constexpr CoveringIndex kBillPeriodsIndex = {
+    "CREATE INDEX IF NOT EXISTS idx_bills_period ON bills(created_at, status, net_amount, "
+    "gst_amount, customer_state)",
+    kBillTimesIndexSql, "idx_bills_created_at"};
+constexpr CoveringIndex kBillLineSumsIndex = {
+    "CREATE INDEX IF NOT EXISTS idx_bill_items_sums ON bill_items(bill_id, product_id, "
+    "quantity, gst_rate, total, gst_amount)",
+    kBillLinesIndexSql, "idx_bill_items_bill_id"};
+
+void makeCoveringIndex(const Database& db, const CoveringIndex& index) {
+  try {
+    db.inTransaction([&] {
+      db.execute(index.create);
+      // The name comes from the fixed list above, never from outside input.
+      db.execute("DROP INDEX IF EXISTS " + std::string(index.plainName));
+    });
+  } catch (const SqlError&) {
+    db.execute(index.plain);
+  }
+}
+
 // The bill lines without a cost, the only ones the load's cost backfill can change: each load
 // finds them through it instead of reading every line of the year. Lines nearly always carry
 // their cost, so it stays small and costs a sale almost nothing.
@@ -250,8 +279,8 @@ Database makeBaseDatabase() {
   db.runScript(kSchemaSql);
   seedDefaultUsers(db);
   db.execute(kCustomerBillsIndexSql);
-  db.execute(kBillTimesIndexSql);
-  db.execute(kBillLinesIndexSql);
+  makeCoveringIndex(db, kBillPeriodsIndex);
+  makeCoveringIndex(db, kBillLineSumsIndex);
   db.execute(kUnpricedBillLinesIndexSql);
   return db;
 }
@@ -307,8 +336,8 @@ void openStoredImage(Database db, std::optional<std::uint64_t> savedDigest) {
   resetDefaultPins(db);
   for (const auto& m : kLateColumnMigrations) migrateColumn(db, m.table, m.statement, m.column);
   repair("customer bills index", [&] { db.execute(kCustomerBillsIndexSql); });
-  repair("bill times index", [&] { db.execute(kBillTimesIndexSql); });
-  repair("bill lines index", [&] { db.execute(kBillLinesIndexSql); });
+  repair("bill times index", [&] { makeCoveringIndex(db, kBillPeriodsIndex); });
+  repair("bill lines index", [&] { makeCoveringIndex(db, kBillLineSumsIndex); });
 
   ensureCompleteSchema(db);
   openDatabase = std::move(db);

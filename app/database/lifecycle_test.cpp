@@ -53,12 +53,17 @@ CREATE TABLE IF NOT EXISTS bill_items (id INTEGER PRIMARY KEY AUTOINCREMENT,
         "SELECT m.tbl_name AS tbl, i.name AS col FROM sqlite_master AS m, "
         "pragma_index_info(m.name) AS i WHERE m.name = 'idx_bills_customer_id'");
   }
-  // The columns of the index the day and period reads bound bills through.
-  static Json billTimesIndex() {
+  // The columns of an index, by its name.
+  static Json indexColumns(const std::string& name) {
     return rows(
         "SELECT m.tbl_name AS tbl, i.name AS col FROM sqlite_master AS m, "
-        "pragma_index_info(m.name) AS i WHERE m.name = 'idx_bills_created_at'");
+        "pragma_index_info(m.name) AS i WHERE m.name = '" +
+        name + "' ORDER BY i.seqno");
   }
+  // The columns of the index the day and period reads bound bills through: the plain one where
+  // an older image lacks a column the covering one holds.
+  static Json billTimesIndex() { return indexColumns("idx_bills_created_at"); }
+  static Json billPeriodsIndex() { return indexColumns("idx_bills_period"); }
 };
 
 constexpr std::string_view kOlderImage = R"sql(
@@ -119,7 +124,9 @@ TEST_F(LifecycleTest, OlderImageGainsItsColumnsAndKeepsItsRows) {
   EXPECT_TRUE(hasBarcodeIndex());
   // The customer column the index covers is itself a migration of this image.
   EXPECT_EQ(customerBillsIndex(), Json::parse(R"([{"tbl": "bills", "col": "customer_id"}])"));
+  // Its bills have no GST columns for the covering index: the plain one stands instead.
   EXPECT_EQ(billTimesIndex(), Json::parse(R"([{"tbl": "bills", "col": "created_at"}])"));
+  EXPECT_TRUE(billPeriodsIndex().empty());
 
   // A second load finds nothing left to migrate, and a role given since stays.
   getDatabase().execute("UPDATE users SET role = 'ADMIN' WHERE username = 'Ravi'");
@@ -209,7 +216,8 @@ TEST_F(LifecycleTest, NewDatabaseHasSamplesAndTheIndexAtOnce) {
   EXPECT_EQ(rows("SELECT count(*) AS n FROM users")[0]["n"], 3);
   EXPECT_TRUE(hasBarcodeIndex());
   EXPECT_EQ(customerBillsIndex().size(), 1u);
-  EXPECT_EQ(billTimesIndex().size(), 1u);
+  EXPECT_EQ(billPeriodsIndex().size(), 5u);
+  EXPECT_TRUE(billTimesIndex().empty());
 }
 
 TEST_F(LifecycleTest, ACustomersBillsAndADaysBillsAreReadThroughIndexesNotAScan) {
@@ -224,11 +232,24 @@ TEST_F(LifecycleTest, ACustomersBillsAndADaysBillsAreReadThroughIndexesNotAScan)
        "USING INDEX idx_bills_customer_id"},
       {"SELECT * FROM bills WHERE created_at >= '2024-01-31 18:30:00' "
        "AND created_at < '2024-02-01 18:30:00' AND status IS NOT 'VOID'",
-       "USING INDEX idx_bills_created_at"},
+       "USING INDEX idx_bills_period"},
       {"SELECT i.product_name, SUM(i.quantity) FROM bill_items AS i JOIN bills AS b "
        "ON b.id = i.bill_id WHERE b.created_at >= '2024-01-31 18:30:00' "
        "AND b.created_at < '2024-02-01 18:30:00' GROUP BY i.product_name",
-       "USING INDEX idx_bill_items_bill_id"},
+       "USING INDEX idx_bill_items_sums"},
+      // A period's sums and its cost of goods, read from the indexes alone.
+      {"SELECT SUM(net_amount), SUM(gst_amount), COUNT(*) FROM bills WHERE status IS NOT 'VOID' "
+       "AND created_at >= '2024-03-31 18:30:00' AND created_at < '2025-03-31 18:30:00'",
+       "USING COVERING INDEX idx_bills_period"},
+      {"SELECT SUM(i.quantity * p.purchase_price) FROM bill_items i JOIN bills b "
+       "ON b.id = i.bill_id JOIN products p ON p.id = i.product_id WHERE b.status IS NOT 'VOID' "
+       "AND b.created_at >= '2024-03-31 18:30:00' AND b.created_at < '2025-03-31 18:30:00'",
+       "USING COVERING INDEX idx_bill_items_sums"},
+      {"SELECT i.gst_rate, SUM(i.total), SUM(CASE WHEN b.customer_state = 'Karnataka' "
+       "THEN i.gst_amount ELSE 0 END) FROM bill_items i JOIN bills b ON b.id = i.bill_id "
+       "WHERE b.status IS NOT 'VOID' AND b.created_at >= '2024-02-29 18:30:00' "
+       "AND b.created_at < '2024-03-31 18:30:00' GROUP BY i.gst_rate",
+       "USING COVERING INDEX idx_bills_period"},
       // The load's cost backfill, which would otherwise read every line of the year.
       {"UPDATE bill_items SET purchase_price = COALESCE((SELECT purchase_price FROM products "
        "WHERE products.id = bill_items.product_id), 0) WHERE purchase_price = 0",
@@ -241,6 +262,23 @@ TEST_F(LifecycleTest, ACustomersBillsAndADaysBillsAreReadThroughIndexesNotAScan)
     });
     EXPECT_TRUE(served) << plan.dump();
   }
+}
+
+// A store saved before the covering indexes had only the plain ones; its next load replaces them.
+TEST_F(LifecycleTest, AStoreWithThePlainPeriodIndexesGainsTheCoveringOnes) {
+  createFreshDatabase();
+  getDatabase().runScript(
+      "DROP INDEX idx_bills_period; DROP INDEX idx_bill_items_sums; "
+      "CREATE INDEX idx_bills_created_at ON bills(created_at); "
+      "CREATE INDEX idx_bill_items_bill_id ON bill_items(bill_id);");
+  restart();
+  EXPECT_EQ(billPeriodsIndex(), Json::parse(R"([{"tbl": "bills", "col": "created_at"},
+    {"tbl": "bills", "col": "status"}, {"tbl": "bills", "col": "net_amount"},
+    {"tbl": "bills", "col": "gst_amount"}, {"tbl": "bills", "col": "customer_state"}])"));
+  EXPECT_EQ(indexColumns("idx_bill_items_sums").size(), 6u);
+  EXPECT_TRUE(billTimesIndex().empty());
+  EXPECT_TRUE(indexColumns("idx_bill_items_bill_id").empty());
+  EXPECT_FALSE(platform.logged(" index —"));
 }
 
 TEST_F(LifecycleTest, OnlyAnImageAsLastSavedSkipsTheIntegrityCheck) {

@@ -1,0 +1,88 @@
+// The desktop host from launch to the PIN screen, with an empty store and with the year's store
+// (50,000 bills) in its file, each as the host's last save left it (its digest recorded: the
+// normal start). Runs the built host under Xvfb through WebKitWebDriver.
+import { execFileSync } from 'node:child_process';
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { hostExecutable, makeHome, startDisplay, startDriver, startHost } from '../e2e/desktopHost.mjs';
+import { WebDriverSession } from '../e2e/webDriver.mjs';
+import { median, ms, ratio } from './pageModules.mjs';
+import { record } from './report.mjs';
+import { savedYearImage } from './yearImage.mjs';
+
+const RUNS = 5;
+const TARGET = 1.3;
+const root = join(import.meta.dirname, '..');
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// When the PIN screen appeared, in ms since the epoch: an observer put in place at the first
+// look records its insertion by the page's own clock; a screen already there counts from that look.
+const pinScreenAt = `
+  if (window.__pinAt) return window.__pinAt;
+  if (document.querySelector('.pin-login-screen')) return performance.timeOrigin + performance.now();
+  if (!window.__pinProbe) {
+    window.__pinProbe = new MutationObserver(() => {
+      if (document.querySelector('.pin-login-screen')) {
+        window.__pinAt = performance.timeOrigin + performance.now();
+        window.__pinProbe.disconnect();
+      }
+    });
+    window.__pinProbe.observe(document, { childList: true, subtree: true });
+  }
+  return null;`;
+
+// One start of the host on the home's store: ms from launch to the PIN screen, and to the page's
+// "[DB] Loaded from disk" (none for the empty store's first start).
+async function timeStart(display, home) {
+  const driver = await startDriver(display, home);
+  try {
+    const launched = Date.now();
+    const session = await WebDriverSession.start(driver.url, {
+      'webkitgtk:browserOptions': { binary: hostExecutable, args: ['--automation'] },
+    });
+    let at = null;
+    for (const start = Date.now(); !at; await sleep(10)) {
+      at = await session.read(pinScreenAt).catch(() => null); // the page may still be loading
+      if (Date.now() - start > 120_000) throw new Error('no PIN screen');
+    }
+    await session.end().catch(() => {});
+    return at - launched;
+  } finally {
+    await driver.stop();
+  }
+}
+
+execFileSync('cmake', ['--build', '--preset', 'native', '--target', 'tillwick'], { cwd: root, stdio: 'ignore' });
+const saved = await savedYearImage();
+const display = await startDisplay();
+const homes = { empty: makeHome(), year: makeHome() };
+try {
+  writeFileSync(homes.year.database, saved.bytes, { mode: 0o600 });
+  // A first start of each: the empty store is made, the year's store checked in full; the
+  // save that ends each start records its digest.
+  for (const home of Object.values(homes)) {
+    const host = startHost(display.display, home);
+    await host.line('[DB] Sync: IndexedDB updated', 300_000);
+    await host.stop();
+  }
+  const times = { empty: [], year: [] };
+  // Taking turns, so a change in the shared machine's load reaches both alike; the first
+  // round warms the machine's file caches.
+  for (let run = 0; run <= RUNS; run++) {
+    for (const [name, home] of Object.entries(homes)) {
+      const time = await timeStart(display.display, home);
+      if (run > 0) times[name].push(time);
+    }
+  }
+  const empty = median(times.empty);
+  const year = median(times.year);
+  const size = `${(saved.bytes.length / 1048576).toFixed(1)} MiB`;
+  console.log(
+    `host launch to the PIN screen, median of ${RUNS}: empty store ${ms(empty)}, ${size} store of 50,000 bills ${ms(year)}` +
+      ` — with/without ${ratio(year / empty, TARGET)}`,
+  );
+  record('host-start', { runs: RUNS, emptyMs: empty, yearMs: year, imageMiB: saved.bytes.length / 1048576 });
+} finally {
+  for (const home of Object.values(homes)) home.remove();
+  display.stop();
+}
