@@ -6,6 +6,7 @@
 #include "app/core/platform.hpp"
 #include "app/core/text.hpp"
 #include "app/core/time_text.hpp"
+#include "app/database/row_values.hpp"
 
 namespace tw {
 
@@ -16,11 +17,6 @@ constexpr double kDayMs = 86400000.0;
 std::string dayOrToday(std::string_view date) {
   std::string day = trimmed(date);
   return day.empty() ? todayLocalDate() : day;
-}
-
-double numberOf(const Json& row, const char* key) {
-  const Json& value = row.at(key);
-  return value.is_number() ? value.get<double>() : 0.0;
 }
 
 Json params(std::string_view a) { return Json::array({a}); }
@@ -37,7 +33,7 @@ Json dayParams(std::string_view day) { return dayParams(day, day); }
 
 Json getBillById(const Database& db, long long id) {
   auto bill = db.queryOne("SELECT * FROM bills WHERE id = ?", Json::array({id}));
-  return bill ? *bill : Json(nullptr);
+  return orNull(bill);
 }
 
 Json getBillItems(const Database& db, long long billId) {
@@ -121,7 +117,7 @@ Json getBillsByCustomerId(const Database& db, std::optional<long long> customerI
       "SELECT * FROM bills WHERE customer_id = ?1 "
       "OR (customer_id IS NULL AND customer_name = ?2 AND ?2 != '') "
       "ORDER BY created_at DESC, id DESC LIMIT 100",
-      Json::array({customerId ? Json(*customerId) : Json(nullptr), customerName}));
+      Json::array({orNull(customerId), customerName}));
 }
 
 Json getAllSalesData(const Database& db) {

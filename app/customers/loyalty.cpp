@@ -138,11 +138,8 @@ Redemption planRedemption(double loyaltyPoints, double ledgerBalance, double tot
 }
 
 Redemption planCustomerRedemption(const Database& db, long long customerId, double totalBeforeTax) {
-  auto customer = getCustomerById(db, customerId);
-  const Json& column = customer ? (*customer)["loyalty_points"] : Json(nullptr);
   return planRedemption(
-      column.is_number() ? column.get<double>() : 0, getPointsBalance(db, customerId),
-      totalBeforeTax,
+      customerPoints(db, customerId), getPointsBalance(db, customerId), totalBeforeTax,
       getLoyaltyNumber(db, "rupees_per_point", loyaltyFallback("rupees_per_point")));
 }
 

@@ -5,6 +5,7 @@
 #include "app/core/csv_text.hpp"
 #include "app/core/numbers.hpp"
 #include "app/core/time_text.hpp"
+#include "app/database/row_values.hpp"
 
 namespace tw {
 
@@ -21,11 +22,6 @@ constexpr std::string_view kOtherGst =
 Json inRange(std::string_view start, std::string_view end) {
   UtcBounds bounds = utcBoundsOfLocalDays(start, end);
   return Json::array({bounds.from, bounds.until});
-}
-
-double number(const Json& row, const char* key) {
-  const Json& value = row.at(key);
-  return value.is_number() ? value.get<double>() : 0.0;
 }
 
 std::string text(const Json& value) {
@@ -68,13 +64,13 @@ Json hsnRows(const Database& db, std::string_view start, std::string_view end, b
     if (byRate) out["gst_rate"] = std::move(row["gst_rate"]);
     out["uom"] = std::move(row["uom"]);
     out["quantity"] = std::move(row["quantity"]);
-    out["total_value"] = twoDecimals(number(row, "total_value"));
-    out["taxable_value"] = twoDecimals(number(row, "taxable_value"));
-    GstHalves home = splitGst(number(row, "home"));
+    out["total_value"] = twoDecimals(numberOf(row, "total_value"));
+    out["taxable_value"] = twoDecimals(numberOf(row, "taxable_value"));
+    GstHalves home = splitGst(numberOf(row, "home"));
     out["cgst"] = home.cgst;
     out["sgst"] = home.sgst;
-    out["igst"] = twoDecimals(number(row, "igst"));
-    out["total_tax"] = twoDecimals(number(row, "total_tax"));
+    out["igst"] = twoDecimals(numberOf(row, "igst"));
+    out["total_tax"] = twoDecimals(numberOf(row, "total_tax"));
     rows.push_back(std::move(out));
   }
   return rows;
@@ -104,12 +100,12 @@ Json getGstr3bSummary(const Database& db, int month, int year) {
   Json byRate = Json::array();
   double taxable = 0, tax = 0;
   for (const auto& row : rateRows(db, monthDateRange(month, year))) {
-    GstHalves home = splitGst(number(row, "home"));
+    GstHalves home = splitGst(numberOf(row, "home"));
     Json out = {{"rate", row["rate"]},
-                {"taxable", twoDecimals(number(row, "taxable"))},
+                {"taxable", twoDecimals(numberOf(row, "taxable"))},
                 {"cgst", home.cgst},
                 {"sgst", home.sgst},
-                {"igst", twoDecimals(number(row, "other"))}};
+                {"igst", twoDecimals(numberOf(row, "other"))}};
     taxable += out["taxable"].get<double>();
     tax += home.cgst + home.sgst + out["igst"].get<double>();
     byRate.push_back(std::move(out));
@@ -136,13 +132,13 @@ Json buildGstr1Json(const Database& db, int month, int year, std::string_view gs
   auto range = monthDateRange(month, year);
   Json b2cs = Json::array();
   for (const auto& row : rateRows(db, range)) {
-    GstHalves home = splitGst(number(row, "home"));
+    GstHalves home = splitGst(numberOf(row, "home"));
     // Inter-state rows carry the same place of supply.
     b2cs.push_back({{"typ", "OE"},
                     {"pos", pos},
-                    {"txval", twoDecimals(number(row, "taxable"))},
+                    {"txval", twoDecimals(numberOf(row, "taxable"))},
                     {"rt", row["rate"]},
-                    {"iamt", twoDecimals(number(row, "other"))},
+                    {"iamt", twoDecimals(numberOf(row, "other"))},
                     {"camt", home.cgst},
                     {"samt", home.sgst}});
   }
@@ -176,7 +172,7 @@ std::string buildGstr1RegisterCsv(const Database& db, int month, int year) {
                    "b.gst_amount, b.payment_mode FROM bills b WHERE b.status IS NOT 'VOID' AND " +
                        std::string(kInRange) + " ORDER BY b.created_at, b.id",
                    inRange(range.first, range.second))) {
-    double net = number(bill, "net_amount"), gst = number(bill, "gst_amount");
+    double net = numberOf(bill, "net_amount"), gst = numberOf(bill, "gst_amount");
     GstHalves halves = splitGst(gst);
     lines.push_back(csvRow({csvTextCell(text(bill["bill_number"])), csvTextCell(text(bill["day"])),
                             money(net - gst), money(halves.cgst), money(halves.sgst), "0",

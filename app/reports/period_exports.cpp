@@ -5,6 +5,7 @@
 
 #include "app/core/numbers.hpp"
 #include "app/core/time_text.hpp"
+#include "app/database/row_values.hpp"
 #include "app/operations/expenses.hpp"
 
 namespace tw {
@@ -38,7 +39,7 @@ double getInputCreditEstimate(const Database& db, std::string_view start, std::s
   double credit = 0;
   for (const Json& expense : getExpenses(db, std::string(start), std::string(end), std::nullopt)) {
     const Json& category = expense.at("category");
-    const double amount = expense.at("amount").is_number() ? expense["amount"].get<double>() : 0;
+    const double amount = numberOf(expense, "amount");
     if (!category.is_string()) continue;
     const std::string& name = category.get_ref<const std::string&>();
     if (name == "Utilities" || name == "Marketing")
