@@ -103,12 +103,6 @@ LocalDateHour localDateHour(double epochMs) {
   return {format(parts, false), parts.tm_hour};
 }
 
-std::optional<LocalDateHour> localDateHourOfUtc(std::string_view utc) {
-  auto ms = parseUtcText(utc);
-  if (!ms) return std::nullopt;
-  return localDateHour(*ms);
-}
-
 std::string localDateText(double epochMs) { return format(localParts(epochMs), false); }
 
 std::string localDateTimeText(double epochMs) { return format(localParts(epochMs), true); }

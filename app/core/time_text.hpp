@@ -22,9 +22,6 @@ std::optional<double> parseUtcText(std::string_view text);
 // The local calendar date and hour of an instant.
 LocalDateHour localDateHour(double epochMs);
 
-// The local calendar date and hour of stored UTC text; nothing when the text is not a time.
-std::optional<LocalDateHour> localDateHourOfUtc(std::string_view utc);
-
 // Local "YYYY-MM-DD" and "YYYY-MM-DD HH:MM:SS" of an instant.
 std::string localDateText(double epochMs);
 std::string localDateTimeText(double epochMs);

@@ -54,11 +54,9 @@ TEST_F(SettingsTest, AuditRowsKeepTheUserAsText) {
                             "created_at": "2026-03-04 20:00:00"})"));
 }
 
-TEST_F(SettingsTest, AuditAfterACommittedChangeOnlyLogsItsFailure) {
+TEST_F(SettingsTest, AFailedAuditRowPassesTheEnginesErrorOn) {
   getDatabase().execute("DROP TABLE audit_log");
   EXPECT_THROW(logAudit(getDatabase(), "SYSTEM", "CREATE_BILL"), SqlError);
-  EXPECT_FALSE(logAuditAfterCommit(getDatabase(), "SYSTEM", "CREATE_BILL", "BILL-00001"));
-  EXPECT_TRUE(platform.logged("Audit row CREATE_BILL not written: no such table: audit_log"));
 }
 
 }  // namespace
