@@ -23,11 +23,7 @@ Json params(std::string_view a) { return Json::array({a}); }
 Json params(std::string_view a, std::string_view b) { return Json::array({a, b}); }
 
 // The stored-time bounds of local days, so the reads below use the index on created_at.
-Json dayParams(std::string_view first, std::string_view last) {
-  UtcBounds bounds = utcBoundsOfLocalDays(first, last);
-  return params(bounds.from, bounds.until);
-}
-Json dayParams(std::string_view day) { return dayParams(day, day); }
+Json dayParams(std::string_view day) { return localDaysParams(day, day); }
 
 }  // namespace
 
@@ -137,7 +133,7 @@ double getCOGSForPeriod(const Database& db, std::string_view start, std::string_
           "SELECT COALESCE(SUM(i.quantity * p.purchase_price), 0) AS cogs FROM bill_items i "
           "JOIN bills b ON b.id = i.bill_id JOIN products p ON p.id = i.product_id "
           "WHERE b.status IS NOT 'VOID' AND b.created_at >= ? AND b.created_at < ?",
-          dayParams(start, end))
+          localDaysParams(start, end))
       ->at("cogs")
       .get<double>();
 }
@@ -147,7 +143,7 @@ Json getDailySalesForPeriod(const Database& db, std::string_view start, std::str
       "SELECT date(created_at, 'localtime') AS date, SUM(net_amount) AS sales, COUNT(*) AS count "
       "FROM bills WHERE status IS NOT 'VOID' AND created_at >= ? AND created_at < ? "
       "GROUP BY 1 ORDER BY 1",
-      dayParams(start, end));
+      localDaysParams(start, end));
 }
 
 Json getGSTSummaryForPeriod(const Database& db, std::string_view start, std::string_view end) {
@@ -155,13 +151,13 @@ Json getGSTSummaryForPeriod(const Database& db, std::string_view start, std::str
       "SELECT COALESCE(SUM(net_amount - gst_amount), 0) AS taxable, "
       "COALESCE(SUM(gst_amount), 0) AS gst, COALESCE(SUM(net_amount), 0) AS net FROM bills "
       "WHERE status IS NOT 'VOID' AND created_at >= ? AND created_at < ?",
-      dayParams(start, end));
+      localDaysParams(start, end));
   Json breakdown = db.queryAll(
       "SELECT i.gst_rate, COALESCE(SUM(i.total), 0) AS taxable, "
       "COALESCE(SUM(i.gst_amount), 0) AS gst FROM bill_items i JOIN bills b ON b.id = i.bill_id "
       "WHERE b.status IS NOT 'VOID' AND b.created_at >= ? AND b.created_at < ? "
       "GROUP BY i.gst_rate ORDER BY i.gst_rate",
-      dayParams(start, end));
+      localDaysParams(start, end));
   // Every bill counts as intra-state here; the state-aware split is the GST returns'.
   GstHalves halves = splitGst(numberOf(totals, "gst"));
   return {{"taxable", totals["taxable"]},
@@ -183,7 +179,7 @@ Json getProductProfitability(const Database& db, std::string_view start, std::st
       " WHERE b.status IS NOT 'VOID' AND b.created_at >= ? AND b.created_at < ? "
       " GROUP BY i.product_id) s ON s.product_id = p.id "
       "ORDER BY units_sold DESC, p.id",
-      dayParams(start, end));
+      localDaysParams(start, end));
 }
 
 Json getPnL(const Database& db, std::string_view start, std::string_view end) {
@@ -191,7 +187,7 @@ Json getPnL(const Database& db, std::string_view start, std::string_view end) {
       "SELECT COALESCE(SUM(net_amount), 0) AS revenue, COALESCE(SUM(gst_amount), 0) AS gst, "
       "COUNT(*) AS bills FROM bills "
       "WHERE status IS NOT 'VOID' AND created_at >= ? AND created_at < ?",
-      dayParams(start, end));
+      localDaysParams(start, end));
   double cogs = getCOGSForPeriod(db, start, end);
   double expenses = db.queryOne(
                           "SELECT COALESCE(SUM(amount), 0) AS total FROM expenses "

@@ -63,6 +63,11 @@ UtcBounds utcBoundsOfLocalDays(std::string_view firstDay, std::string_view lastD
   return {*from, *until};
 }
 
+Json localDaysParams(std::string_view firstDay, std::string_view lastDay) {
+  UtcBounds bounds = utcBoundsOfLocalDays(firstDay, lastDay);
+  return Json::array({bounds.from, bounds.until});
+}
+
 std::string calendarDaysAfter(std::string_view date, int days) {
   auto noon = parseUtcText(std::string(date) + " 12:00:00");
   if (date.size() != 10 || !noon) return std::string(date);

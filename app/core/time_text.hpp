@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/core/json.hpp"
+
 namespace tw {
 
 struct LocalDateHour {
@@ -35,6 +37,8 @@ struct UtcBounds {
   std::string until;
 };
 UtcBounds utcBoundsOfLocalDays(std::string_view firstDay, std::string_view lastDay);
+// The same bounds as a statement's two parameters, for "created_at >= ? AND created_at < ?".
+Json localDaysParams(std::string_view firstDay, std::string_view lastDay);
 
 // The calendar date `days` days after "YYYY-MM-DD" (before, when negative); the text unchanged
 // when it is not a date.

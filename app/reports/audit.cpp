@@ -77,12 +77,11 @@ Json makeBillFlag(const Json& bill, std::string_view flagType, std::string_view 
 }
 
 Json runBillAudit(const Database& db, std::string_view start, std::string_view end) {
-  const UtcBounds bounds = utcBoundsOfLocalDays(start, end);
   const Json bills = db.queryAll(
       "SELECT id, bill_number, gross_amount, total_discount, net_amount, change_amount, "
       "salesman_id, status, created_at, voided_at FROM bills "
       "WHERE created_at >= ? AND created_at < ? ORDER BY created_at DESC, id DESC",
-      Json::array({bounds.from, bounds.until}));
+      localDaysParams(start, end));
   Json flagged = Json::array();
   Json summary = {{"total", 0}, {"high", 0}, {"medium", 0}, {"low", 0}};
   for (const Json& bill : bills) {

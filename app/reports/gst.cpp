@@ -11,18 +11,13 @@ namespace tw {
 
 namespace {
 
-// Bills of the range by their local date, bound by inRange(); the void filter is added where a
-// figure needs it.
+// Bills of the range by their local date, bound by localDaysParams(); the void filter is added
+// where a figure needs it.
 constexpr std::string_view kInRange = "b.created_at >= ? AND b.created_at < ?";
 constexpr std::string_view kHomeGst =
     "CASE WHEN b.customer_state = 'Karnataka' THEN i.gst_amount ELSE 0 END";
 constexpr std::string_view kOtherGst =
     "CASE WHEN b.customer_state = 'Karnataka' THEN 0 ELSE i.gst_amount END";
-
-Json inRange(std::string_view start, std::string_view end) {
-  UtcBounds bounds = utcBoundsOfLocalDays(start, end);
-  return Json::array({bounds.from, bounds.until});
-}
 
 std::string text(const Json& value) {
   if (value.is_string()) return value.get<std::string>();
@@ -37,7 +32,7 @@ Json rateRows(const Database& db, const std::pair<std::string, std::string>& ran
                          ") AS other FROM bill_items i JOIN bills b ON b.id = i.bill_id "
                          "WHERE b.status IS NOT 'VOID' AND " +
                          std::string(kInRange) + " GROUP BY i.gst_rate ORDER BY i.gst_rate",
-                     inRange(range.first, range.second));
+                     localDaysParams(range.first, range.second));
 }
 
 Json hsnRows(const Database& db, std::string_view start, std::string_view end, bool byRate) {
@@ -54,7 +49,7 @@ Json hsnRows(const Database& db, std::string_view start, std::string_view end, b
       (byRate ? "p.hsn_code ASC, i.gst_rate DESC" : "SUM(i.total + i.gst_amount) DESC");
   Json rows = Json::array();
   // Each row's values move into the summary's row: a month may hold thousands of them.
-  for (auto& row : db.queryAll(sql, inRange(start, end))) {
+  for (auto& row : db.queryAll(sql, localDaysParams(start, end))) {
     Json& code = row["hsn_code"];
     bool missing =
         code.is_null() || (code.is_string() && code.get_ref<const std::string&>().empty());
@@ -147,7 +142,7 @@ Json buildGstr1Json(const Database& db, int month, int year, std::string_view gs
       "last, COUNT(*) AS total, COALESCE(SUM(b.status = 'VOID'), 0) AS cancelled FROM bills b "
       "WHERE " +
           std::string(kInRange),
-      inRange(range.first, range.second));
+      localDaysParams(range.first, range.second));
   long long total = docs["total"].get<long long>(), cancelled = docs["cancelled"].get<long long>();
   return {{"gstin", gstin},
           {"fp", formatReturnPeriod(month, year)},
@@ -171,7 +166,7 @@ std::string buildGstr1RegisterCsv(const Database& db, int month, int year) {
        db.queryAll("SELECT b.bill_number, date(b.created_at, 'localtime') AS day, b.net_amount, "
                    "b.gst_amount, b.payment_mode FROM bills b WHERE b.status IS NOT 'VOID' AND " +
                        std::string(kInRange) + " ORDER BY b.created_at, b.id",
-                   inRange(range.first, range.second))) {
+                   localDaysParams(range.first, range.second))) {
     double net = numberOf(bill, "net_amount"), gst = numberOf(bill, "gst_amount");
     GstHalves halves = splitGst(gst);
     lines.push_back(csvRow({csvTextCell(text(bill["bill_number"])), csvTextCell(text(bill["day"])),

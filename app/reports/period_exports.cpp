@@ -11,12 +11,11 @@
 namespace tw {
 
 Json getGstr1InvoiceRows(const Database& db, std::string_view start, std::string_view end) {
-  const UtcBounds bounds = utcBoundsOfLocalDays(start, end);
   const Json bills = db.queryAll(
       "SELECT bill_number, created_at, COALESCE(net_amount, 0) AS net, "
       "COALESCE(gst_amount, 0) AS gst FROM bills WHERE status IS NOT 'VOID' "
       "AND created_at >= ? AND created_at < ? ORDER BY created_at DESC, id DESC",
-      Json::array({bounds.from, bounds.until}));
+      localDaysParams(start, end));
   Json rows = Json::array();
   for (const Json& bill : bills) {
     const double net = bill["net"].get<double>(), gst = bill["gst"].get<double>();
