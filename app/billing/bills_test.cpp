@@ -85,16 +85,14 @@ TEST(ComputeBillAmounts, LinesDiscountsPointsAndChange) {
   EXPECT_EQ(held.lines[1].discount, 0);
 }
 
-class BillsTest : public test::CoreTest {
+class BillsTest : public test::DatabaseTest {
  protected:
   void SetUp() override {
-    CoreTest::SetUp();
-    createNewDatabase();
+    DatabaseTest::SetUp();
     db().execute("DELETE FROM products");
     soap = addProduct("Soap", 10, 30);
     rice = addProduct("Rice 5kg", 1, 250);
   }
-  static const Database& db() { return getDatabase(); }
   static long long addProduct(const char* name, int stock, double purchase) {
     return db()
         .queryOne(

@@ -25,12 +25,8 @@ TEST(EnsureStorePrefix, AlwaysBeginsWithThePrefix) {
   for (const auto& c : cases) EXPECT_EQ(ensureStorePrefix(c.given), c.stored) << c.given;
 }
 
-class SettingsTest : public test::CoreTest {
+class SettingsTest : public test::DatabaseTest {
  protected:
-  void SetUp() override {
-    CoreTest::SetUp();
-    createNewDatabase();
-  }
   static std::optional<Json> stored(const char* key) {
     return getDatabase().queryOne("SELECT value FROM settings WHERE key = ?", Json::array({key}));
   }
