@@ -418,14 +418,14 @@ class Generator {
         "points_redeemed, points_discount, status, voided_at, created_at) VALUES (?, " +
         billNumberSql("?") +
         ", ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?) RETURNING bill_number";
-    const Json row =
+    const Json values =
         Json::array({id, id, salesman ? Json(salesman->id) : Json(nullptr),
                      salesman ? salesman->name : "", salesman ? salesman->commission : 0.0,
                      twoDecimals(gross), twoDecimals(gross - net), twoDecimals(gst), netAmount,
                      mode, cash, change, customer ? Json(customer->id) : Json(nullptr),
                      customer ? customer->name : "Walk-in Customer", state, points,
                      isVoid ? "VOID" : "COMPLETED", voidedAt, created});
-    const std::string number = db_.queryOne(insert, row)->at("bill_number").get<std::string>();
+    const std::string number = db_.queryOne(insert, values)->at("bill_number").get<std::string>();
     if (isVoid) ++summary_.voidedBills;
     for (const Line& line : lines) {
       db_.execute(
