@@ -1,7 +1,7 @@
 #pragma once
-// Shared fixture of the core's tests: a fixed clock, seeded random sources, a readable log,
-// no database left open between tests, and commands called through the registry as the page
-// calls them.
+// Shared fixtures of the core's tests: a fixed clock, seeded random sources, a readable log,
+// no database left open between tests (or a new one open for each), and commands called
+// through the registry as the page calls them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -30,6 +30,16 @@ class CoreTest : public ::testing::Test {
     setPlatform(nullptr);
   }
   NativePlatform platform{kFixedNowMs};
+};
+
+// A test over a new database: the schema, the default settings and the seeded users.
+class DatabaseTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    createNewDatabase();
+  }
+  static const Database& db() { return getDatabase(); }
 };
 
 // The whole answer of a command: {"ok": …, "changed": …} or {"error": …}.

@@ -11,6 +11,7 @@
 #include "app/customers/customers.hpp"
 #include "app/customers/loyalty.hpp"
 #include "app/database/audit.hpp"
+#include "app/database/settings.hpp"
 
 namespace tw {
 
@@ -18,9 +19,6 @@ namespace {
 
 constexpr std::string_view kDefaultStoreName = "HVQ Tillwick";
 constexpr std::string_view kWhatsappAddress = "https://wa.me/";
-constexpr std::string_view kReceiptRule = "--------------------------";
-
-Json optionalId(const std::optional<long long>& id) { return id ? Json(*id) : Json(nullptr); }
 
 std::string money(double amount, int decimals) {
   return platform().formatCurrency(amount, decimals);
@@ -38,18 +36,19 @@ void runNonCritical(const std::function<void()>& step) {
 
 long long insertBill(const Database& db, const NewBill& in, const BillAmounts& amounts,
                      const Json& couponId) {
-  Json row = *db.queryOne(
+  static const std::string insert =
       "INSERT INTO bills (bill_number, salesman_id, salesman_name, commission_pct, gross_amount, "
       "total_discount, gst_amount, net_amount, payment_mode, cash_received, change_amount, "
       "customer_id, customer_name, points_earned, points_redeemed, points_discount, coupon_id, "
-      "coupon_code, coupon_discount, send_whatsapp) "
-      "SELECT 'BILL-' || printf('%05d', COALESCE(MAX(id), 0) + 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-      "?, ?, ?, ?, ?, ?, ?, ?, ?, ? FROM bills RETURNING id",
-      Json::array({optionalId(in.salesmanId), in.salesmanName, in.commissionPct, amounts.gross,
-                   amounts.totalDiscount, amounts.gst, amounts.payable, in.paymentMode,
-                   in.cashReceived, amounts.change, optionalId(in.customerId), in.customerName,
-                   amounts.pointsEarned, amounts.pointsRedeemed, amounts.pointsDiscount, couponId,
-                   in.couponCode, in.couponDiscount, in.sendWhatsapp ? 1 : 0}));
+      "coupon_code, coupon_discount, send_whatsapp) SELECT " +
+      billNumberSql("COALESCE(MAX(id), 0) + 1") +
+      ", ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? FROM bills RETURNING id";
+  Json row = *db.queryOne(
+      insert, Json::array({orNull(in.salesmanId), in.salesmanName, in.commissionPct, amounts.gross,
+                           amounts.totalDiscount, amounts.gst, amounts.payable, in.paymentMode,
+                           in.cashReceived, amounts.change, orNull(in.customerId), in.customerName,
+                           amounts.pointsEarned, amounts.pointsRedeemed, amounts.pointsDiscount,
+                           couponId, in.couponCode, in.couponDiscount, in.sendWhatsapp ? 1 : 0}));
   return row["id"].get<long long>();
 }
 
@@ -115,13 +114,15 @@ void runLoyaltyFollowUps(const Database& db, long long customerId, long long bil
 }
 
 std::string storeName(const Database& db) {
-  auto row = db.queryOne("SELECT value FROM settings WHERE key = 'store_name'");
-  if (!row || !(*row)["value"].is_string() || (*row)["value"].get<std::string>().empty())
-    return std::string(kDefaultStoreName);
-  return (*row)["value"].get<std::string>();
+  std::string name = settingText(db, kStoreNameKey);
+  return name.empty() ? std::string(kDefaultStoreName) : name;
 }
 
 }  // namespace
+
+std::string billNumberSql(std::string_view sequence) {
+  return "'BILL-' || printf('%05d', " + std::string(sequence) + ")";
+}
 
 BillAmounts saleAmounts(const Database& db, const NewBill& bill) {
   BillAmountsInput input{.lines = {},
@@ -141,7 +142,7 @@ SavedBill createBill(const Database& db, const NewBill& in) {
   BillAmounts amounts = saleAmounts(db, in);
   refuseUnsavableAmounts(amounts);
 
-  Json couponId = optionalId(in.couponId);
+  Json couponId = orNull(in.couponId);
   if (couponId.is_null() && !in.couponCode.empty()) {
     if (auto found =
             db.queryOne("SELECT id FROM coupons WHERE code = ?", Json::array({in.couponCode})))

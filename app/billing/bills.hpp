@@ -45,6 +45,10 @@ struct SavedBill {
   std::optional<std::string> whatsappLink;  // to open when the cashier asked for it
 };
 
+// The SQL expression writing a bill's number from `sequence`, itself an SQL expression: 1 gives
+// "BILL-00001", 100000 "BILL-100000".
+std::string billNumberSql(std::string_view sequence);
+
 // The sale's amounts at the configured point rates: what the cart shows and the bill stores.
 BillAmounts saleAmounts(const Database& db, const NewBill& bill);
 
@@ -53,6 +57,9 @@ SavedBill createBill(const Database& db, const NewBill& bill);
 
 // Fails with "Bill not found" or "Bill is already voided".
 void voidBill(const Database& db, long long billId);
+
+// The rule between a WhatsApp receipt's parts.
+inline constexpr std::string_view kReceiptRule = "--------------------------";
 
 std::string whatsappReceiptText(std::string_view storeName, const Json& bill,
                                 const std::vector<CartLine>& lines, const BillAmounts& amounts,

@@ -9,178 +9,74 @@ using test::callCommand;
 using test::callError;
 
 TEST(ComputeBillAmounts, LinesDiscountsPointsAndChange) {
+  struct Expected {
+    double net = 0, gst = 0, payable = 0, totalDiscount = 0, pointsDiscount = 0, change = 0;
+    long long deducted = 0, earned = 0;
+  };
+  // A line is {quantity, mrp, selling price, discount, GST %}; an amount left out is 0.
   struct Case {
     const char* what;
     BillAmountsInput input;
-    double net, gst, payable, totalDiscount, pointsDiscount, change;
-    long long deducted, earned;
+    Expected want;
   } cases[] = {
+      // clang-format off
       {"two lines",
-       {.lines = {{2, 120, 100, 5, 18}, {1, 60, 50, 0, 5}},
-        .cashReceived = 300,
-        .hasCustomer = true},
-       240,
-       36.7,
-       276.7,
-       60,
-       0,
-       23.3,
-       0,
-       276},
+       {.lines = {{2, 120, 100, 5, 18}, {1, 60, 50, 0, 5}}, .cashReceived = 300, .hasCustomer = true},
+       {.net = 240, .gst = 36.7, .payable = 276.7, .totalDiscount = 60, .change = 23.3, .earned = 276}},
       {"a coupon above net + GST pays nothing and earns nothing",
        {.lines = {{1, 100, 100, 0, 18}}, .couponDiscount = 200, .hasCustomer = true},
-       100,
-       18,
-       0,
-       200,
-       0,
-       0,
-       0,
-       0},
+       {.net = 100, .gst = 18, .totalDiscount = 200}},
       {"12.9 payable earns 12 points",
        {.lines = {{1, 12.9, 12.9, 0, 0}}, .hasCustomer = true},
-       12.9,
-       0,
-       12.9,
-       0,
-       0,
-       0,
-       0,
-       12},
+       {.net = 12.9, .payable = 12.9, .earned = 12}},
       {"float noise does not cost a point",
        {.lines = {{3, 0, 124.99999999999998, 0, 0}}, .hasCustomer = true},
-       374.99999999999994,
-       0,
-       374.99999999999994,
-       -374.99999999999994,
-       0,
-       0,
-       0,
-       375},
+       {.net = 374.99999999999994, .payable = 374.99999999999994, .totalDiscount = -374.99999999999994, .earned = 375}},
       {"400 asked at 0.25 against a net of 100 are worth half the net and take 200",
        {.lines = {{1, 100, 100, 0, 0}}, .pointsRedeemed = 400, .hasCustomer = true},
-       100,
-       0,
-       50,
-       50,
-       50,
-       0,
-       200,
-       50},
+       {.net = 100, .payable = 50, .totalDiscount = 50, .pointsDiscount = 50, .deducted = 200, .earned = 50}},
       {"40 asked at 0.25 are worth 10 and take all 40",
        {.lines = {{1, 200, 200, 0, 0}}, .pointsRedeemed = 40, .hasCustomer = true},
-       200,
-       0,
-       190,
-       10,
-       10,
-       0,
-       40,
-       190},
+       {.net = 200, .payable = 190, .totalDiscount = 10, .pointsDiscount = 10, .deducted = 40, .earned = 190}},
       {"a point value of 0 buys nothing and takes no points",
-       {.lines = {{1, 200, 200, 0, 0}},
-        .pointsRedeemed = 40,
-        .hasCustomer = true,
-        .rupeesPerPoint = 0},
-       200,
-       0,
-       200,
-       0,
-       0,
-       0,
-       0,
-       200},
+       {.lines = {{1, 200, 200, 0, 0}}, .pointsRedeemed = 40, .hasCustomer = true, .rupeesPerPoint = 0},
+       {.net = 200, .payable = 200, .earned = 200}},
       {"a net of 0 leaves the points asked untaken",
        {.lines = {{1, 100, 100, 100, 18}}, .pointsRedeemed = 100, .hasCustomer = true},
-       0,
-       0,
-       0,
-       100,
-       0,
-       0,
-       0,
-       0},
+       {.totalDiscount = 100}},
       {"a rate below 0 stored before rates were checked earns nothing",
        {.lines = {{1, 100, 100, 0, 0}}, .hasCustomer = true, .pointsPerRupee = -1},
-       100,
-       0,
-       100,
-       0,
-       0,
-       0,
-       0,
-       0},
+       {.net = 100, .payable = 100}},
       {"a walk-in sale earns nothing",
        {.lines = {{1, 99.99, 99.99, 0, 0}}, .cashReceived = 50},
-       99.99,
-       0,
-       99.99,
-       0,
-       0,
-       0,
-       0,
-       0},
+       {.net = 99.99, .payable = 99.99}},
       {"two points per rupee",
        {.lines = {{1, 99.99, 99.99, 0, 0}}, .hasCustomer = true, .pointsPerRupee = 2},
-       99.99,
-       0,
-       99.99,
-       0,
-       0,
-       0,
-       0,
-       199},
+       {.net = 99.99, .payable = 99.99, .earned = 199}},
       {"1000 points at 0.25 against a net of 300 take half the net",
        {.lines = {{1, 300, 300, 0, 0}}, .pointsRedeemed = 1000, .hasCustomer = true},
-       300,
-       0,
-       150,
-       150,
-       150,
-       0,
-       600,
-       150},
+       {.net = 300, .payable = 150, .totalDiscount = 150, .pointsDiscount = 150, .deducted = 600, .earned = 150}},
       {"no points are valued without a customer",
        {.lines = {{1, 200, 200, 0, 0}}, .pointsRedeemed = 40},
-       200,
-       0,
-       200,
-       0,
-       0,
-       0,
-       0,
-       0},
+       {.net = 200, .payable = 200}},
       {"a discount above the price is held at the price",
        {.lines = {{2, 120, 100, 130, 18}}},
-       0,
-       0,
-       0,
-       240,
-       0,
-       0,
-       0,
-       0},
+       {.totalDiscount = 240}},
       {"a price below 0 is held at 0, a discount below 0 at 0",
        {.lines = {{1, 50, -20, -5, 18}, {1, 60, 50, -3, 5}}},
-       50,
-       2.5,
-       52.5,
-       60,
-       0,
-       0,
-       0,
-       0},
+       {.net = 50, .gst = 2.5, .payable = 52.5, .totalDiscount = 60}},
+      // clang-format on
   };
-  for (const auto& c : cases) {
-    BillAmounts a = computeBillAmounts(c.input);
-    EXPECT_DOUBLE_EQ(a.net, c.net) << c.what;
-    EXPECT_NEAR(a.gst, c.gst, 1e-9) << c.what;
-    EXPECT_NEAR(a.payable, c.payable, 1e-9) << c.what;
-    EXPECT_NEAR(a.totalDiscount, c.totalDiscount, 1e-9) << c.what;
-    EXPECT_DOUBLE_EQ(a.pointsDiscount, c.pointsDiscount) << c.what;
-    EXPECT_NEAR(a.change, c.change, 1e-9) << c.what;
-    EXPECT_EQ(a.pointsDeducted, c.deducted) << c.what;
-    EXPECT_EQ(a.pointsEarned, c.earned) << c.what;
+  for (const auto& [what, input, want] : cases) {
+    BillAmounts a = computeBillAmounts(input);
+    EXPECT_DOUBLE_EQ(a.net, want.net) << what;
+    EXPECT_NEAR(a.gst, want.gst, 1e-9) << what;
+    EXPECT_NEAR(a.payable, want.payable, 1e-9) << what;
+    EXPECT_NEAR(a.totalDiscount, want.totalDiscount, 1e-9) << what;
+    EXPECT_DOUBLE_EQ(a.pointsDiscount, want.pointsDiscount) << what;
+    EXPECT_NEAR(a.change, want.change, 1e-9) << what;
+    EXPECT_EQ(a.pointsDeducted, want.deducted) << what;
+    EXPECT_EQ(a.pointsEarned, want.earned) << what;
   }
   BillAmounts held = computeBillAmounts({.lines = {{1, 0, 100, 130, 0}, {1, 0, -20, -5, 0}}});
   EXPECT_EQ(held.lines[0].price, 100);
@@ -189,16 +85,14 @@ TEST(ComputeBillAmounts, LinesDiscountsPointsAndChange) {
   EXPECT_EQ(held.lines[1].discount, 0);
 }
 
-class BillsTest : public test::CoreTest {
+class BillsTest : public test::DatabaseTest {
  protected:
   void SetUp() override {
-    CoreTest::SetUp();
-    createNewDatabase();
+    DatabaseTest::SetUp();
     db().execute("DELETE FROM products");
     soap = addProduct("Soap", 10, 30);
     rice = addProduct("Rice 5kg", 1, 250);
   }
-  static const Database& db() { return getDatabase(); }
   static long long addProduct(const char* name, int stock, double purchase) {
     return db()
         .queryOne(

@@ -65,19 +65,6 @@ struct DayArgs {
 };
 void from_json(const Json& json, DayArgs& args) { optionalField(json, "date", args.date); }
 
-struct RequiredDayArgs {
-  std::string date;
-};
-void from_json(const Json& json, RequiredDayArgs& args) { field(json, "date", args.date); }
-
-struct PeriodArgs {
-  std::string start, end;
-};
-void from_json(const Json& json, PeriodArgs& args) {
-  field(json, "start", args.start);
-  field(json, "end", args.end);
-}
-
 struct SearchArgs {
   std::string search;
 };
@@ -118,8 +105,7 @@ Json amountsJson(const BillAmounts& amounts) {
 void registerBillingCommands(CommandRegistry& registry) {
   registry.add<NewBill>("bills.create", [](const NewBill& bill) {
     SavedBill saved = createBill(getDatabase(), bill);
-    return Json{{"bill", saved.bill},
-                {"whatsappLink", saved.whatsappLink ? Json(*saved.whatsappLink) : Json(nullptr)}};
+    return Json{{"bill", saved.bill}, {"whatsappLink", orNull(saved.whatsappLink)}};
   });
   registry.add<BillIdArgs>("bills.void",
                            [](const BillIdArgs& args) { voidBill(getDatabase(), args.billId); });
@@ -132,7 +118,7 @@ void registerBillingCommands(CommandRegistry& registry) {
   registry.add<BillIdArgs>("bills.getBillItems", [](const BillIdArgs& args) {
     return getBillItems(getDatabase(), args.billId);
   });
-  registry.add<RequiredDayArgs>("bills.getBillsByDate", [](const RequiredDayArgs& args) {
+  registry.add<DateArgs>("bills.getBillsByDate", [](const DateArgs& args) {
     return getBillsByDate(getDatabase(), args.date);
   });
   registry.add<DayArgs>("bills.getTodayStats", [](const DayArgs& args) {
@@ -155,7 +141,7 @@ void registerBillingCommands(CommandRegistry& registry) {
     return getBillsByCustomerId(getDatabase(), args.customerId, args.customerName);
   });
   registry.add("bills.getAllSalesData", [] { return getAllSalesData(getDatabase()); });
-  registry.add<RequiredDayArgs>("bills.getCOGSForDate", [](const RequiredDayArgs& args) {
+  registry.add<DateArgs>("bills.getCOGSForDate", [](const DateArgs& args) {
     return getCOGSForDate(getDatabase(), args.date);
   });
   registry.add<PeriodArgs>("bills.getCOGSForPeriod", [](const PeriodArgs& args) {

@@ -11,17 +11,6 @@
 
 namespace tw {
 
-namespace {
-
-// The customer's points as the screens show them; none for a customer that is gone.
-double pointsOf(const Database& db, long long customerId) {
-  auto customer = getCustomerById(db, customerId);
-  const Json& column = customer ? (*customer)["loyalty_points"] : Json(nullptr);
-  return column.is_number() ? column.get<double>() : 0.0;
-}
-
-}  // namespace
-
 void refuseUnsavableSale(const Database& db, const NewBill& bill) {
   if (bill.lines.empty()) throw UserError("Cart is empty");
   for (const auto& line : bill.lines)
@@ -29,7 +18,7 @@ void refuseUnsavableSale(const Database& db, const NewBill& bill) {
   if (bill.pointsRedeemed < 0) throw UserError("Redeemed points cannot be below 0");
   if (bill.pointsRedeemed == 0) return;
   if (!bill.customerId) throw UserError("Points can be redeemed only for a customer");
-  double available = pointsOf(db, *bill.customerId);
+  double available = customerPoints(db, *bill.customerId);
   if (static_cast<double>(bill.pointsRedeemed) > available)
     throw UserError("Cannot redeem " + std::to_string(bill.pointsRedeemed) +
                     " points: the customer has " + jsNumberText(std::max(0.0, available)));

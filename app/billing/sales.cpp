@@ -6,6 +6,7 @@
 #include "app/core/platform.hpp"
 #include "app/core/text.hpp"
 #include "app/core/time_text.hpp"
+#include "app/database/row_values.hpp"
 
 namespace tw {
 
@@ -18,26 +19,17 @@ std::string dayOrToday(std::string_view date) {
   return day.empty() ? todayLocalDate() : day;
 }
 
-double numberOf(const Json& row, const char* key) {
-  const Json& value = row.at(key);
-  return value.is_number() ? value.get<double>() : 0.0;
-}
-
 Json params(std::string_view a) { return Json::array({a}); }
 Json params(std::string_view a, std::string_view b) { return Json::array({a, b}); }
 
 // The stored-time bounds of local days, so the reads below use the index on created_at.
-Json dayParams(std::string_view first, std::string_view last) {
-  UtcBounds bounds = utcBoundsOfLocalDays(first, last);
-  return params(bounds.from, bounds.until);
-}
-Json dayParams(std::string_view day) { return dayParams(day, day); }
+Json dayParams(std::string_view day) { return localDaysParams(day, day); }
 
 }  // namespace
 
 Json getBillById(const Database& db, long long id) {
   auto bill = db.queryOne("SELECT * FROM bills WHERE id = ?", Json::array({id}));
-  return bill ? *bill : Json(nullptr);
+  return orNull(bill);
 }
 
 Json getBillItems(const Database& db, long long billId) {
@@ -121,7 +113,7 @@ Json getBillsByCustomerId(const Database& db, std::optional<long long> customerI
       "SELECT * FROM bills WHERE customer_id = ?1 "
       "OR (customer_id IS NULL AND customer_name = ?2 AND ?2 != '') "
       "ORDER BY created_at DESC, id DESC LIMIT 100",
-      Json::array({customerId ? Json(*customerId) : Json(nullptr), customerName}));
+      Json::array({orNull(customerId), customerName}));
 }
 
 Json getAllSalesData(const Database& db) {
@@ -141,7 +133,7 @@ double getCOGSForPeriod(const Database& db, std::string_view start, std::string_
           "SELECT COALESCE(SUM(i.quantity * p.purchase_price), 0) AS cogs FROM bill_items i "
           "JOIN bills b ON b.id = i.bill_id JOIN products p ON p.id = i.product_id "
           "WHERE b.status IS NOT 'VOID' AND b.created_at >= ? AND b.created_at < ?",
-          dayParams(start, end))
+          localDaysParams(start, end))
       ->at("cogs")
       .get<double>();
 }
@@ -151,7 +143,7 @@ Json getDailySalesForPeriod(const Database& db, std::string_view start, std::str
       "SELECT date(created_at, 'localtime') AS date, SUM(net_amount) AS sales, COUNT(*) AS count "
       "FROM bills WHERE status IS NOT 'VOID' AND created_at >= ? AND created_at < ? "
       "GROUP BY 1 ORDER BY 1",
-      dayParams(start, end));
+      localDaysParams(start, end));
 }
 
 Json getGSTSummaryForPeriod(const Database& db, std::string_view start, std::string_view end) {
@@ -159,13 +151,13 @@ Json getGSTSummaryForPeriod(const Database& db, std::string_view start, std::str
       "SELECT COALESCE(SUM(net_amount - gst_amount), 0) AS taxable, "
       "COALESCE(SUM(gst_amount), 0) AS gst, COALESCE(SUM(net_amount), 0) AS net FROM bills "
       "WHERE status IS NOT 'VOID' AND created_at >= ? AND created_at < ?",
-      dayParams(start, end));
+      localDaysParams(start, end));
   Json breakdown = db.queryAll(
       "SELECT i.gst_rate, COALESCE(SUM(i.total), 0) AS taxable, "
       "COALESCE(SUM(i.gst_amount), 0) AS gst FROM bill_items i JOIN bills b ON b.id = i.bill_id "
       "WHERE b.status IS NOT 'VOID' AND b.created_at >= ? AND b.created_at < ? "
       "GROUP BY i.gst_rate ORDER BY i.gst_rate",
-      dayParams(start, end));
+      localDaysParams(start, end));
   // Every bill counts as intra-state here; the state-aware split is the GST returns'.
   GstHalves halves = splitGst(numberOf(totals, "gst"));
   return {{"taxable", totals["taxable"]},
@@ -187,7 +179,7 @@ Json getProductProfitability(const Database& db, std::string_view start, std::st
       " WHERE b.status IS NOT 'VOID' AND b.created_at >= ? AND b.created_at < ? "
       " GROUP BY i.product_id) s ON s.product_id = p.id "
       "ORDER BY units_sold DESC, p.id",
-      dayParams(start, end));
+      localDaysParams(start, end));
 }
 
 Json getPnL(const Database& db, std::string_view start, std::string_view end) {
@@ -195,7 +187,7 @@ Json getPnL(const Database& db, std::string_view start, std::string_view end) {
       "SELECT COALESCE(SUM(net_amount), 0) AS revenue, COALESCE(SUM(gst_amount), 0) AS gst, "
       "COUNT(*) AS bills FROM bills "
       "WHERE status IS NOT 'VOID' AND created_at >= ? AND created_at < ?",
-      dayParams(start, end));
+      localDaysParams(start, end));
   double cogs = getCOGSForPeriod(db, start, end);
   double expenses = db.queryOne(
                           "SELECT COALESCE(SUM(amount), 0) AS total FROM expenses "

@@ -12,14 +12,13 @@ double utcMs(const char* text) { return *parseUtcText(text); }
 std::string jsonNumber(double value) { return Json(value).dump(); }
 
 // One small shop in India: five bills around 5 March 2026, one of them void.
-class SalesTest : public test::CoreTest {
+class SalesTest : public test::DatabaseTest {
  protected:
   // The days of this fixture are India's, whatever the machine's zone.
   test::ScopedTimeZone india{"IST-5:30"};
 
   void SetUp() override {
-    CoreTest::SetUp();
-    createNewDatabase();
+    DatabaseTest::SetUp();
     db().execute("DELETE FROM products");
     soap = insert(
         "INSERT INTO products (name, category, purchase_price, selling_price) "
@@ -63,7 +62,6 @@ class SalesTest : public test::CoreTest {
         "('Tea', 100, '2026-03-05', '2026-03-05'), ('Rent', 900, '2026-03-06', '2026-03-06')");
     platform.clockMs = utcMs("2026-03-05 08:30:00");  // 14:00 local on the 5th
   }
-  static const Database& db() { return getDatabase(); }
   static long long insert(const char* sql) { return db().queryOne(sql)->at("id").get<long long>(); }
   long long sell(const char* utc, long long product, int qty, double price, double gst,
                  Json extra) {

@@ -79,11 +79,6 @@ void from_json(const Json& json, ReceiptLine& line) {
 
 namespace {
 
-struct TextArgs {
-  JsText text;
-};
-void from_json(const Json& json, TextArgs& args) { optionalField(json, "text", args.text); }
-
 struct FormatArgs {
   std::string format;
 };
@@ -102,16 +97,6 @@ struct CreateProductArgs {
   NewProduct product;
 };
 void from_json(const Json& json, CreateProductArgs& args) { field(json, "product", args.product); }
-
-// One row id and the fields to write.
-struct UpdateRowArgs {
-  long long id = 0;
-  ColumnValues fields;
-};
-void from_json(const Json& json, UpdateRowArgs& args) {
-  field(json, "id", args.id);
-  field(json, "fields", args.fields);
-}
 
 struct AdjustStockArgs {
   StockAdjustment adjustment;

@@ -22,11 +22,7 @@ std::string trimmedText(const std::optional<std::string>& text) {
   return text ? trimmed(*text) : std::string();
 }
 
-Json orNull(const auto& optional) { return optional ? Json(*optional) : Json(nullptr); }
-
 }  // namespace
-
-std::span<const std::string_view> productUpdateColumns() { return kUpdateColumns; }
 
 Json getAllProducts(const Database& db) {
   return db.queryAll("SELECT * FROM products ORDER BY name");

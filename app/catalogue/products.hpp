@@ -3,7 +3,6 @@
 // and the lists other subsystems show. Rows are records keyed by column name; a refused
 // statement passes on with the engine's own message.
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,9 +35,6 @@ struct NewProduct {
   std::optional<std::string> image_key;
 };
 
-// The columns updateProduct writes; nothing else is ever written from a given record.
-std::span<const std::string_view> productUpdateColumns();
-
 Json getAllProducts(const Database& db);
 // Name, barcode or short name containing the text ("%" and "_" act as wildcards), by name,
 // at most 50 rows.
@@ -52,8 +48,9 @@ long long getProductCount(const Database& db);
 // Inserts the product and returns its id; without a barcode it gets internalBarcodeForId.
 // A barcode another product carries fails with the engine's UNIQUE message, nothing written.
 long long createProduct(const Database& db, const NewProduct& product);
-// Writes the fields among productUpdateColumns (text, numbers, true/false or null) and stamps
-// updated_at; with none of them nothing runs.
+// Writes the given fields that are columns of the product form (NewProduct's; any other key is
+// ignored), as text, numbers, true/false or null, and stamps updated_at; with none of them
+// nothing runs.
 void updateProduct(const Database& db, long long id, const Json& fields);
 void deleteProduct(const Database& db, long long id);
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/core/errors.hpp"
+#include "app/database/row_values.hpp"
 
 namespace tw {
 
@@ -11,8 +12,7 @@ void adjustStock(const Database& db, const StockAdjustment& a) {
     auto row = db.queryOne("SELECT stock_quantity FROM products WHERE id = ?",
                            Json::array({a.product_id}));
     if (!row) throw UserError("Product with id " + std::to_string(a.product_id) + " not found.");
-    long long stock =
-        row->at("stock_quantity").is_number() ? row->at("stock_quantity").get<long long>() : 0;
+    long long stock = wholeNumberOf(row->at("stock_quantity"));
     if (stock + a.quantity_change < 0)
       throw UserError("Insufficient stock. Current: " + std::to_string(stock) +
                       ", Requested reduction: " + std::to_string(std::llabs(a.quantity_change)) +

@@ -93,7 +93,7 @@ void receivePurchaseOrder(const Database& db, long long orderId,
       db.execute("UPDATE po_items SET received_quantity = received_quantity + ? WHERE id = ?",
                  Json::array({line.received, line.id}));
       // Without a price of its own the line takes its ordered unit cost; 0 keeps the product's.
-      Json price = line.purchase_price ? Json(*line.purchase_price) : Json(nullptr);
+      Json price = orNull(line.purchase_price);
       db.execute(
           "UPDATE products SET stock_quantity = stock_quantity + ?1, purchase_price = CASE "
           "WHEN COALESCE(?2, (SELECT purchase_price FROM po_items WHERE id = ?3), 0) > 0 "

@@ -44,4 +44,18 @@ void from_json(const Json& json, ColumnValues& record) {
 
 void from_json(const Json& json, IdArgs& args) { field(json, "id", args.id); }
 
+void from_json(const Json& json, UpdateRowArgs& args) {
+  field(json, "id", args.id);
+  field(json, "fields", args.fields);
+}
+
+void from_json(const Json& json, PeriodArgs& args) {
+  field(json, "start", args.start);
+  field(json, "end", args.end);
+}
+
+void from_json(const Json& json, DateArgs& args) { field(json, "date", args.date); }
+
+void from_json(const Json& json, TextArgs& args) { optionalField(json, "text", args.text); }
+
 }  // namespace tw

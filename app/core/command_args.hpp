@@ -144,4 +144,29 @@ struct IdArgs {
 };
 void from_json(const Json& json, IdArgs& args);
 
+// One row id and the fields to write.
+struct UpdateRowArgs {
+  long long id = 0;
+  ColumnValues fields;
+};
+void from_json(const Json& json, UpdateRowArgs& args);
+
+// A span of local days, "YYYY-MM-DD" to "YYYY-MM-DD".
+struct PeriodArgs {
+  std::string start, end;
+};
+void from_json(const Json& json, PeriodArgs& args);
+
+// One local day, "YYYY-MM-DD".
+struct DateArgs {
+  std::string date;
+};
+void from_json(const Json& json, DateArgs& args);
+
+// A text (a search, a scanned code); missing is empty.
+struct TextArgs {
+  JsText text;
+};
+void from_json(const Json& json, TextArgs& args);
+
 }  // namespace tw

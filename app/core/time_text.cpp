@@ -63,6 +63,11 @@ UtcBounds utcBoundsOfLocalDays(std::string_view firstDay, std::string_view lastD
   return {*from, *until};
 }
 
+Json localDaysParams(std::string_view firstDay, std::string_view lastDay) {
+  UtcBounds bounds = utcBoundsOfLocalDays(firstDay, lastDay);
+  return Json::array({bounds.from, bounds.until});
+}
+
 std::string calendarDaysAfter(std::string_view date, int days) {
   auto noon = parseUtcText(std::string(date) + " 12:00:00");
   if (date.size() != 10 || !noon) return std::string(date);
@@ -101,12 +106,6 @@ std::optional<double> parseUtcText(std::string_view text) {
 LocalDateHour localDateHour(double epochMs) {
   std::tm parts = localParts(epochMs);
   return {format(parts, false), parts.tm_hour};
-}
-
-std::optional<LocalDateHour> localDateHourOfUtc(std::string_view utc) {
-  auto ms = parseUtcText(utc);
-  if (!ms) return std::nullopt;
-  return localDateHour(*ms);
 }
 
 std::string localDateText(double epochMs) { return format(localParts(epochMs), false); }

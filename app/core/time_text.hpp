@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/core/json.hpp"
+
 namespace tw {
 
 struct LocalDateHour {
@@ -22,9 +24,6 @@ std::optional<double> parseUtcText(std::string_view text);
 // The local calendar date and hour of an instant.
 LocalDateHour localDateHour(double epochMs);
 
-// The local calendar date and hour of stored UTC text; nothing when the text is not a time.
-std::optional<LocalDateHour> localDateHourOfUtc(std::string_view utc);
-
 // Local "YYYY-MM-DD" and "YYYY-MM-DD HH:MM:SS" of an instant.
 std::string localDateText(double epochMs);
 std::string localDateTimeText(double epochMs);
@@ -38,6 +37,8 @@ struct UtcBounds {
   std::string until;
 };
 UtcBounds utcBoundsOfLocalDays(std::string_view firstDay, std::string_view lastDay);
+// The same bounds as a statement's two parameters, for "created_at >= ? AND created_at < ?".
+Json localDaysParams(std::string_view firstDay, std::string_view lastDay);
 
 // The calendar date `days` days after "YYYY-MM-DD" (before, when negative); the text unchanged
 // when it is not a date.

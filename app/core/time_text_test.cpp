@@ -20,18 +20,20 @@ TEST(TimeText, LocalDayOfStoredUtcDependsOnTheShopsZone) {
   {
     ScopedTimeZone india("IST-5:30");
     // A sale at 01:30 on the 5th in India is stamped with the 4th's date in UTC.
-    auto local = localDateHourOfUtc("2026-03-04 20:00:00");
-    ASSERT_TRUE(local);
-    EXPECT_EQ(local->date, "2026-03-05");
-    EXPECT_EQ(local->hour, 1);
+    auto stored = parseUtcText("2026-03-04 20:00:00");
+    ASSERT_TRUE(stored);
+    LocalDateHour local = localDateHour(*stored);
+    EXPECT_EQ(local.date, "2026-03-05");
+    EXPECT_EQ(local.hour, 1);
     EXPECT_EQ(localDateTimeText(test::kFixedNowMs), "2026-03-05 01:30:00");
   }
   {
     ScopedTimeZone newYork("EST5EDT,M3.2.0,M11.1.0");
-    auto local = localDateHourOfUtc("2026-03-05 03:00:00");
-    ASSERT_TRUE(local);
-    EXPECT_EQ(local->date, "2026-03-04");
-    EXPECT_EQ(local->hour, 22);
+    auto stored = parseUtcText("2026-03-05 03:00:00");
+    ASSERT_TRUE(stored);
+    LocalDateHour local = localDateHour(*stored);
+    EXPECT_EQ(local.date, "2026-03-04");
+    EXPECT_EQ(local.hour, 22);
   }
 }
 

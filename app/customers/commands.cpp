@@ -21,11 +21,6 @@ void from_json(const Json& json, NewCustomer& c) {
 
 namespace {
 
-struct TextArgs {
-  JsText text;
-};
-void from_json(const Json& json, TextArgs& args) { optionalField(json, "text", args.text); }
-
 struct PhoneArgs {
   JsText phone;
 };
@@ -36,15 +31,6 @@ struct CreateCustomerArgs {
 };
 void from_json(const Json& json, CreateCustomerArgs& args) {
   field(json, "customer", args.customer);
-}
-
-struct UpdateCustomerArgs {
-  long long id = 0;
-  ColumnValues fields;
-};
-void from_json(const Json& json, UpdateCustomerArgs& args) {
-  field(json, "id", args.id);
-  field(json, "fields", args.fields);
 }
 
 struct FindOrCreateArgs {
@@ -73,15 +59,13 @@ void from_json(const Json& json, CsvRowsArgs& args) {
   field(json, "firstRow", args.firstRow);
 }
 
-Json orNull(const std::optional<Json>& row) { return row ? *row : Json(nullptr); }
-
 }  // namespace
 
 void registerCustomerCommands(CommandRegistry& registry) {
   registry.add<CreateCustomerArgs>("customers.create", [](const CreateCustomerArgs& args) {
     return createCustomer(getDatabase(), args.customer);
   });
-  registry.add<UpdateCustomerArgs>("customers.update", [](const UpdateCustomerArgs& args) {
+  registry.add<UpdateRowArgs>("customers.update", [](const UpdateRowArgs& args) {
     updateCustomer(getDatabase(), args.id, args.fields.values);
   });
   registry.add<IdArgs>("customers.delete",

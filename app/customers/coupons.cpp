@@ -10,6 +10,7 @@
 #include "app/core/platform.hpp"
 #include "app/core/text.hpp"
 #include "app/core/time_text.hpp"
+#include "app/database/row_values.hpp"
 
 namespace tw {
 
@@ -23,11 +24,6 @@ std::string trimmedUpper(std::string_view text) {
   std::transform(out.begin(), out.end(), out.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return out;
-}
-
-double number(const Json& row, const char* key) {
-  auto found = row.find(key);
-  return found != row.end() && found->is_number() ? found->get<double>() : 0.0;
 }
 
 std::optional<Json> couponByCode(const Database& db, std::string_view code) {
@@ -50,10 +46,6 @@ std::string localNowText() {
     text += fraction;
   }
   return text;
-}
-
-Json optionalValue(const std::optional<long long>& value) {
-  return value ? Json(*value) : Json(nullptr);
 }
 
 Json expiryValue(const std::optional<std::string>& text) {
@@ -81,16 +73,16 @@ std::string birthdayCouponCode(std::string_view customerName, std::string_view g
 bool isPercentageCoupon(std::string_view type) { return type == "PERCENTAGE" || type == "PERCENT"; }
 
 double computeCouponDiscount(const Json& coupon, double amount) {
-  double value = number(coupon, "value");
+  double value = numberOf(coupon, "value");
   double discount;
   if (isPercentageCoupon(coupon.value("type", "PERCENTAGE"))) {
     discount = amount * value / 100;
-    double cap = number(coupon, "max_discount");
+    double cap = numberOf(coupon, "max_discount");
     if (cap > 0) discount = std::min(discount, cap);
   } else {
     discount = std::min(value, amount);
   }
-  discount = roundHalfUp(discount * 100) / 100;
+  discount = twoDecimals(discount);
   return std::clamp(discount, 0.0, std::max(amount, 0.0));
 }
 
@@ -108,7 +100,7 @@ Json createAutoCoupon(const Database& db, const AutoCouponRequest& request) {
       "INSERT INTO coupons (code, type, value, min_bill_amount, max_discount, usage_limit, "
       "customer_id, expires_at, used_count, is_active) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 1)",
       Json::array({code, request.type, request.value, request.minBillAmount, request.maxDiscount,
-                   request.usageLimit, optionalValue(request.customerId), expiresAt}));
+                   request.usageLimit, orNull(request.customerId), expiresAt}));
   return *couponByCode(db, code);
 }
 
@@ -117,15 +109,15 @@ Json validateCoupon(const Database& db, std::string_view code, double amount,
   auto found = couponByCode(db, trimmedUpper(code));
   if (!found) return refusal("Coupon code not found");
   const Json& coupon = *found;
-  if (number(coupon, "is_active") == 0) return refusal("This coupon has been deactivated");
-  double limit = number(coupon, "usage_limit");
-  if (number(coupon, "used_count") >= limit)
+  if (numberOf(coupon, "is_active") == 0) return refusal("This coupon has been deactivated");
+  double limit = numberOf(coupon, "usage_limit");
+  if (numberOf(coupon, "used_count") >= limit)
     return refusal("Coupon usage limit of " + jsNumberText(limit) + " reached");
   const Json& expires = coupon["expires_at"];
   if (expires.is_string() && !expires.get<std::string>().empty() &&
       expires.get<std::string>() < localNowText())
     return refusal("Coupon expired");
-  double minimum = number(coupon, "min_bill_amount");
+  double minimum = numberOf(coupon, "min_bill_amount");
   if (amount < minimum)
     return refusal("Minimum bill " + platform().formatCurrency(minimum, 0) + " required");
   const Json& owner = coupon["customer_id"];

@@ -14,16 +14,11 @@ using test::callError;
 
 double utcMs(const char* text) { return *parseUtcText(text); }
 
-class CouponsTest : public test::CoreTest {
+class CouponsTest : public test::DatabaseTest {
  protected:
   // The days of this fixture are India's, whatever the machine's zone.
   test::ScopedTimeZone india{"IST-5:30"};
 
-  void SetUp() override {
-    CoreTest::SetUp();
-    createNewDatabase();
-  }
-  static const Database& db() { return getDatabase(); }
   static long long addCustomer(const char* name, const char* phone, Json dob = nullptr) {
     return db()
         .queryOne("INSERT INTO customers (name, phone, dob) VALUES (?, ?, ?) RETURNING id",

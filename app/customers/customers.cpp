@@ -12,6 +12,7 @@
 #include "app/core/text.hpp"
 #include "app/core/time_text.hpp"
 #include "app/database/row_update.hpp"
+#include "app/database/row_values.hpp"
 
 namespace tw {
 
@@ -33,11 +34,6 @@ Json asText(const Json& value) {
   return text.text;
 }
 
-std::string textOf(const Json& value) {
-  if (value.is_string()) return value.get<std::string>();
-  return value.is_null() ? std::string() : value.dump();
-}
-
 int recencyScore(long long days) { return days <= 30 ? 4 : days <= 90 ? 3 : days <= 180 ? 2 : 1; }
 int frequencyScore(long long bills) {
   return bills >= 20 ? 4 : bills >= 10 ? 3 : bills >= 5 ? 2 : 1;
@@ -47,8 +43,6 @@ int spendScore(double spend) {
 }
 
 }  // namespace
-
-std::span<const std::string_view> customerUpdateColumns() { return kUpdateColumns; }
 
 Json createCustomer(const Database& db, const NewCustomer& c) {
   db.execute(
@@ -102,6 +96,11 @@ Json getVipCustomers(const Database& db) {
 
 std::optional<Json> getCustomerById(const Database& db, long long id) {
   return db.queryOne("SELECT * FROM customers WHERE id = ?", Json::array({id}));
+}
+
+double customerPoints(const Database& db, long long customerId) {
+  auto customer = getCustomerById(db, customerId);
+  return customer ? numberOf(*customer, "loyalty_points") : 0.0;
 }
 
 std::optional<Json> getCustomerByPhone(const Database& db, std::string_view phone) {

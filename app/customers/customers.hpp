@@ -4,7 +4,6 @@
 // Rows are records keyed by column name; the engine's messages pass on unchanged (a duplicate
 // phone's contains "UNIQUE", which the screens recognise).
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -32,13 +31,10 @@ struct NewCustomer {
   std::string loyalty_tier = "Bronze";
 };
 
-// The columns updateCustomer writes; other keys of a record are ignored.
-std::span<const std::string_view> customerUpdateColumns();
-
 // Inserts the customer and returns the new row, found by its phone.
 Json createCustomer(const Database& db, const NewCustomer& customer);
-// Writes the given fields among customerUpdateColumns (null as '') and stamps updated_at;
-// with none of them nothing runs.
+// Writes the given fields that are columns of the add dialog (NewCustomer's; any other key is
+// ignored), null as '', and stamps updated_at; with none of them nothing runs.
 void updateCustomer(const Database& db, long long id, const Json& fields);
 void deleteCustomer(const Database& db, long long id);
 
@@ -50,6 +46,8 @@ Json getAllCustomers(const Database& db);
 Json getVipCustomers(const Database& db);
 
 std::optional<Json> getCustomerById(const Database& db, long long id);
+// The customer's loyalty points as the screens show them; 0 for a customer that is gone.
+double customerPoints(const Database& db, long long customerId);
 std::optional<Json> getCustomerByPhone(const Database& db, std::string_view phone);
 // The customer with that phone unchanged, or a new one (name and phone trimmed); a new one
 // needs a name: "Customer name is required for new registration".

@@ -138,11 +138,8 @@ Redemption planRedemption(double loyaltyPoints, double ledgerBalance, double tot
 }
 
 Redemption planCustomerRedemption(const Database& db, long long customerId, double totalBeforeTax) {
-  auto customer = getCustomerById(db, customerId);
-  const Json& column = customer ? (*customer)["loyalty_points"] : Json(nullptr);
   return planRedemption(
-      column.is_number() ? column.get<double>() : 0, getPointsBalance(db, customerId),
-      totalBeforeTax,
+      customerPoints(db, customerId), getPointsBalance(db, customerId), totalBeforeTax,
       getLoyaltyNumber(db, "rupees_per_point", loyaltyFallback("rupees_per_point")));
 }
 
@@ -230,13 +227,12 @@ std::vector<SqlOp> buildPointsReversalOps(const Database& db, long long billId) 
 }
 
 Json getLoyaltySummary(const Database& db, std::string_view firstDate, std::string_view lastDate) {
-  const UtcBounds bounds = utcBoundsOfLocalDays(firstDate, lastDate);
   return *db.queryOne(
       "SELECT COALESCE(SUM(CASE WHEN type IN ('EARN', 'REFERRAL', 'MILESTONE') THEN points END), "
       "0) AS totalPointsIssued, "
       "COALESCE(SUM(CASE WHEN type = 'REDEEM' THEN ABS(points) END), 0) AS totalPointsRedeemed "
       "FROM reward_transactions WHERE created_at >= ? AND created_at < ?",
-      Json::array({bounds.from, bounds.until}));
+      localDaysParams(firstDate, lastDate));
 }
 
 Json getLoyaltyTopRedeemers(const Database& db) {
@@ -254,13 +250,12 @@ long long getActiveMemberCount(const Database& db) {
 
 Json getAllRewardTransactions(const Database& db, std::string_view firstDate,
                               std::string_view lastDate) {
-  const UtcBounds bounds = utcBoundsOfLocalDays(firstDate, lastDate);
   return db.queryAll(
       "SELECT r.*, COALESCE(c.name, '—') AS customer_name, COALESCE(c.phone, '—') AS "
       "customer_phone FROM reward_transactions r LEFT JOIN customers c ON c.id = r.customer_id "
       "WHERE r.created_at >= ? AND r.created_at < ? "
       "ORDER BY r.created_at DESC, r.id DESC LIMIT 2000",
-      Json::array({bounds.from, bounds.until}));
+      localDaysParams(firstDate, lastDate));
 }
 
 }  // namespace tw

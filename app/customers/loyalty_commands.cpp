@@ -107,8 +107,7 @@ void registerLoyaltyCommands(CommandRegistry& registry) {
     updateLoyaltyConfig(getDatabase(), entries);
   });
   registry.add<KeyArgs>("loyalty.getStoredNumber", [](const KeyArgs& args) {
-    auto value = storedLoyaltyNumber(getDatabase(), args.key);
-    return value ? Json(*value) : Json(nullptr);
+    return orNull(storedLoyaltyNumber(getDatabase(), args.key));
   });
   registry.add<CustomerIdArgs>("loyalty.getPointsBalance", [](const CustomerIdArgs& args) {
     return getPointsBalance(getDatabase(), args.customerId);

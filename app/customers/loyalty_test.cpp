@@ -8,16 +8,11 @@ namespace {
 using test::callCommand;
 using test::callError;
 
-class LoyaltyTest : public test::CoreTest {
+class LoyaltyTest : public test::DatabaseTest {
  protected:
   // The days of this fixture are India's, whatever the machine's zone.
   test::ScopedTimeZone india{"IST-5:30"};
 
-  void SetUp() override {
-    CoreTest::SetUp();
-    createNewDatabase();
-  }
-  static const Database& db() { return getDatabase(); }
   static long long addCustomer(const char* name, const char* phone, Json referrer = nullptr) {
     return db()
         .queryOne("INSERT INTO customers (name, phone, referrer_id) VALUES (?, ?, ?) RETURNING id",

@@ -10,9 +10,4 @@ namespace tw {
 void logAudit(const Database& db, std::string_view user, std::string_view action,
               std::string_view details = "");
 
-// For a change that is already committed: a failed audit row must not turn that change into a
-// reported failure, so it is logged instead. Returns whether the row was written.
-bool logAuditAfterCommit(const Database& db, std::string_view user, std::string_view action,
-                         std::string_view details) noexcept;
-
 }  // namespace tw

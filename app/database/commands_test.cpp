@@ -11,12 +11,8 @@ using test::callAnswer;
 using test::callCommand;
 using test::callError;
 
-class DatabaseCommandsTest : public test::CoreTest {
+class DatabaseCommandsTest : public test::DatabaseTest {
  protected:
-  void SetUp() override {
-    CoreTest::SetUp();
-    createNewDatabase();
-  }
   static bool changed(const char* name, const Json& args) {
     Json answer = callAnswer(name, args);
     EXPECT_FALSE(answer.contains("error")) << name << " " << answer.dump();

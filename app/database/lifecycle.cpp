@@ -292,8 +292,6 @@ const Database& getDatabase() {
   return *openDatabase;
 }
 
-bool hasDatabase() { return openDatabase.has_value(); }
-
 void closeDatabase() { openDatabase.reset(); }
 
 void migrateColumn(const Database& db, std::string_view table, std::string_view statement,

@@ -15,7 +15,6 @@ inline constexpr std::string_view kNotInitialized =
 
 // The open database; throws kNotInitialized before one is open.
 const Database& getDatabase();
-bool hasDatabase();
 void closeDatabase();
 
 // Runs the load sequence on a stored image and makes it the open database. Throws, leaving the

@@ -343,7 +343,7 @@ TEST_F(LifecycleTest, UnusableImagesAreRefusedAndLeaveTheOpenDatabaseAlone) {
                {"schema cannot complete", viewNamedSettings}};
   for (const auto& c : cases) {
     EXPECT_THROW(open(c.image), std::exception) << c.name;
-    ASSERT_TRUE(hasDatabase()) << c.name;
+    ASSERT_NO_THROW(getDatabase()) << c.name;
     EXPECT_EQ(rows("SELECT count(*) AS n FROM products")[0]["n"], 2) << c.name;
   }
   closeDatabase();
@@ -406,7 +406,7 @@ TEST_F(LifecycleTest, ImagesThatAreNotThisSystemsDatabaseAreRefused) {
     } catch (const SqlError& error) {
       EXPECT_EQ(error.what(), c.error);
     }
-    ASSERT_TRUE(hasDatabase());
+    ASSERT_NO_THROW(getDatabase());
     EXPECT_EQ(rows("SELECT count(*) AS n FROM products")[0]["n"], 2);
   }
 }

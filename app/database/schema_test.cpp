@@ -11,13 +11,8 @@
 namespace tw {
 namespace {
 
-class SchemaTest : public test::CoreTest {
+class SchemaTest : public test::DatabaseTest {
  protected:
-  void SetUp() override {
-    CoreTest::SetUp();
-    createNewDatabase();
-  }
-  const Database& db() { return getDatabase(); }
   std::string errorOf(const std::string& sql) {
     try {
       db().execute(sql);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/database/row_values.hpp"
+
 namespace tw {
 
 namespace {
@@ -35,8 +37,13 @@ std::string ensureStorePrefix(std::string_view name) {
 
 Json loadSettings(const Database& db) { return db.queryAll("SELECT key, value FROM settings"); }
 
+std::string settingText(const Database& db, std::string_view key) {
+  auto row = db.queryOne("SELECT value FROM settings WHERE key = ?", Json::array({key}));
+  return row ? textOf(row->at("value")) : std::string();
+}
+
 std::string setSetting(const Database& db, std::string_view key, std::string_view value) {
-  std::string stored = key == "store_name" ? ensureStorePrefix(value) : std::string(value);
+  std::string stored = key == kStoreNameKey ? ensureStorePrefix(value) : std::string(value);
   db.execute(
       "INSERT OR REPLACE INTO settings (key, value, updated_at) VALUES (?, ?, CURRENT_TIMESTAMP)",
       Json::array({key, stored}));

@@ -25,12 +25,8 @@ TEST(EnsureStorePrefix, AlwaysBeginsWithThePrefix) {
   for (const auto& c : cases) EXPECT_EQ(ensureStorePrefix(c.given), c.stored) << c.given;
 }
 
-class SettingsTest : public test::CoreTest {
+class SettingsTest : public test::DatabaseTest {
  protected:
-  void SetUp() override {
-    CoreTest::SetUp();
-    createNewDatabase();
-  }
   static std::optional<Json> stored(const char* key) {
     return getDatabase().queryOne("SELECT value FROM settings WHERE key = ?", Json::array({key}));
   }
@@ -54,11 +50,9 @@ TEST_F(SettingsTest, AuditRowsKeepTheUserAsText) {
                             "created_at": "2026-03-04 20:00:00"})"));
 }
 
-TEST_F(SettingsTest, AuditAfterACommittedChangeOnlyLogsItsFailure) {
+TEST_F(SettingsTest, AFailedAuditRowPassesTheEnginesErrorOn) {
   getDatabase().execute("DROP TABLE audit_log");
   EXPECT_THROW(logAudit(getDatabase(), "SYSTEM", "CREATE_BILL"), SqlError);
-  EXPECT_FALSE(logAuditAfterCommit(getDatabase(), "SYSTEM", "CREATE_BILL", "BILL-00001"));
-  EXPECT_TRUE(platform.logged("Audit row CREATE_BILL not written: no such table: audit_log"));
 }
 
 }  // namespace

@@ -46,15 +46,6 @@ struct AddSalesmanArgs {
 };
 void from_json(const Json& json, AddSalesmanArgs& args) { field(json, "fields", args.fields); }
 
-struct UpdateSalesmanArgs {
-  long long id = 0;
-  ColumnValues fields;
-};
-void from_json(const Json& json, UpdateSalesmanArgs& args) {
-  field(json, "id", args.id);
-  field(json, "fields", args.fields);
-}
-
 struct AddExpenseArgs {
   ExpenseInput input;
 };
@@ -71,27 +62,13 @@ void from_json(const Json& json, GetExpensesArgs& args) {
   optionalField(json, "category", args.category);
 }
 
-struct DateArgs {
-  std::string date;
-};
-void from_json(const Json& json, DateArgs& args) { field(json, "date", args.date); }
-
-struct PeriodArgs {
-  std::string start;
-  std::string end;
-};
-void from_json(const Json& json, PeriodArgs& args) {
-  field(json, "start", args.start);
-  field(json, "end", args.end);
-}
-
 }  // namespace
 
 void registerOperationsCommands(CommandRegistry& registry) {
   registry.add("salesmen.getActive", [] { return getActiveSalesmen(getDatabase()); });
   registry.add<AddSalesmanArgs>(
       "salesmen.add", [](const AddSalesmanArgs& args) { addSalesman(getDatabase(), args.fields); });
-  registry.add<UpdateSalesmanArgs>("salesmen.update", [](const UpdateSalesmanArgs& args) {
+  registry.add<UpdateRowArgs>("salesmen.update", [](const UpdateRowArgs& args) {
     updateSalesman(getDatabase(), args.id, args.fields.values);
   });
   registry.add<IdArgs>("salesmen.deactivate",

@@ -7,6 +7,7 @@
 #include "app/core/errors.hpp"
 #include "app/core/platform.hpp"
 #include "app/core/time_text.hpp"
+#include "app/database/row_values.hpp"
 
 namespace tw {
 
@@ -36,8 +37,6 @@ std::string firstGiven(const std::optional<std::string>& a, const std::optional<
   if (b && !b->empty()) return *b;
   return {};
 }
-
-double numberOf(const Json& value) { return value.is_number() ? value.get<double>() : 0; }
 
 std::optional<std::string> budgetWarning(const Database& db, const std::string& category,
                                          const std::string& day) {

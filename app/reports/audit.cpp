@@ -6,15 +6,11 @@
 
 #include "app/core/numbers.hpp"
 #include "app/core/time_text.hpp"
+#include "app/database/row_values.hpp"
 
 namespace tw {
 
 namespace {
-
-double number(const Json& row, const char* column) {
-  const Json& value = row.at(column);
-  return value.is_number() ? value.get<double>() : 0.0;
-}
 
 std::optional<double> timeOf(const Json& row, const char* column) {
   const Json& value = row.at(column);
@@ -30,10 +26,10 @@ struct Flag {
 
 std::vector<Flag> flagsOf(const Json& bill) {
   std::vector<Flag> flags;
-  const double gross = number(bill, "gross_amount");
-  const double discount = number(bill, "total_discount");
-  const double net = number(bill, "net_amount");
-  const double change = number(bill, "change_amount");
+  const double gross = numberOf(bill, "gross_amount");
+  const double discount = numberOf(bill, "total_discount");
+  const double net = numberOf(bill, "net_amount");
+  const double change = numberOf(bill, "change_amount");
   const auto created = timeOf(bill, "created_at");
 
   if (gross > 0 && discount / gross > 0.4) {
@@ -81,12 +77,11 @@ Json makeBillFlag(const Json& bill, std::string_view flagType, std::string_view 
 }
 
 Json runBillAudit(const Database& db, std::string_view start, std::string_view end) {
-  const UtcBounds bounds = utcBoundsOfLocalDays(start, end);
   const Json bills = db.queryAll(
       "SELECT id, bill_number, gross_amount, total_discount, net_amount, change_amount, "
       "salesman_id, status, created_at, voided_at FROM bills "
       "WHERE created_at >= ? AND created_at < ? ORDER BY created_at DESC, id DESC",
-      Json::array({bounds.from, bounds.until}));
+      localDaysParams(start, end));
   Json flagged = Json::array();
   Json summary = {{"total", 0}, {"high", 0}, {"medium", 0}, {"low", 0}};
   for (const Json& bill : bills) {

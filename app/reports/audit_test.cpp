@@ -9,11 +9,10 @@ using test::callCommand;
 
 // Bills written straight into the table, so each rule meets its boundaries. The zone is India's
 // (UTC+5:30): 00:30 UTC is 06:00 local.
-class BillAuditTest : public test::CoreTest {
+class BillAuditTest : public test::DatabaseTest {
  protected:
   void SetUp() override {
-    CoreTest::SetUp();
-    createNewDatabase();
+    DatabaseTest::SetUp();
     getDatabase().execute("INSERT INTO salesmen (id, name) VALUES (1, 'Ravi')");
   }
   struct Bill {

@@ -8,11 +8,10 @@ namespace {
 using test::callCommand;
 using test::callError;
 
-class BillHistoryTest : public test::CoreTest {
+class BillHistoryTest : public test::DatabaseTest {
  protected:
   void SetUp() override {
-    CoreTest::SetUp();
-    createNewDatabase();
+    DatabaseTest::SetUp();
     for (const char* row :
          {"(1, 'Asha', '9000000001')", "(2, 'Asha', '9000000002')", "(3, 'Ravi', '9000000003')"})
       getDatabase().execute(std::string("INSERT INTO customers (id, name, phone) VALUES ") + row);

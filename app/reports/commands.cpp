@@ -22,14 +22,6 @@ void from_json(const Json& json, MonthArgs& args) {
   field(json, "year", args.year);
 }
 
-struct PeriodArgs {
-  std::string start, end;
-};
-void from_json(const Json& json, PeriodArgs& args) {
-  field(json, "start", args.start);
-  field(json, "end", args.end);
-}
-
 struct Gstr1Args {
   int month = 1, year = 2000;
   JsText gstin;

@@ -5,28 +5,19 @@
 #include "app/core/csv_text.hpp"
 #include "app/core/numbers.hpp"
 #include "app/core/time_text.hpp"
+#include "app/database/row_values.hpp"
 
 namespace tw {
 
 namespace {
 
-// Bills of the range by their local date, bound by inRange(); the void filter is added where a
-// figure needs it.
+// Bills of the range by their local date, bound by localDaysParams(); the void filter is added
+// where a figure needs it.
 constexpr std::string_view kInRange = "b.created_at >= ? AND b.created_at < ?";
 constexpr std::string_view kHomeGst =
     "CASE WHEN b.customer_state = 'Karnataka' THEN i.gst_amount ELSE 0 END";
 constexpr std::string_view kOtherGst =
     "CASE WHEN b.customer_state = 'Karnataka' THEN 0 ELSE i.gst_amount END";
-
-Json inRange(std::string_view start, std::string_view end) {
-  UtcBounds bounds = utcBoundsOfLocalDays(start, end);
-  return Json::array({bounds.from, bounds.until});
-}
-
-double number(const Json& row, const char* key) {
-  const Json& value = row.at(key);
-  return value.is_number() ? value.get<double>() : 0.0;
-}
 
 std::string text(const Json& value) {
   if (value.is_string()) return value.get<std::string>();
@@ -41,7 +32,7 @@ Json rateRows(const Database& db, const std::pair<std::string, std::string>& ran
                          ") AS other FROM bill_items i JOIN bills b ON b.id = i.bill_id "
                          "WHERE b.status IS NOT 'VOID' AND " +
                          std::string(kInRange) + " GROUP BY i.gst_rate ORDER BY i.gst_rate",
-                     inRange(range.first, range.second));
+                     localDaysParams(range.first, range.second));
 }
 
 Json hsnRows(const Database& db, std::string_view start, std::string_view end, bool byRate) {
@@ -58,7 +49,7 @@ Json hsnRows(const Database& db, std::string_view start, std::string_view end, b
       (byRate ? "p.hsn_code ASC, i.gst_rate DESC" : "SUM(i.total + i.gst_amount) DESC");
   Json rows = Json::array();
   // Each row's values move into the summary's row: a month may hold thousands of them.
-  for (auto& row : db.queryAll(sql, inRange(start, end))) {
+  for (auto& row : db.queryAll(sql, localDaysParams(start, end))) {
     Json& code = row["hsn_code"];
     bool missing =
         code.is_null() || (code.is_string() && code.get_ref<const std::string&>().empty());
@@ -68,13 +59,13 @@ Json hsnRows(const Database& db, std::string_view start, std::string_view end, b
     if (byRate) out["gst_rate"] = std::move(row["gst_rate"]);
     out["uom"] = std::move(row["uom"]);
     out["quantity"] = std::move(row["quantity"]);
-    out["total_value"] = twoDecimals(number(row, "total_value"));
-    out["taxable_value"] = twoDecimals(number(row, "taxable_value"));
-    GstHalves home = splitGst(number(row, "home"));
+    out["total_value"] = twoDecimals(numberOf(row, "total_value"));
+    out["taxable_value"] = twoDecimals(numberOf(row, "taxable_value"));
+    GstHalves home = splitGst(numberOf(row, "home"));
     out["cgst"] = home.cgst;
     out["sgst"] = home.sgst;
-    out["igst"] = twoDecimals(number(row, "igst"));
-    out["total_tax"] = twoDecimals(number(row, "total_tax"));
+    out["igst"] = twoDecimals(numberOf(row, "igst"));
+    out["total_tax"] = twoDecimals(numberOf(row, "total_tax"));
     rows.push_back(std::move(out));
   }
   return rows;
@@ -104,12 +95,12 @@ Json getGstr3bSummary(const Database& db, int month, int year) {
   Json byRate = Json::array();
   double taxable = 0, tax = 0;
   for (const auto& row : rateRows(db, monthDateRange(month, year))) {
-    GstHalves home = splitGst(number(row, "home"));
+    GstHalves home = splitGst(numberOf(row, "home"));
     Json out = {{"rate", row["rate"]},
-                {"taxable", twoDecimals(number(row, "taxable"))},
+                {"taxable", twoDecimals(numberOf(row, "taxable"))},
                 {"cgst", home.cgst},
                 {"sgst", home.sgst},
-                {"igst", twoDecimals(number(row, "other"))}};
+                {"igst", twoDecimals(numberOf(row, "other"))}};
     taxable += out["taxable"].get<double>();
     tax += home.cgst + home.sgst + out["igst"].get<double>();
     byRate.push_back(std::move(out));
@@ -136,13 +127,13 @@ Json buildGstr1Json(const Database& db, int month, int year, std::string_view gs
   auto range = monthDateRange(month, year);
   Json b2cs = Json::array();
   for (const auto& row : rateRows(db, range)) {
-    GstHalves home = splitGst(number(row, "home"));
+    GstHalves home = splitGst(numberOf(row, "home"));
     // Inter-state rows carry the same place of supply.
     b2cs.push_back({{"typ", "OE"},
                     {"pos", pos},
-                    {"txval", twoDecimals(number(row, "taxable"))},
+                    {"txval", twoDecimals(numberOf(row, "taxable"))},
                     {"rt", row["rate"]},
-                    {"iamt", twoDecimals(number(row, "other"))},
+                    {"iamt", twoDecimals(numberOf(row, "other"))},
                     {"camt", home.cgst},
                     {"samt", home.sgst}});
   }
@@ -151,7 +142,7 @@ Json buildGstr1Json(const Database& db, int month, int year, std::string_view gs
       "last, COUNT(*) AS total, COALESCE(SUM(b.status = 'VOID'), 0) AS cancelled FROM bills b "
       "WHERE " +
           std::string(kInRange),
-      inRange(range.first, range.second));
+      localDaysParams(range.first, range.second));
   long long total = docs["total"].get<long long>(), cancelled = docs["cancelled"].get<long long>();
   return {{"gstin", gstin},
           {"fp", formatReturnPeriod(month, year)},
@@ -175,8 +166,8 @@ std::string buildGstr1RegisterCsv(const Database& db, int month, int year) {
        db.queryAll("SELECT b.bill_number, date(b.created_at, 'localtime') AS day, b.net_amount, "
                    "b.gst_amount, b.payment_mode FROM bills b WHERE b.status IS NOT 'VOID' AND " +
                        std::string(kInRange) + " ORDER BY b.created_at, b.id",
-                   inRange(range.first, range.second))) {
-    double net = number(bill, "net_amount"), gst = number(bill, "gst_amount");
+                   localDaysParams(range.first, range.second))) {
+    double net = numberOf(bill, "net_amount"), gst = numberOf(bill, "gst_amount");
     GstHalves halves = splitGst(gst);
     lines.push_back(csvRow({csvTextCell(text(bill["bill_number"])), csvTextCell(text(bill["day"])),
                             money(net - gst), money(halves.cgst), money(halves.sgst), "0",

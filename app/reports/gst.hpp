@@ -13,7 +13,6 @@
 
 namespace tw {
 
-inline constexpr std::string_view kHomeState = "Karnataka";
 inline constexpr std::string_view kHomeStateCode = "29";
 
 std::string formatReturnPeriod(int month, int year);  // MMYYYY

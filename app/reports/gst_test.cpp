@@ -54,14 +54,13 @@ TEST(GstHelpers, TheHalvesOfAGstAlwaysAddUpToIt) {
 
 // February 2024 in India: bills at both ends of the month, one from Maharashtra, one void,
 // a product without HSN code, a product deleted since, and bills just outside the month.
-class GstTest : public test::CoreTest {
+class GstTest : public test::DatabaseTest {
  protected:
   // The days of this fixture are India's, whatever the machine's zone.
   test::ScopedTimeZone india{"IST-5:30"};
 
   void SetUp() override {
-    CoreTest::SetUp();
-    createNewDatabase();
+    DatabaseTest::SetUp();
     db().execute("DELETE FROM products");
     soap = product("Soap", "3401", "PC");
     rice = product("Rice", "1006", "KG");
@@ -78,7 +77,6 @@ class GstTest : public test::CoreTest {
     db().execute("PRAGMA foreign_keys = OFF");
     db().execute("DELETE FROM products WHERE id = ?", Json::array({gone}));
   }
-  static const Database& db() { return getDatabase(); }
   static long long product(const char* name, const char* hsn, const char* uom) {
     return db()
         .queryOne("INSERT INTO products (name, hsn_code, uom) VALUES (?, ?, ?) RETURNING id",

@@ -5,17 +5,17 @@
 
 #include "app/core/numbers.hpp"
 #include "app/core/time_text.hpp"
+#include "app/database/row_values.hpp"
 #include "app/operations/expenses.hpp"
 
 namespace tw {
 
 Json getGstr1InvoiceRows(const Database& db, std::string_view start, std::string_view end) {
-  const UtcBounds bounds = utcBoundsOfLocalDays(start, end);
   const Json bills = db.queryAll(
       "SELECT bill_number, created_at, COALESCE(net_amount, 0) AS net, "
       "COALESCE(gst_amount, 0) AS gst FROM bills WHERE status IS NOT 'VOID' "
       "AND created_at >= ? AND created_at < ? ORDER BY created_at DESC, id DESC",
-      Json::array({bounds.from, bounds.until}));
+      localDaysParams(start, end));
   Json rows = Json::array();
   for (const Json& bill : bills) {
     const double net = bill["net"].get<double>(), gst = bill["gst"].get<double>();
@@ -38,7 +38,7 @@ double getInputCreditEstimate(const Database& db, std::string_view start, std::s
   double credit = 0;
   for (const Json& expense : getExpenses(db, std::string(start), std::string(end), std::nullopt)) {
     const Json& category = expense.at("category");
-    const double amount = expense.at("amount").is_number() ? expense["amount"].get<double>() : 0;
+    const double amount = numberOf(expense, "amount");
     if (!category.is_string()) continue;
     const std::string& name = category.get_ref<const std::string&>();
     if (name == "Utilities" || name == "Marketing")

@@ -8,12 +8,8 @@ namespace {
 
 using test::callCommand;
 
-class PeriodExportsTest : public test::CoreTest {
+class PeriodExportsTest : public test::DatabaseTest {
  protected:
-  void SetUp() override {
-    CoreTest::SetUp();
-    createNewDatabase();
-  }
   static long long sell(Json lines) {
     return callCommand("bills.create",
                        {{"lines", std::move(lines)}, {"paymentMode", "UPI"}})["bill"]["id"];

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/billing/bills.hpp"
 #include "app/catalogue/barcodes.hpp"
 #include "app/core/numbers.hpp"
 #include "app/core/platform.hpp"
@@ -24,8 +25,6 @@
 namespace tw {
 
 namespace {
-
-double round2(double value) { return roundHalfUp(value * 100) / 100; }
 
 // Uniform draws over one seeded generator, integer arithmetic underneath.
 class Draw {
@@ -134,12 +133,6 @@ struct Line {
   int quantity;
   double discount, total, gst;
 };
-
-std::string pad5(long long id) {
-  char text[24];  // room for any long long, so nothing can be cut
-  std::snprintf(text, sizeof text, "%05lld", id);
-  return text;
-}
 
 class Generator {
  public:
@@ -396,7 +389,7 @@ class Generator {
     }
     if (lines.empty()) return;
 
-    const double netAmount = round2(net + gst);
+    const double netAmount = twoDecimals(net + gst);
     static const std::vector<std::string> modes = {"UPI", "CASH", "CARD"};
     const std::string mode = modes[*draw_.weighted({45, 30, 25})];
     double cash = netAmount;
@@ -405,7 +398,7 @@ class Generator {
       const int extra = draw_.chance(0.03) ? draw_.integer(500, 2000) : draw_.integer(0, 50);
       cash = std::ceil(netAmount + extra);
     }
-    const double change = round2(std::max(0.0, cash - netAmount));
+    const double change = twoDecimals(std::max(0.0, cash - netAmount));
     std::string state = "Karnataka";
     if (customer)
       state = customer->state;
@@ -418,19 +411,21 @@ class Generator {
     if (isVoid) voidedAt = utcText(when + draw_.integer(2, 25) * 60000.0);
 
     const long long id = ++summary_.bills;
-    const std::string number = "BILL-" + pad5(id);
-    db_.execute(
+    static const std::string insert =
         "INSERT INTO bills (id, bill_number, salesman_id, salesman_name, commission_pct, "
         "gross_amount, total_discount, gst_amount, net_amount, payment_mode, cash_received, "
         "change_amount, customer_id, customer_name, customer_state, points_earned, "
-        "points_redeemed, points_discount, status, voided_at, created_at) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?)",
-        Json::array({id, number, salesman ? Json(salesman->id) : Json(nullptr),
+        "points_redeemed, points_discount, status, voided_at, created_at) VALUES (?, " +
+        billNumberSql("?") +
+        ", ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?) RETURNING bill_number";
+    const Json values =
+        Json::array({id, id, salesman ? Json(salesman->id) : Json(nullptr),
                      salesman ? salesman->name : "", salesman ? salesman->commission : 0.0,
-                     round2(gross), round2(gross - net), round2(gst), netAmount, mode, cash, change,
-                     customer ? Json(customer->id) : Json(nullptr),
+                     twoDecimals(gross), twoDecimals(gross - net), twoDecimals(gst), netAmount,
+                     mode, cash, change, customer ? Json(customer->id) : Json(nullptr),
                      customer ? customer->name : "Walk-in Customer", state, points,
-                     isVoid ? "VOID" : "COMPLETED", voidedAt, created}));
+                     isVoid ? "VOID" : "COMPLETED", voidedAt, created});
+    const std::string number = db_.queryOne(insert, values)->at("bill_number").get<std::string>();
     if (isVoid) ++summary_.voidedBills;
     for (const Line& line : lines) {
       db_.execute(
@@ -439,7 +434,7 @@ class Generator {
           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
           Json::array({id, line.product->id, line.product->name, line.quantity, line.product->mrp,
                        line.product->sellingPrice, line.product->purchasePrice, line.discount,
-                       line.product->gstRate, round2(line.gst), round2(line.total)}));
+                       line.product->gstRate, twoDecimals(line.gst), twoDecimals(line.total)}));
       ++summary_.billItems;
     }
     const std::string money = platform().formatCurrency(netAmount, 2);

@@ -10,13 +10,8 @@
 namespace tw {
 namespace {
 
-class DemoStoreTest : public test::CoreTest {
+class DemoStoreTest : public test::DatabaseTest {
  protected:
-  void SetUp() override {
-    CoreTest::SetUp();
-    createNewDatabase();
-  }
-  static const Database& db() { return getDatabase(); }
   static DemoStoreSummary generate(std::uint64_t seed = 42) {
     return generateDemoStore(db(), seed, test::kFixedNowMs);
   }

@@ -10,11 +10,10 @@ namespace {
 using test::callCommand;
 using test::callError;
 
-class MaintenanceTest : public test::CoreTest {
+class MaintenanceTest : public test::DatabaseTest {
  protected:
   void SetUp() override {
-    CoreTest::SetUp();
-    createNewDatabase();
+    DatabaseTest::SetUp();
     fillEveryBusinessTable(7);
   }
   // The demonstration store and a row in each table it leaves empty.
@@ -26,7 +25,6 @@ class MaintenanceTest : public test::CoreTest {
         "INSERT INTO po_items (po_id, product_id, quantity, purchase_price) VALUES (1, 1, 4, 9)");
     db().execute("INSERT INTO stock_adjustments (product_id, quantity_change) VALUES (1, 2)");
   }
-  static const Database& db() { return getDatabase(); }
   static long long userId(const char* role) {
     return db()
         .queryOne("SELECT id FROM users WHERE role = ? ORDER BY id", Json::array({role}))

@@ -15,11 +15,6 @@ struct PinArgs {
 };
 void from_json(const Json& json, PinArgs& args) { field(json, "pin", args.pin); }
 
-struct UserIdArgs {
-  std::int64_t id = 0;
-};
-void from_json(const Json& json, UserIdArgs& args) { field(json, "id", args.id); }
-
 struct CreateUserArgs {
   std::string username;
   std::string pin;
@@ -98,12 +93,6 @@ void from_json(const Json& json, VerifyTotpArgs& args) {
   field(json, "code", args.code);
 }
 
-// An absent value crosses as null.
-template <typename T>
-Json orNull(const std::optional<T>& value) {
-  return value ? Json(*value) : Json(nullptr);
-}
-
 }  // namespace
 
 void registerStaffCommands(CommandRegistry& registry) {
@@ -125,18 +114,17 @@ void registerStaffCommands(CommandRegistry& registry) {
   registry.add<UserRoleArgs>("users.updateUserRole", [](const UserRoleArgs& args) {
     updateUserRole(getDatabase(), args.id, args.role);
   });
-  registry.add<UserIdArgs>("users.deleteUser",
-                           [](const UserIdArgs& args) { deleteUser(getDatabase(), args.id); });
-  registry.add<UserIdArgs>("users.isTotpEnrolled", [](const UserIdArgs& args) {
-    return isTotpEnrolled(getDatabase(), args.id);
-  });
+  registry.add<IdArgs>("users.deleteUser",
+                       [](const IdArgs& args) { deleteUser(getDatabase(), args.id); });
+  registry.add<IdArgs>("users.isTotpEnrolled",
+                       [](const IdArgs& args) { return isTotpEnrolled(getDatabase(), args.id); });
   registry.add<TotpSecretArgs>("users.saveTotpSecret", [](const TotpSecretArgs& args) {
     saveTotpSecret(getDatabase(), args.id, args.secret);
   });
   registry.add<TotpEnrolledArgs>("users.markTotpEnrolled", [](const TotpEnrolledArgs& args) {
     markTotpEnrolled(getDatabase(), args.id, args.enrolled);
   });
-  registry.add<UserIdArgs>("users.getTotpSecret", [](const UserIdArgs& args) {
+  registry.add<IdArgs>("users.getTotpSecret", [](const IdArgs& args) {
     return orNull(getTotpSecret(getDatabase(), args.id));
   });
   registry.add("totp.generateTotpSecret", [] { return generateTotpSecret(); });

@@ -1,13 +1,12 @@
 #include "app/staff/users.hpp"
 
 #include "app/core/errors.hpp"
+#include "app/database/row_values.hpp"
 #include "app/staff/pin.hpp"
 
 namespace tw {
 
 namespace {
-
-std::string textOf(const Json& value) { return value.is_string() ? value.get<std::string>() : ""; }
 
 // Whether a user other than `exceptId` signs in with `pin`: two users sharing a PIN would let
 // the lower id sign in as both.

@@ -11,12 +11,8 @@ namespace {
 using test::callCommand;
 using test::callError;
 
-class UsersTest : public test::CoreTest {
+class UsersTest : public test::DatabaseTest {
  protected:
-  void SetUp() override {
-    CoreTest::SetUp();
-    createNewDatabase();
-  }
   static Json rows(const std::string& sql) { return getDatabase().queryAll(sql); }
   static std::int64_t idOf(const std::string& username) {
     return getDatabase()
