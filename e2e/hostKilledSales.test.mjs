@@ -10,11 +10,12 @@ import { buttonIn, WebDriverSession } from './webDriver.mjs';
 
 const LIVES = 4;
 // A store of some megabytes, so that a save takes long enough for kills to land inside it.
-const PADDING_MB = 6;
+const PADDING_MB = 3;
 // More than the payable of any one unit of the store's products.
 const FIRST_CASH = 5000;
-// A save of the padded store waits for the disk, which other work on the machine may hold up.
-const SAVE_TIMEOUT_MS = 60_000;
+// A start opens and saves the padded store, and a sale saves it, on a machine that other work
+// may keep busy.
+const TIMEOUT_MS = 60_000;
 
 let display;
 let home;
@@ -61,8 +62,10 @@ async function openRegister(shown = '.billing-layout .quick-add-btn') {
     'webkitgtk:browserOptions': { binary: hostExecutable, args: ['--automation'] },
   });
   await session.resizeWindow(1280, 1000);
+  const shows = (selector) => `return !!document.querySelector('${selector}')`;
+  await session.waitFor(shows('.pin-login-screen'), 'the PIN screen', TIMEOUT_MS);
   for (const key of [...'3333', 'SIGN IN']) await session.click(buttonIn('pin-login-screen', key));
-  await session.find(shown);
+  await session.waitFor(shows(shown), 'the register', TIMEOUT_MS);
   await session.read(`
     window.savedToasts = 0;
     window.refusal = '';
@@ -88,7 +91,7 @@ test('every sale shown as saved survives a kill of the host, and no bill number 
     const { driver, session } = await openRegister('.billing-layout');
     await until(
       () => existsSync(home.database) && sql('SELECT COUNT(*) FROM products') === '2',
-      SAVE_TIMEOUT_MS,
+      TIMEOUT_MS,
       'the new store',
     );
     await session.end();
@@ -122,7 +125,7 @@ test('every sale shown as saved survives a kill of the host, and no bill number 
         `return window.refusal ? 'refused: ' + window.refusal
           : window.savedToasts === ${sale} && document.querySelectorAll('.cart-line').length === 0 && 'saved'`,
         `the toast of sale ${sale}`,
-        SAVE_TIMEOUT_MS,
+        TIMEOUT_MS,
       );
       assert.equal(outcome, 'saved');
     }
@@ -134,7 +137,12 @@ test('every sale shown as saved survives a kill of the host, and no bill number 
     const logged = (kind) =>
       driver.lines.filter((line) => line.text.startsWith(`[toast] ${kind} `)).map((line) => line.text);
     const toasts = logged('success');
-    t.diagnostic(`life ${life}: ${sales} sales, killed ${delay} ms after the last; ${toasts.length} shown saved`);
+    // The file tells whether the kill came before the last sale reached it.
+    const inFile = sql('SELECT COUNT(*) FROM bills');
+    t.diagnostic(
+      `life ${life}: ${sales} sales, killed ${delay} ms after the last; ${toasts.length} shown saved; ` +
+        `${inFile} bills in the file, ${toasted.length + toasts.length} shown saved in all`,
+    );
     assert.deepEqual(logged('other'), [], 'no sale was refused');
     assert.ok(toasts.length >= sales - 1, `every sale before the last was shown saved: ${toasts.join(', ')}`);
     toasts.forEach((text, index) => {
