@@ -102,8 +102,9 @@ function watchLines(child) {
     const text = partial + chunk;
     const complete = text.split('\n');
     partial = complete.pop();
-    // WebKit writes "<address>: CONSOLE <LEVEL> <text>"; the text is what the page logged.
-    for (const line of complete) lines.push({ at: performance.now(), text: line.replace(/^.*? CONSOLE \w+ /, '') });
+    // WebKit writes "<address>: CONSOLE <LEVEL> <text>", without the address for a script that
+    // has no source file (one a driver ran); the text is what the page logged.
+    for (const line of complete) lines.push({ at: performance.now(), text: line.replace(/^(.*? )?CONSOLE \w+ /, '') });
   });
   return {
     lines,

@@ -129,6 +129,48 @@ test("a cashier's cut and discount are asked once and stored as typed; a raise a
   await tab.close();
 });
 
+test('a price too large to add up shows no totals and is refused when saved, the cart kept as typed', async () => {
+  const tab = await browser.context.newPage();
+  const lines = watchConsole(tab);
+  await tab.goto(page.url);
+  await signIn(tab, '3333', '.billing-layout');
+  await tab.click('.search-input');
+  await tab.keyboard.type('Classic', { delay: 90 });
+  await tab.locator('.search-results .register-list-row', { hasText: 'Classic White T-Shirt' }).click();
+  const line = tab.locator('.cart-line');
+  await line.waitFor();
+
+  // A raise, so nothing is asked; at two units the line's amount is beyond any number. Slower
+  // than the scanner's 50 ms between keys, or the digits would be taken for a code.
+  await typeInto(line.locator('.cart-price'), ['Control+A']);
+  await tab.keyboard.type('1e3080', { delay: 90 });
+  await typeKeys(tab, ['Backspace', 'Enter']);
+  await typeInto(line.locator('.cart-qty'), ['Control+A', '2']);
+  await tab.locator('.payable-value', { hasText: '—' }).waitFor();
+  assert.equal(await line.locator('.cart-line-total').textContent(), '—');
+  assert.equal(await tab.locator('.change-box').count(), 0);
+  await themeScreenshots(tab, join(screenshots, 'register-overflow'));
+
+  await tab.keyboard.press('Control+s');
+  await tab
+    .locator('.toast.error', {
+      hasText: "Failed to save bill: The bill's amounts are not finite numbers: a price or quantity is too large",
+    })
+    .waitFor();
+  assert.deepEqual(
+    [await line.locator('.cart-price').inputValue(), await line.locator('.cart-qty').inputValue()],
+    ['1e308', '2'],
+  );
+  assert.deepEqual(sqliteRows(await storedImage(tab), 'SELECT COUNT(*) FROM bill_items WHERE selling_price > 1e300'), [
+    '0',
+  ]);
+  assert.deepEqual(
+    lines.filter((text) => text.startsWith('pageerror')),
+    [],
+  );
+  await tab.close();
+});
+
 test("a search row's picture opens over the register and closes on a click, adding nothing", async () => {
   const tab = await browser.context.newPage();
   await tab.goto(page.url);

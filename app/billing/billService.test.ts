@@ -67,6 +67,17 @@ describe('billService', () => {
     expect(await getBillById(99)).toBeUndefined();
   });
 
+  it('reads amounts that overflowed as NaN, and the bill holding them is refused', async () => {
+    const huge: BillLine = { ...soap, quantity: 2, selling_price: 1e308 };
+    const shown = computeBillAmounts({ lines: [huge] });
+    expect(shown).toMatchObject({ gross: 100, net: Number.NaN, gst: Number.NaN, payable: Number.NaN });
+    expect(shown.lines[0]).toMatchObject({ selling_price: 1e308, total: Number.NaN });
+    await expect(createBill([huge], null, '', 0, 'CASH', 0)).rejects.toThrow(
+      "The bill's amounts are not finite numbers: a price or quantity is too large",
+    );
+    expect(await queryAll('SELECT id FROM bills')).toEqual([]);
+  });
+
   it("opens the WhatsApp receipt for the customer's phone only when asked", async () => {
     const open = vi.spyOn(window, 'open').mockImplementation(() => null);
     await createBill([soap], null, '', 0, 'CASH', 200, 7, 'Asha');

@@ -73,9 +73,19 @@ export async function voidBill(billId: number): Promise<void> {
   runBillingCommand('bills.void', { billId });
 }
 
-// The amounts a cart shows, computed by the same core function that saves the bill.
+// JSON has no infinity: the core writes an amount that overflowed as null. Read as NaN it is
+// still a number, one that compares with nothing and that money text shows as no figure.
+function overflowAsNaN<T extends object>(amounts: T): T {
+  return Object.fromEntries(
+    Object.entries(amounts).map(([name, value]) => [name, value === null ? Number.NaN : value]),
+  ) as T;
+}
+
+// The amounts a cart shows, computed by the same core function that saves the bill (which
+// refuses a bill whose amounts overflowed).
 export function computeBillAmounts(args: AmountsRequest): BillAmounts {
-  return runBillingCommand('bills.computeAmounts', args);
+  const amounts = overflowAsNaN(runBillingCommand('bills.computeAmounts', args));
+  return { ...amounts, lines: amounts.lines.map(overflowAsNaN) };
 }
 
 export const getBillById = async (id: number) => runBillingCommand('bills.getBillById', { id }) ?? undefined;

@@ -33,6 +33,9 @@ describe('money text', () => {
     ['no usable rate: rupees with the configured decimals', 2345.5, usdWithoutRate, undefined, '₹2,345.50'],
     ['a zero rate is no rate', 100, { ...usd, rates: { USD: 0 } }, undefined, '₹100.00'],
     ['a code outside the catalogue is rupees', 1234.5, { ...usd, displayCurrency: 'XYZ' }, undefined, '₹1,234.50'],
+    ['no figure: null, as JSON carries an overflowed amount', null as unknown as number, off, undefined, '—'],
+    ['no figure: NaN, converted', Number.NaN, usd, undefined, '—'],
+    ['no figure: infinity, with decimals', Number.POSITIVE_INFINITY, off, { legacyDecimals: 2 }, '—'],
   ])('formatCurrencyWith: %s', (_case, amount, state, options, expected) => {
     expect(formatCurrencyWith(amount, state, options)).toBe(expected);
   });

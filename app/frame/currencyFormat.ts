@@ -39,7 +39,12 @@ function roundHalfUp(value: number, decimals: number): number {
   return Math.round(value * scale) / scale;
 }
 
+// An amount that is no finite number (one that overflowed, which JSON carries as null) has no
+// figure to show.
+const NO_AMOUNT = '—';
+
 export function formatCurrencyWith(amount: number, state: CurrencyDisplayState, options: FormatOptions = {}): string {
+  if (!Number.isFinite(amount)) return NO_AMOUNT;
   const info = displayTarget(state);
   if (info === undefined) return formatRupees(amount, options.legacyDecimals ?? 0);
   if (info === null) return formatRupees(amount, state.decimalPlaces);
