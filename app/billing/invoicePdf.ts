@@ -6,7 +6,7 @@ import { queryOne } from '../database/query';
 import { convertForDisplay, currencyReportHeader, formatCurrencyForPdf } from '../frame/CurrencyStore';
 import { splitGst } from '../reports/gstService';
 import { drawText, embedUnicodeFont, needsUnicodeFont, type TextStyle } from './pdfText';
-import type { Bill, BillItem } from './records';
+import type { Bill, BillItem } from '../database/records';
 
 export type InvoiceBill = Pick<
   Bill,

@@ -1,6 +1,7 @@
 // The coupon form of the management section: its empty state, the reading of its fields, the
 // status a coupon shows, and the check before a save.
-import type { Coupon, CouponForm } from './loyaltyCommands';
+import type { Coupon } from '../database/records';
+import type { CouponForm } from './loyaltyCommands';
 
 export type CouponFormValues = Required<CouponForm>;
 

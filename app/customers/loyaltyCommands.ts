@@ -1,7 +1,6 @@
 // The loyalty programme's and the coupons' core commands.
 import { command, commandRunner, type NoArgs } from '../core/commandMap';
-
-export type RewardType = 'EARN' | 'REDEEM' | 'EXPIRE' | 'MILESTONE' | 'REFERRAL';
+import type { Coupon, CouponType, RewardLedgerRow } from '../database/records';
 
 // The eight loyalty numbers, and any other stored key that reads as a number.
 export type LoyaltyConfig = Record<string, number> & {
@@ -23,35 +22,6 @@ export interface LoyaltySummary {
 export interface TopRedeemer {
   name: string;
   redeemed_points: number;
-}
-
-export interface RewardLedgerRow {
-  id: number;
-  customer_id: number;
-  bill_id: number | null;
-  type: RewardType;
-  points: number;
-  note: string | null;
-  created_at: string;
-  customer_name: string;
-  customer_phone: string;
-}
-
-export type CouponType = 'PERCENTAGE' | 'PERCENT' | 'FLAT';
-
-export interface Coupon {
-  id: number;
-  code: string;
-  type: CouponType | string;
-  value: number;
-  min_bill_amount: number;
-  max_discount: number;
-  usage_limit: number;
-  used_count: number;
-  customer_id: number | null;
-  expires_at: string | null;
-  is_active: number;
-  created_at: string;
 }
 
 export type CouponCheckResult =

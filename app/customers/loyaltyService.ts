@@ -1,9 +1,11 @@
 // The loyalty module: the customer lookups and the register's registration, the programme's
 // numbers, the points ledger and the overview's figures.
-import { type Customer, runCustomerCommand } from './commands';
+import type { Customer } from '../database/records';
+import { runCustomerCommand } from './commands';
 import { type LoyaltyConfig, runLoyaltyCommand } from './loyaltyCommands';
 
-export type { LoyaltyConfig, LoyaltySummary, RewardLedgerRow, RewardType, TopRedeemer } from './loyaltyCommands';
+export type { RewardLedgerRow, RewardType } from '../database/records';
+export type { LoyaltyConfig, LoyaltySummary, TopRedeemer } from './loyaltyCommands';
 
 export async function getCustomerById(id: number): Promise<Customer | undefined> {
   return runCustomerCommand('customers.getById', { id }) ?? undefined;

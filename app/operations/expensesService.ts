@@ -9,9 +9,9 @@ import {
   runOperationsCommand,
 } from './commands';
 
+export type { Expense } from '../database/records';
 export type {
   BudgetWarning,
-  Expense,
   ExpenseCategoryChoice,
   ExpenseCategoryTotal,
   ExpenseDaySummary,

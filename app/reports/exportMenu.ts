@@ -1,7 +1,7 @@
 // The reports screen's three exports of its period: the GSTR-1 invoice list, the GSTR-3B
 // summary with the credit estimated from expenses, and today's text summary.
 import { showToast } from '../frame/toast';
-import type { GstPeriodSummary } from '../billing/records';
+import type { GstPeriodSummary } from '../billing/billService';
 import { runReportsCommand } from './commands';
 import { buildDailyReport } from './dailyReport';
 import { buildGstr1InvoiceCsv, buildGstr3bCsv } from './exportTexts';
