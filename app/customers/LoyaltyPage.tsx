@@ -21,6 +21,7 @@ import {
   Zap,
 } from 'lucide-preact';
 import { useEffect, useState } from 'preact/hooks';
+import { dateOfStored } from '../frame/localTime';
 import { useCurrency } from '../frame/useCurrency';
 import { LoyaltyActivityChart } from './LoyaltyActivityChart';
 import { type LoyaltyConfigChoice, LoyaltyConfigDialog } from './LoyaltyConfigDialog';
@@ -87,8 +88,7 @@ export const loyaltyTierCards = [
   },
 ] as const;
 
-const timeOfDay = (utc: string) =>
-  new Date(`${utc.replace(' ', 'T')}Z`).toLocaleTimeString([], { hour: '2-digit', minute: '2-digit' });
+const timeOfDay = (utc: string) => dateOfStored(utc).toLocaleTimeString([], { hour: '2-digit', minute: '2-digit' });
 
 export function LoyaltyPage() {
   const { format, enabled: converting } = useCurrency();
