@@ -2,8 +2,8 @@
 import { command, commandRunner, type NoArgs } from '../core/commandMap';
 import type { Coupon, CouponType, RewardLedgerRow } from '../database/records';
 
-// The eight loyalty numbers, and any other stored key that reads as a number.
-export type LoyaltyConfig = Record<string, number> & {
+// The eight loyalty numbers.
+export interface LoyaltyNumbers {
   points_per_rupee: number;
   rupees_per_point: number;
   silver_threshold: number;
@@ -12,7 +12,10 @@ export type LoyaltyConfig = Record<string, number> & {
   milestone_visit_10_coupon: number;
   milestone_spend_10k_coupon: number;
   referral_award_points: number;
-};
+}
+
+// The eight, and any other stored key that reads as a number.
+export type LoyaltyConfig = Record<string, number> & LoyaltyNumbers;
 
 export interface LoyaltySummary {
   totalPointsIssued: number;
