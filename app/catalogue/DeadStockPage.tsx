@@ -11,8 +11,6 @@ import './deadStock.css';
 
 const idleChoices = [30, 60, 90] as const;
 
-// Stored times are UTC text; the screen shows the local date.
-
 export function DeadStockPage() {
   const { format } = useCurrency();
   const money = (amount: number) => format(amount, { legacyDecimals: 0 });
