@@ -64,7 +64,7 @@ std::optional<std::string> customerDate(std::string_view text) {
     year = datePart(text.substr(second + 1), 4, 4);
   }
   if (year < 0 || !isCalendarDay(year, month, day)) return std::nullopt;
-  char iso[11];
+  char iso[40];  // room for any three ints, so the compiler sees no truncation
   std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", year, month, day);
   return std::string(iso);
 }

@@ -219,7 +219,7 @@ const Shapes& requiredShapes() {
   static const Shapes shapes = [] {
     Shapes required;
     for (const auto& [table, columns] : kSchemaRequiredColumns)
-      required[std::string(table)] = {"table", {columns.begin(), columns.end()}};
+      required[std::string(table)] = {"table", {columns.begin(), columns.end()}, {}};
     for (const auto& m : kColumnMigrations)
       required.at(std::string(m.table)).columns.emplace(m.column);
     for (const auto& m : kLateColumnMigrations)
