@@ -108,28 +108,37 @@ async function inChromium(saved) {
     await tab.click('.search-input');
     const cdp = await browser.context.newCDPSession(tab);
     // Key events straight to the browser, none waiting for the page, as a keyboard's and a
-    // scanner's are: each is stamped when the browser takes it, however busy the page is.
-    const send = (type, fields, modifiers = 0) => cdp.send('Input.dispatchKeyEvent', { type, modifiers, ...fields });
-    const key = (name) => {
+    // scanner's are, each with the time stamp its device gives it: a scan's keys 5 ms apart. A
+    // browser stamping them as it takes them would, on a busy machine, split a burst into typing.
+    const send = (type, fields, at, modifiers = 0) =>
+      cdp.send('Input.dispatchKeyEvent', { type, modifiers, timestamp: at, ...fields });
+    const key = (name, at) => {
       const enter = name === 'Enter';
       const fields = {
         key: name,
         code: enter ? 'Enter' : `Digit${name}`,
         windowsVirtualKeyCode: enter ? 13 : name.charCodeAt(0),
       };
-      void send('keyDown', { text: enter ? '\r' : name, ...fields });
-      return send('keyUp', fields);
+      void send('keyDown', { text: enter ? '\r' : name, ...fields }, at);
+      return send('keyUp', fields, at + 0.002);
     };
-    const scan = (code) => Promise.all([...code, 'Enter'].map(key));
+    // The burst ends as it is sent, so its Enter's stamp is when the page could first take it.
+    const scan = (code) => {
+      const keys = [...code, 'Enter'];
+      const end = Date.now() / 1000;
+      return Promise.all(keys.map((name, index) => key(name, end - (keys.length - 1 - index) * 0.005)));
+    };
     const control = { key: 'Control', code: 'ControlLeft', windowsVirtualKeyCode: 17 };
     const s = { key: 's', code: 'KeyS', windowsVirtualKeyCode: 83 };
-    const ctrlS = () =>
-      Promise.all([
-        send('rawKeyDown', control, 2),
-        send('rawKeyDown', s, 2),
-        send('keyUp', s, 2),
-        send('keyUp', control),
+    const ctrlS = () => {
+      const at = Date.now() / 1000;
+      return Promise.all([
+        send('rawKeyDown', control, at, 2),
+        send('rawKeyDown', s, at + 0.001, 2),
+        send('keyUp', s, at + 0.002, 2),
+        send('keyUp', control, at + 0.003),
       ]);
+    };
     const sales = [];
     for (let run = 0; run <= RUNS; run++) {
       const lines = () => tab.evaluate(() => window.__sale.line.length);

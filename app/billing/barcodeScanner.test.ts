@@ -4,12 +4,16 @@ import { attachBarcodeScanner, scannerIgnoredKeys } from './barcodeScanner';
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => vi.useRealTimers());
 
-// A key sequence: [key, ms since the previous key, repeat?]
-type Step = [string, number, boolean?];
+// A key sequence: [key, ms since the previous key, repeat?, modifiers]
+type Step = [string, number, boolean?, KeyboardEventInit?];
 
 // Dispatches a key carrying the time stamp `at` (the page's clock when left out).
-function press(target: EventTarget, key: string, { repeat = false, at = performance.now() } = {}) {
-  const event = new KeyboardEvent('keydown', { key, repeat, cancelable: true });
+function press(
+  target: EventTarget,
+  key: string,
+  { repeat = false, at = performance.now(), modifiers = {} as KeyboardEventInit } = {},
+) {
+  const event = new KeyboardEvent('keydown', { key, repeat, cancelable: true, ...modifiers });
   Object.defineProperty(event, 'timeStamp', { value: at });
   target.dispatchEvent(event);
   return event;
@@ -30,9 +34,9 @@ function attach(minLength = 6, paused?: () => boolean) {
 function run(steps: Step[], minLength = 6, paused?: () => boolean) {
   const { target, scans, detach } = attach(minLength, paused);
   const prevented: boolean[] = [];
-  for (const [key, gap, repeat] of steps) {
+  for (const [key, gap, repeat, modifiers] of steps) {
     vi.advanceTimersByTime(gap);
-    const event = press(target, key, { repeat });
+    const event = press(target, key, { repeat, modifiers });
     if (key === 'Enter') prevented.push(event.defaultPrevented);
   }
   return { scans, prevented, detach };
@@ -92,6 +96,17 @@ describe('barcode scanner', () => {
       what: 'typing before a burst is not part of its code',
       steps: [['x', 300], ['y', 300], ...burst('ABCDEF'), ['Enter', 5]],
       scans: ['ABCDEF'],
+    },
+    {
+      what: 'the key of a shortcut just before a burst is not part of its code',
+      steps: [
+        ['Control', 100],
+        ['s', 1, false, { ctrlKey: true }],
+        ...[...'8901234567890'].map((key): Step => [key, 5]),
+        ['m', 5, false, { metaKey: true }],
+        ['Enter', 5],
+      ],
+      scans: ['8901234567890'],
     },
     {
       what: 'the register minimum does not apply with minLength 1',

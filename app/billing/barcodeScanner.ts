@@ -83,7 +83,8 @@ export function attachBarcodeScanner(target: EventTarget, options: ScannerOption
 
   const onKey = (event: Event) => {
     const key = event as KeyboardEvent;
-    if (key.repeat || scannerIgnoredKeys.has(key.key) || options.paused?.()) return;
+    // A shortcut's key (Ctrl+S just before a scan) is no character of a code.
+    if (key.repeat || key.ctrlKey || key.metaKey || scannerIgnoredKeys.has(key.key) || options.paused?.()) return;
     const time = key.timeStamp || performance.now();
     const gap = time - lastKeyTime;
     if (key.key === 'Enter') {
