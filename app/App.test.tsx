@@ -2,6 +2,9 @@ import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, expect, it, vi } from 'vitest';
 import type { SessionUser } from './staff/users';
+import { settle, testScreen } from './testScreen';
+
+const { root } = testScreen();
 
 const calls: string[] = [];
 vi.mock('./database/persistence', () => ({ initDatabase: vi.fn(async () => void calls.push('initDatabase')) }));
@@ -20,18 +23,11 @@ const { recomputeCustomerSegments } = await import('./customers/customerService'
 const { SessionStore } = await import('./staff/SessionStore');
 const { staleCheckIntervalMs } = await import('./frame/exchangeRates');
 
-let root: HTMLElement;
-const settle = () => act(async () => void (await new Promise((resolve) => setTimeout(resolve, 0))));
-
 beforeEach(() => {
   vi.clearAllMocks();
   calls.length = 0;
-  root = document.createElement('div');
-  document.body.append(root);
 });
 afterEach(() => {
-  act(() => render(null, root));
-  root.remove();
   vi.restoreAllMocks();
 });
 

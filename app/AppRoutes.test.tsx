@@ -8,6 +8,9 @@ import { LowStockStore } from './layout/LowStockStore';
 import { navItems } from './layout/navigation';
 import { SessionStore } from './staff/SessionStore';
 import type { SessionUser } from './staff/users';
+import { settle, testScreen } from './testScreen';
+
+const { root } = testScreen();
 
 const as = (role: string): SessionUser => ({ id: 1, username: 'Someone', role, totp_enrolled: 0 });
 const admin = as('ADMIN');
@@ -23,8 +26,6 @@ const everyScreen: AppRoute[] = [
     .map((item) => ({ path: item.path, screen: () => <h1 class="page-title">{item.label}</h1> })),
 ];
 
-let root: HTMLElement;
-const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)));
 // The register has no heading: its layout names it.
 const heading = () =>
   root.querySelector('h1')?.textContent ?? (root.querySelector('.billing-layout') ? 'Billing' : undefined);
@@ -46,12 +47,8 @@ function press(key: string, options: KeyboardEventInit = {}, target: EventTarget
 beforeAll(loadCoreForTests);
 beforeEach(() => {
   runDatabaseCommand('db.createNew');
-  root = document.createElement('div');
-  document.body.append(root);
 });
 afterEach(() => {
-  act(() => render(null, root));
-  root.remove();
   LowStockStore.getState().stopPolling();
 });
 

@@ -2,7 +2,7 @@
 // sale, load sequence and reads written again in TypeScript over sql.js, statement for
 // statement, so that the figures compare the two designs on the same work.
 import type { Database, SqlJsStatic, SqlValue, Statement } from 'sql.js';
-import type { BillLine } from '../app/billing/records';
+import type { BillLine } from '../app/billing/commands';
 
 export interface Shop {
   db: Database;

@@ -5,21 +5,18 @@ import { loadCoreForTests } from '../core/testCore';
 import { runDatabaseCommand } from '../database/commands';
 import { queryAll, queryOne } from '../database/query';
 import { SettingsStore } from '../database/SettingsStore';
-import { type Toast, subscribeToToasts } from '../frame/toast';
 import { AdminAuthModal } from '../staff/AdminAuthModal';
 import { SessionStore } from '../staff/SessionStore';
+import { settle, shownToasts, testScreen } from '../testScreen';
 import { BillingPage } from './BillingPage';
 import { CartStore } from './CartStore';
 import { eventually } from '../testWaits';
 
-let root: HTMLElement;
-let toasts: Toast[];
-let unsubscribe: () => void;
+const { root, find } = testScreen();
+const toasts = shownToasts();
 
 const tShirt = '8901234567890';
 const jeans = '8901234567891';
-const settle = () => act(async () => void (await new Promise((resolve) => setTimeout(resolve, 0))));
-const find = <T extends Element = HTMLElement>(selector: string) => root.querySelector(selector) as T;
 const searchBox = () => find<HTMLInputElement>('.search-input');
 const lines = () => CartStore.getState().items.map((line) => [line.product_name, line.quantity, line.discount]);
 const signInAs = (role: string) =>
@@ -88,12 +85,8 @@ beforeEach(async () => {
   await SettingsStore.getState().load();
   CartStore.getState().clearCart();
   signInAs('CASHIER');
-  toasts = [];
   supervisorRequests = 0;
   window.addEventListener('requireAdminAuth', countRequest);
-  unsubscribe = subscribeToToasts((toast) => toasts.push(toast));
-  root = document.createElement('div');
-  document.body.append(root);
   act(() =>
     render(
       <>
@@ -106,9 +99,6 @@ beforeEach(async () => {
   await settle();
 });
 afterEach(() => {
-  act(() => render(null, root));
-  root.remove();
-  unsubscribe();
   window.removeEventListener('requireAdminAuth', countRequest);
 });
 

@@ -7,7 +7,7 @@ import { getStoredLoyaltyNumber } from '../customers/loyaltyService';
 import { queryAll } from '../database/query';
 import { SettingsStore } from '../database/SettingsStore';
 import { computeBillAmounts } from './billService';
-import type { BillAmounts } from './records';
+import type { BillAmounts } from './billService';
 
 export interface CartLine {
   product_id: number;

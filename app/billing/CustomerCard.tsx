@@ -4,6 +4,7 @@ import { useEffect, useState } from 'preact/hooks';
 import { type Customer, searchCustomers } from '../customers/customerService';
 import { findOrCreateCustomer, getPointsBalance } from '../customers/loyaltyService';
 import { keepDigits } from '../frame/digits';
+import { errorMessage } from '../frame/errorMessage';
 import { showToast } from '../frame/toast';
 import { useStore } from '../frame/useStore';
 import { CartStore } from './CartStore';
@@ -72,7 +73,7 @@ export function CustomerCard({ resetKey, onBalance }: { resetKey: number; onBala
       setForm(emptyForm);
       showToast('Customer registered successfully', 'success');
     } catch (error) {
-      showToast(`Registration failed: ${error instanceof Error ? error.message : String(error)}`, 'error');
+      showToast(`Registration failed: ${errorMessage(error)}`, 'error');
     }
   }
 

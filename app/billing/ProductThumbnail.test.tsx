@@ -1,18 +1,18 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { ProductThumbnail } from './ProductThumbnail';
+import { testScreen } from '../testScreen';
+
+const { root } = testScreen();
 
 vi.mock('../catalogue/useProductImageUrl', () => ({ useProductImageUrl: () => 'blob:picture' }));
 
-let root: HTMLElement;
 let rowClicks: number;
 const click = (selector: string) => act(() => (root.querySelector(selector) as HTMLElement).click());
 
 beforeEach(() => {
   rowClicks = 0;
-  root = document.createElement('div');
-  document.body.append(root);
   // As in the search list, whose row adds the product when clicked.
   act(() =>
     render(
@@ -22,10 +22,6 @@ beforeEach(() => {
       root,
     ),
   );
-});
-afterEach(() => {
-  act(() => render(null, root));
-  root.remove();
 });
 
 describe('ProductThumbnail', () => {

@@ -1,10 +1,27 @@
 // The bills module: saving and voiding bills and every sales read. Each runs in the core at once
 // and completes with its result.
 import { firstCopySaved } from '../database/persistence';
-import { runBillingCommand } from './commands';
-import type { AmountsRequest, Bill, BillAmounts, BillLine, NewBill, PaymentMode } from './records';
+import type { Bill, PaymentMode } from '../database/records';
+import { type AmountsRequest, type BillAmounts, type BillLine, type NewBill, runBillingCommand } from './commands';
 
-export type * from './records';
+export type { Bill, BillItem, PaymentMode } from '../database/records';
+export type {
+  AmountsRequest,
+  BillAmounts,
+  BillLine,
+  BillWithItems,
+  ChartSlice,
+  DailySales,
+  DayStats,
+  GstPeriodSummary,
+  HourlySales,
+  NewBill,
+  PnLFigures,
+  ProductProfit,
+  SalesmanPerformance,
+  SalesRedeemer,
+  TopProduct,
+} from './commands';
 
 export async function createBill(
   lines: BillLine[],

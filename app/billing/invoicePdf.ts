@@ -3,10 +3,11 @@
 import type { jsPDF } from 'jspdf';
 import QRCode from 'qrcode';
 import { queryOne } from '../database/query';
+import type { Bill, BillItem } from '../database/records';
 import { convertForDisplay, currencyReportHeader, formatCurrencyForPdf } from '../frame/CurrencyStore';
+import { dateOfStored } from '../frame/localTime';
 import { splitGst } from '../reports/gstService';
 import { drawText, embedUnicodeFont, needsUnicodeFont, type TextStyle } from './pdfText';
-import type { Bill, BillItem } from './records';
 
 export type InvoiceBill = Pick<
   Bill,
@@ -86,7 +87,7 @@ export function taxBreakdown(items: InvoiceItem[]): TaxRow[] {
 
 // The local date of a stored UTC stamp, as en-IN writes numeric dates (5/1/2026).
 export function invoiceDate(createdAt: string): string {
-  const at = new Date(createdAt.replace(' ', 'T') + 'Z');
+  const at = dateOfStored(createdAt);
   return Number.isNaN(at.getTime()) ? createdAt : at.toLocaleDateString('en-IN');
 }
 

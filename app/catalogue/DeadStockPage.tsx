@@ -1,16 +1,15 @@
 // "Dead Stock Analysis": products in stock idle for at least 30, 60 or 90 days, valued at MRP.
 import { AlertTriangle, Calendar, Filter, Loader2, PackageX } from 'lucide-preact';
 import { useEffect, useState } from 'preact/hooks';
+import { dateOfStored } from '../frame/localTime';
 import { showToast } from '../frame/toast';
 import { useCurrency } from '../frame/useCurrency';
+import { LazyRowsSentinel } from '../frame/LazyRowsSentinel';
 import { useLazyRows } from '../frame/useLazyRows';
 import { type DeadStockReportRow, getDeadStockReport } from './deadStockService';
 import './deadStock.css';
 
 const idleChoices = [30, 60, 90] as const;
-
-// Stored times are UTC text; the screen shows the local date.
-const localDate = (utc: string) => new Date(`${utc.replace(' ', 'T')}Z`).toLocaleDateString();
 
 export function DeadStockPage() {
   const { format } = useCurrency();
@@ -111,7 +110,8 @@ export function DeadStockPage() {
                     <td>{money(row.mrp)}</td>
                     <td class="dead-stock-value">{money(row.mrp * row.stock_quantity)}</td>
                     <td class="dead-stock-last-sold">
-                      <Calendar size={14} /> {row.last_sold_date ? localDate(row.last_sold_date) : 'Never Sold'}
+                      <Calendar size={14} />{' '}
+                      {row.last_sold_date ? dateOfStored(row.last_sold_date).toLocaleDateString() : 'Never Sold'}
                     </td>
                     <td class="dead-stock-right">
                       <span class="dead-stock-days">{row.days_idle} Days</span>
@@ -120,11 +120,9 @@ export function DeadStockPage() {
                 ))
               )}
               {!loading && hasMore && (
-                <tr ref={sentinel as never}>
-                  <td colSpan={6} class="dead-stock-empty">
-                    <Loader2 size={18} class="spin" />
-                  </td>
-                </tr>
+                <LazyRowsSentinel sentinel={sentinel} columns={6} class="dead-stock-empty">
+                  <Loader2 size={18} class="spin" />
+                </LazyRowsSentinel>
               )}
             </tbody>
           </table>

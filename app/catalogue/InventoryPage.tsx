@@ -3,9 +3,10 @@ import { Edit2, Grid, List, Package, Plus, Search, Trash2 } from 'lucide-preact'
 import { useEffect, useState } from 'preact/hooks';
 import { confirmDialog } from '../frame/confirmDialog';
 import { Dialog } from '../frame/Dialog';
-import { failureMessage } from '../frame/failureMessage';
+import { errorMessage } from '../frame/errorMessage';
 import { showToast } from '../frame/toast';
 import { useCurrency } from '../frame/useCurrency';
+import { LazyRowsSentinel } from '../frame/LazyRowsSentinel';
 import { useLazyRows } from '../frame/useLazyRows';
 import { BarcodeView } from '../printing/BarcodeView';
 import { LabelPreviewModal } from '../printing/LabelPreviewModal';
@@ -162,7 +163,7 @@ export function InventoryPage() {
       setPending(noAdjustment);
       await load();
     } catch (error) {
-      showToast(failureMessage(error) || 'Adjustment failed', 'error');
+      showToast(errorMessage(error, 'Adjustment failed'), 'error');
     }
   }
 
@@ -292,11 +293,9 @@ export function InventoryPage() {
                       </tr>
                     ))}
                     {hasMore && (
-                      <tr ref={sentinel as never}>
-                        <td colSpan={6} class="inventory-empty">
-                          Loading...
-                        </td>
-                      </tr>
+                      <LazyRowsSentinel sentinel={sentinel} columns={6} class="inventory-empty">
+                        Loading...
+                      </LazyRowsSentinel>
                     )}
                   </tbody>
                 </table>
@@ -329,7 +328,7 @@ export function InventoryPage() {
                   </div>
                 </div>
               ))}
-              {hasMore && <div ref={sentinel as never} class="inventory-empty" />}
+              {hasMore && <LazyRowsSentinel sentinel={sentinel} class="inventory-empty" />}
             </div>
           )}
         </>

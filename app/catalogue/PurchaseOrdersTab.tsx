@@ -3,7 +3,8 @@
 import { Plus, Truck } from 'lucide-preact';
 import { useEffect, useState } from 'preact/hooks';
 import { useLocation } from 'wouter-preact';
-import { failureMessage } from '../frame/failureMessage';
+import { errorMessage } from '../frame/errorMessage';
+import { dateOfStored } from '../frame/localTime';
 import { showToast } from '../frame/toast';
 import { useCurrency } from '../frame/useCurrency';
 import { LabelSettingsStore } from '../printing/LabelSettingsStore';
@@ -23,7 +24,6 @@ import {
 } from './supplierService';
 
 const emptyOrder: OrderForm = { supplier_id: 0, items: [] };
-const localDate = (utc: string) => new Date(`${utc.replace(' ', 'T')}Z`).toLocaleDateString();
 
 export function PurchaseOrdersTab() {
   const [, navigate] = useLocation();
@@ -44,7 +44,7 @@ export function PurchaseOrdersTab() {
       setSuppliers(active);
       setProducts(all);
     } catch (error) {
-      showToast(failureMessage(error) || 'Failed to load purchase data', 'error');
+      showToast(errorMessage(error, 'Failed to load purchase data'), 'error');
     }
   }
 
@@ -58,7 +58,7 @@ export function PurchaseOrdersTab() {
       setForm(emptyOrder);
       await load();
     } catch (error) {
-      showToast(failureMessage(error) || 'Failed to create PO', 'error');
+      showToast(errorMessage(error, 'Failed to create PO'), 'error');
     }
   }
 
@@ -71,7 +71,7 @@ export function PurchaseOrdersTab() {
         lines: items.map((item) => ({ ...item, received: Math.max(0, item.quantity - item.received_quantity) })),
       });
     } catch (error) {
-      showToast(failureMessage(error) || 'Failed to load order items', 'error');
+      showToast(errorMessage(error, 'Failed to load order items'), 'error');
     }
   }
 
@@ -106,7 +106,7 @@ export function PurchaseOrdersTab() {
       if (received.length > 0) navigate('/labels');
       else await load();
     } catch (error) {
-      showToast(failureMessage(error) || 'Failed to receive items', 'error');
+      showToast(errorMessage(error, 'Failed to receive items'), 'error');
     } finally {
       setApproving(false);
     }
@@ -138,7 +138,7 @@ export function PurchaseOrdersTab() {
                   <div class="inventory-strong">{purchaseOrderNumber(order.id)}</div>
                   <div class="inventory-muted">{order.supplier_name}</div>
                 </td>
-                <td>{localDate(order.created_at)}</td>
+                <td>{dateOfStored(order.created_at).toLocaleDateString()}</td>
                 <td>{money(order.total_amount)}</td>
                 <td>
                   <span class={`inventory-badge order-${order.status.toLowerCase()}`}>{order.status}</span>

@@ -2,7 +2,7 @@
 import { Edit2, Search, Trash2, UserPlus } from 'lucide-preact';
 import { useEffect, useState } from 'preact/hooks';
 import { confirmDialog } from '../frame/confirmDialog';
-import { failureMessage } from '../frame/failureMessage';
+import { errorMessage } from '../frame/errorMessage';
 import { showToast } from '../frame/toast';
 import { SupplierDialog, type SupplierForm, emptySupplierForm } from './SupplierDialog';
 import { type Supplier, addSupplier, deactivateSupplier, getSuppliers, updateSupplier } from './supplierService';
@@ -33,7 +33,7 @@ export function SuppliersTab() {
       setForm(null);
       await load();
     } catch (error) {
-      showToast(failureMessage(error) || 'Operation failed', 'error');
+      showToast(errorMessage(error, 'Operation failed'), 'error');
     }
   }
 

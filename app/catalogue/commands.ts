@@ -1,6 +1,14 @@
 // The catalogue's core commands: barcode rules, the product table, suppliers with their
 // purchase orders, and dead stock.
 import { command, commandRunner } from '../core/commandMap';
+import type {
+  Product,
+  PurchaseOrder,
+  PurchaseOrderItem,
+  PurchaseOrderStatus,
+  StockAdjustment,
+  Supplier,
+} from '../database/records';
 
 export type BarcodeFormat = 'EAN-13' | 'EAN-8' | 'UPC-A' | 'CODE128' | 'CODE39';
 
@@ -8,35 +16,6 @@ export interface BarcodeCheck {
   valid: boolean;
   format: BarcodeFormat | null;
   value: string;
-}
-
-// One row of `products`.
-export interface Product {
-  id: number;
-  barcode: string | null;
-  barcode_format: string;
-  name: string;
-  short_name: string;
-  category: string;
-  sub_category: string;
-  purchase_price: number;
-  mrp: number;
-  selling_price: number;
-  selling_price_1: number;
-  selling_price_2: number;
-  selling_price_3: number;
-  stock_quantity: number;
-  reorder_point: number;
-  uom: string;
-  hsn_code: string;
-  gst_rate: number;
-  company: string;
-  brand: string;
-  is_quick_add: number;
-  supplier_id: number | null;
-  image_key: string | null;
-  created_at: string;
-  updated_at: string;
 }
 
 // What the product form saves: every field, the barcode and its format possibly blank.
@@ -47,56 +26,12 @@ export type NewProduct = Omit<
 
 export type ProductFields = Partial<Record<keyof Product, string | number | boolean | null>>;
 
-export interface StockAdjustment {
-  product_id: number;
-  quantity_change: number;
-  reason: string;
-}
-
-// One row of `suppliers`; `gstin` as listed falls back to the older `gst_number`.
-export interface Supplier {
-  id: number;
-  name: string;
-  contact_person: string | null;
-  phone: string;
-  email: string | null;
-  address: string | null;
-  gstin: string;
-  gst_number: string | null;
-  is_active: number;
-  created_at: string;
-  updated_at: string;
-}
-
 export type NewSupplier = Pick<Supplier, 'name' | 'phone'> &
   Partial<Pick<Supplier, 'contact_person' | 'email' | 'address' | 'gstin' | 'is_active'>>;
 
 export type SupplierFields = Partial<
   Pick<Supplier, 'name' | 'contact_person' | 'phone' | 'email' | 'address' | 'gstin' | 'is_active'>
 >;
-
-export type PurchaseOrderStatus = 'DRAFT' | 'SENT' | 'RECEIVED' | 'CANCELLED';
-
-export interface PurchaseOrder {
-  id: number;
-  supplier_id: number;
-  status: PurchaseOrderStatus;
-  total_amount: number;
-  expected_date: string | null;
-  created_at: string;
-  supplier_name: string;
-}
-
-export interface PurchaseOrderItem {
-  id: number;
-  po_id: number;
-  product_id: number;
-  quantity: number;
-  purchase_price: number;
-  received_quantity: number;
-  created_at: string;
-  product_name: string;
-}
 
 export interface OrderFormLine {
   product_id: number;

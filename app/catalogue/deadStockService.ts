@@ -1,5 +1,6 @@
 // Dead stock by the inventory tab's rule and by the dead-stock screen's.
-import { type DeadStockReportRow, type Product, runCatalogueCommand } from './commands';
+import type { Product } from '../database/records';
+import { type DeadStockReportRow, runCatalogueCommand } from './commands';
 
 export type { DeadStockReportRow };
 

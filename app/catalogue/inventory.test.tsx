@@ -6,17 +6,20 @@ import { Router } from 'wouter-preact';
 import { memoryLocation } from 'wouter-preact/memory-location';
 import { loadCoreForTests } from '../core/testCore';
 import { runDatabaseCommand } from '../database/commands';
-import { type Toast, subscribeToToasts } from '../frame/toast';
 import { LabelSettingsStore } from '../printing/LabelSettingsStore';
 import { generateBarcode } from './barcodes';
 import { DeadStockPage } from './DeadStockPage';
 import { filterProducts, InventoryPage } from './InventoryPage';
 import { decimalOf } from '../frame/numberText';
+import { settle, shownToasts, testScreen } from '../testScreen';
 import { emptyProductForm, productFormRefusal } from './productForm';
 import { type Product, createProduct, getAllProducts } from './productService';
 import { orderedQuantityField, receivedQuantityField } from './purchaseForm';
 import { quantityChangeField } from './StockAdjustmentDialog';
 import { addSupplier, createPurchaseOrder, getPurchaseOrders, getSuppliers } from './supplierService';
+
+const { root, find, texts, button, type } = testScreen();
+const toasts = shownToasts();
 
 // A picture upload that waits for `held` before it is stored.
 const upload = vi.hoisted(() => ({ held: Promise.resolve() }));
@@ -28,22 +31,8 @@ vi.mock('./productImageService', async (original) => ({
   },
 }));
 
-let root: HTMLElement;
-let toasts: Toast[];
-let unsubscribe: () => void;
 let location: ReturnType<typeof memoryLocation>;
-const settle = () => act(async () => void (await new Promise((resolve) => setTimeout(resolve, 0))));
-const find = <T extends Element = HTMLElement>(selector: string) => root.querySelector(selector) as T;
-const texts = (selector: string) => [...root.querySelectorAll(selector)].map((cell) => cell.textContent?.trim());
-const button = (label: string) =>
-  [...root.querySelectorAll('button')].find((candidate) => candidate.textContent?.trim() === label)!;
 const sql = (text: string) => runDatabaseCommand('db.execute', { sql: text, params: [] });
-
-async function type(selector: string, value: string, event = 'input') {
-  const field = find<HTMLInputElement>(selector);
-  field.value = value;
-  await act(() => void field.dispatchEvent(new Event(event, { bubbles: true })));
-}
 
 async function show(screen: preact.JSX.Element) {
   location = memoryLocation({ path: '/inventory', record: true });
@@ -59,15 +48,8 @@ beforeEach(() => {
   runDatabaseCommand('db.createFresh');
   sql('DELETE FROM products');
   LabelSettingsStore.getState().clearQueue();
-  toasts = [];
-  unsubscribe = subscribeToToasts((toast) => toasts.push(toast));
-  root = document.createElement('div');
-  document.body.append(root);
 });
 afterEach(() => {
-  act(() => render(null, root));
-  root.remove();
-  unsubscribe();
   vi.restoreAllMocks();
 });
 

@@ -145,13 +145,3 @@ export async function deleteProductImage(key: string): Promise<void> {
   await inTransaction('readwrite', (store) => store.delete(key));
   dropSharedUrl(key);
 }
-
-export const productImageService = {
-  openImageDb,
-  saveProductImage,
-  getProductImageUrl,
-  releaseProductImageUrl,
-  deleteProductImage,
-  compressImage,
-  generateImageKey,
-};

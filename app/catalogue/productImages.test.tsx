@@ -4,6 +4,7 @@ import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { deleteProductImage, generateImageKey, imageStoreName, openImageDb, scaledSize } from './productImageService';
 import { useProductImageUrl } from './useProductImageUrl';
+import { settle } from '../testScreen';
 import { eventually } from '../testWaits';
 
 async function putPicture(key: string, text: string) {
@@ -22,11 +23,10 @@ function Picture({ imageKey }: { imageKey: string }) {
   return <i data-url={url === undefined ? 'loading' : String(url)} />;
 }
 
-const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 20)));
 // Settles until `check` passes: a read of IndexedDB takes as long as the machine makes it.
 const settled = (check: () => void) =>
   eventually(async () => {
-    await settle();
+    await settle(20);
     check();
   });
 
@@ -59,7 +59,7 @@ describe('shared picture URLs', () => {
     await settled(() => expect([shown(0), shown(1)]).toEqual(['blob:picture-1', 'blob:picture-1']));
     expect(made).toHaveLength(1);
     hide(0);
-    await settle();
+    await settle(20);
     expect(revoked).toEqual([]);
     hide(1);
     await settled(() => expect(revoked).toEqual(['blob:picture-1']));
@@ -78,7 +78,7 @@ describe('shared picture URLs', () => {
     expect([shown(0), shown(1)]).toEqual(['null', 'null']);
     hide(0);
     hide(1);
-    await settle();
+    await settle(20);
     expect(revoked).toEqual(['blob:picture-1']);
   });
 

@@ -1,11 +1,6 @@
 // The product module: the one way screens read and change the catalogue.
-import {
-  type NewProduct,
-  type Product,
-  type ProductFields,
-  runCatalogueCommand,
-  type StockAdjustment,
-} from './commands';
+import type { Product, StockAdjustment } from '../database/records';
+import { type NewProduct, type ProductFields, runCatalogueCommand } from './commands';
 
 export type { NewProduct, Product, ProductFields, StockAdjustment };
 

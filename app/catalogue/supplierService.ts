@@ -1,13 +1,10 @@
 // Suppliers and purchase orders: the one way the inventory screen's tabs read and change them.
+import type { PurchaseOrder, PurchaseOrderItem, PurchaseOrderStatus, Supplier } from '../database/records';
 import {
   type NewSupplier,
   type OrderForm,
-  type PurchaseOrder,
-  type PurchaseOrderItem,
-  type PurchaseOrderStatus,
   type ReceiptLine,
   runCatalogueCommand,
-  type Supplier,
   type SupplierFields,
 } from './commands';
 

@@ -1,40 +1,19 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { loadCoreForTests } from '../core/testCore';
 import { runDatabaseCommand } from '../database/commands';
-import { type Toast, subscribeToToasts } from '../frame/toast';
+import { settle, shownToasts, testScreen } from '../testScreen';
 import { CouponManagementSection } from './CouponManagementSection';
 import { couponFormFindings, couponStatus, emptyCouponForm, usageLimitField } from './couponForm';
 import { type Coupon, createCoupon, listCoupons } from './couponService';
 
-let root: HTMLElement;
-let toasts: Toast[];
-let unsubscribe: () => void;
-const settle = () => act(async () => void (await new Promise((resolve) => setTimeout(resolve, 0))));
-const find = <T extends Element = HTMLElement>(selector: string) => root.querySelector(selector) as T;
-const texts = (selector: string) => [...root.querySelectorAll(selector)].map((cell) => cell.textContent?.trim());
-const button = (label: string) =>
-  [...root.querySelectorAll('button')].find((candidate) => candidate.textContent?.trim() === label)!;
-
-async function type(selector: string, value: string, event = 'input') {
-  const field = find<HTMLInputElement>(selector);
-  field.value = value;
-  await act(() => void field.dispatchEvent(new Event(event, { bubbles: true })));
-}
+const { root, find, texts, button, type } = testScreen();
+const toasts = shownToasts();
 
 beforeAll(loadCoreForTests);
 beforeEach(async () => {
   runDatabaseCommand('db.createFresh');
-  toasts = [];
-  unsubscribe = subscribeToToasts((toast) => toasts.push(toast));
-  root = document.createElement('div');
-  document.body.append(root);
-});
-afterEach(() => {
-  act(() => render(null, root));
-  root.remove();
-  unsubscribe();
 });
 
 async function show() {

@@ -2,7 +2,7 @@
 // creates and edits manual coupons.
 import { AlertTriangle, Check, Edit2, Plus, Tag, X, XCircle } from 'lucide-preact';
 import { useEffect, useState } from 'preact/hooks';
-import { failureMessage } from '../frame/failureMessage';
+import { errorMessage } from '../frame/errorMessage';
 import { NumberField } from '../frame/NumberField';
 import { decimalOf } from '../frame/numberText';
 import { showToast } from '../frame/toast';
@@ -72,7 +72,7 @@ export function CouponManagementSection() {
       close();
       await load();
     } catch (error) {
-      showToast(failureMessage(error) || String(error), 'error');
+      showToast(errorMessage(error, String(error)), 'error');
     } finally {
       setSaving(false);
     }

@@ -1,23 +1,17 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { loadCoreForTests } from '../core/testCore';
 import { runDatabaseCommand } from '../database/commands';
-import { type Toast, subscribeToToasts } from '../frame/toast';
+import { settle, shownToasts, testScreen } from '../testScreen';
 import { CustomerBulkImportModal, sampleCustomersCsv } from './CustomerBulkImportModal';
 import { getAllCustomers } from './customerService';
 import { eventually } from '../testWaits';
 
-let root: HTMLElement;
-let toasts: Toast[];
-let unsubscribe: () => void;
-const completed = vi.fn();
+const { root, find, texts, button } = testScreen();
+const toasts = shownToasts();
 
-const settle = () => act(async () => void (await new Promise((resolve) => setTimeout(resolve, 0))));
-const find = <T extends Element = HTMLElement>(selector: string) => root.querySelector(selector) as T;
-const texts = (selector: string) => [...root.querySelectorAll(selector)].map((cell) => cell.textContent?.trim());
-const button = (label: string) =>
-  [...root.querySelectorAll('button')].find((candidate) => candidate.textContent?.trim() === label)!;
+const completed = vi.fn();
 
 async function choose(name: string, content: BlobPart) {
   const chooser = find<HTMLInputElement>('input[type="file"]');
@@ -42,16 +36,7 @@ beforeAll(loadCoreForTests);
 beforeEach(() => {
   runDatabaseCommand('db.createFresh');
   completed.mockReset();
-  toasts = [];
-  unsubscribe = subscribeToToasts((toast) => toasts.push(toast));
-  root = document.createElement('div');
-  document.body.append(root);
   act(() => render(<CustomerBulkImportModal onComplete={completed} onClose={() => {}} />, root));
-});
-afterEach(() => {
-  act(() => render(null, root));
-  root.remove();
-  unsubscribe();
 });
 
 describe('CustomerBulkImportModal', () => {
@@ -111,7 +96,7 @@ describe('CustomerBulkImportModal', () => {
     expect(find('.customer-import-count.failed').textContent).toContain('1');
 
     act(() => render(null, root));
-    toasts = [];
+    toasts.length = 0;
     act(() => render(<CustomerBulkImportModal onComplete={completed} onClose={() => {}} />, root));
     await choose('dup.csv', 'name,phone\nAsha,9876543210');
     await startImport();

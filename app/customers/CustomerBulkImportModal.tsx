@@ -3,7 +3,9 @@ import { CheckCircle2, Download, FileText, Upload, X, XCircle } from 'lucide-pre
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { Dialog } from '../frame/Dialog';
 import { downloadFile } from '../frame/downloadFile';
+import { errorMessage } from '../frame/errorMessage';
 import { showToast } from '../frame/toast';
+import { LazyRowsSentinel } from '../frame/LazyRowsSentinel';
 import { useLazyRows } from '../frame/useLazyRows';
 import {
   type CustomerCsvPreview,
@@ -80,7 +82,7 @@ export function CustomerBulkImportModal({ onComplete, onClose }: CustomerBulkImp
         onComplete();
       }
     } catch (error) {
-      showToast(error instanceof Error ? error.message : String(error), 'error');
+      showToast(errorMessage(error), 'error');
       setStage('idle');
     }
   }
@@ -194,7 +196,7 @@ export function CustomerBulkImportModal({ onComplete, onClose }: CustomerBulkImp
                       <span>{entry.message}</span>
                     </div>
                   ))}
-                  {moreLog && <div ref={logEnd as never} class="customer-log-more" />}
+                  {moreLog && <LazyRowsSentinel sentinel={logEnd} class="customer-log-more" />}
                 </div>
               </div>
             )}

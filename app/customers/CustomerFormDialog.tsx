@@ -1,7 +1,7 @@
 // The add/edit dialog of the customer list.
 import { Dialog } from '../frame/Dialog';
 import { keepDigits } from '../frame/digits';
-import type { Customer, LoyaltyTier } from './commands';
+import type { Customer, LoyaltyTier } from '../database/records';
 import { tierOrder } from './tierProgress';
 
 export type CustomerForm = Pick<

@@ -18,7 +18,7 @@ import {
 import { useEffect, useState } from 'preact/hooks';
 import { useLocation } from 'wouter-preact';
 import { getBillsByCustomerId } from '../billing/billService';
-import type { Bill } from '../billing/records';
+import type { Bill } from '../database/records';
 import { Dialog } from '../frame/Dialog';
 import { showToast } from '../frame/toast';
 import { useCurrency } from '../frame/useCurrency';

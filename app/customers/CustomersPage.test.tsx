@@ -5,28 +5,18 @@ import { Router } from 'wouter-preact';
 import { memoryLocation } from 'wouter-preact/memory-location';
 import { loadCoreForTests } from '../core/testCore';
 import { runDatabaseCommand } from '../database/commands';
-import { type Toast, subscribeToToasts } from '../frame/toast';
+import { shownToasts, testScreen } from '../testScreen';
 import { emptyCustomerForm } from './CustomerFormDialog';
 import { createCustomer, getAllCustomers } from './customerService';
 import { CustomersPage, customerFormRefusal } from './CustomersPage';
 
-let root: HTMLElement;
-let toasts: Toast[];
-let unsubscribe: () => void;
+const { root, find, texts, button, type } = testScreen();
+const toasts = shownToasts();
+
 let location: ReturnType<typeof memoryLocation>;
 
 // Timers are fake here (the search waits 200 ms), so settling advances them.
 const settle = (ms = 0) => act(async () => void (await vi.advanceTimersByTimeAsync(ms)));
-const find = <T extends Element = HTMLElement>(selector: string) => root.querySelector(selector) as T;
-const texts = (selector: string) => [...root.querySelectorAll(selector)].map((cell) => cell.textContent?.trim());
-const button = (label: string) =>
-  [...root.querySelectorAll('button')].find((candidate) => candidate.textContent?.trim() === label)!;
-
-async function type(selector: string, value: string, event = 'input') {
-  const field = find<HTMLInputElement>(selector);
-  field.value = value;
-  await act(() => void field.dispatchEvent(new Event(event, { bubbles: true })));
-}
 
 async function show() {
   location = memoryLocation({ path: '/customers', record: true });
@@ -50,15 +40,8 @@ beforeAll(loadCoreForTests);
 beforeEach(() => {
   vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
   runDatabaseCommand('db.createFresh');
-  toasts = [];
-  unsubscribe = subscribeToToasts((toast) => toasts.push(toast));
-  root = document.createElement('div');
-  document.body.append(root);
 });
 afterEach(() => {
-  act(() => render(null, root));
-  root.remove();
-  unsubscribe();
   vi.useRealTimers();
 });
 

@@ -18,9 +18,10 @@ import {
 } from 'lucide-preact';
 import { useEffect, useState } from 'preact/hooks';
 import { useLocation } from 'wouter-preact';
-import { failureMessage } from '../frame/failureMessage';
+import { errorMessage } from '../frame/errorMessage';
 import { showToast } from '../frame/toast';
 import { useCurrency } from '../frame/useCurrency';
+import { LazyRowsSentinel } from '../frame/LazyRowsSentinel';
 import { useLazyRows } from '../frame/useLazyRows';
 import { CustomerBulkImportModal } from './CustomerBulkImportModal';
 import { type CustomerForm, CustomerFormDialog, emptyCustomerForm } from './CustomerFormDialog';
@@ -99,8 +100,8 @@ export function CustomersPage() {
       setForm(null);
       await load();
     } catch (error) {
-      const message = failureMessage(error);
-      showToast(message.includes('UNIQUE') ? 'Phone number already exists' : message || 'Action failed', 'error');
+      const message = errorMessage(error, 'Action failed');
+      showToast(message.includes('UNIQUE') ? 'Phone number already exists' : message, 'error');
     }
   }
 
@@ -276,11 +277,9 @@ export function CustomersPage() {
                 ))
               )}
               {!loading && hasMore && (
-                <tr ref={sentinel as never}>
-                  <td colSpan={6} class="customers-empty">
-                    Loading...
-                  </td>
-                </tr>
+                <LazyRowsSentinel sentinel={sentinel} columns={6} class="customers-empty">
+                  Loading...
+                </LazyRowsSentinel>
               )}
             </tbody>
           </table>

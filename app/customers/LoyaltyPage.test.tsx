@@ -3,18 +3,15 @@ import { act } from 'preact/test-utils';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { loadCoreForTests } from '../core/testCore';
 import { runDatabaseCommand } from '../database/commands';
+import { settle, testScreen } from '../testScreen';
 import { createCustomer } from './customerService';
 import { activitySeries } from './LoyaltyActivityChart';
 import { LoyaltyPage } from './LoyaltyPage';
 import { periodRange } from './loyaltyPeriod';
 import { getLoyaltyConfig, updateLoyaltyConfig } from './loyaltyService';
 
-let root: HTMLElement;
-const settle = () => act(async () => void (await new Promise((resolve) => setTimeout(resolve, 0))));
-const find = <T extends Element = HTMLElement>(selector: string) => root.querySelector(selector) as T;
-const texts = (selector: string) => [...root.querySelectorAll(selector)].map((cell) => cell.textContent?.trim());
-const button = (label: string) =>
-  [...root.querySelectorAll('button')].find((candidate) => candidate.textContent?.trim() === label)!;
+const { root, find, texts, button } = testScreen();
+
 const sql = (text: string) => runDatabaseCommand('db.execute', { sql: text, params: [] });
 
 async function show() {
@@ -30,12 +27,8 @@ async function ledger(customerId: number, type: string, points: number, note: st
 beforeAll(loadCoreForTests);
 beforeEach(() => {
   runDatabaseCommand('db.createFresh');
-  root = document.createElement('div');
-  document.body.append(root);
 });
 afterEach(() => {
-  act(() => render(null, root));
-  root.remove();
   vi.restoreAllMocks();
 });
 

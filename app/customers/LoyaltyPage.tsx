@@ -21,10 +21,10 @@ import {
   Zap,
 } from 'lucide-preact';
 import { useEffect, useState } from 'preact/hooks';
-import { Dialog } from '../frame/Dialog';
-import { NumberField } from '../frame/NumberField';
+import { dateOfStored } from '../frame/localTime';
 import { useCurrency } from '../frame/useCurrency';
 import { LoyaltyActivityChart } from './LoyaltyActivityChart';
+import { type LoyaltyConfigChoice, LoyaltyConfigDialog } from './LoyaltyConfigDialog';
 import { type LoyaltyPeriod, periodRange } from './loyaltyPeriod';
 import {
   type LoyaltyConfig,
@@ -36,15 +36,9 @@ import {
   getLoyaltyConfig,
   getLoyaltySummary,
   getLoyaltyTopRedeemers,
-  updateLoyaltyConfig,
 } from './loyaltyService';
+import { pointValue } from './pointValue';
 import './loyalty.css';
-
-type ConfigDialog = 'tiers' | 'redeem';
-const dialogTitles: Record<ConfigDialog, string> = { tiers: 'Tier Thresholds', redeem: 'Point Value' };
-
-// What is typed is stored: the readers fall back to their defaults for a text that is no number.
-const asTyped = (text: string) => text;
 
 const periodLabels: Record<LoyaltyPeriod, { button: string; menu: string; card: string; sub: string; feed: string }> = {
   today: {
@@ -94,17 +88,7 @@ export const loyaltyTierCards = [
   },
 ] as const;
 
-const defaultThresholds = { silver_threshold: 25000, gold_threshold: 50000, platinum_threshold: 100000 };
-const thresholdFields = [
-  ['silver_threshold', 'Silver Threshold (₹)', 'Spend required for Silver status'],
-  ['gold_threshold', 'Gold Threshold (₹)', 'Spend required for Gold status'],
-  ['platinum_threshold', 'Platinum Threshold (₹)', 'Spend required for Platinum status'],
-] as const;
-
-const pointValue = (config: LoyaltyConfig | null) =>
-  (config?.rupees_per_point || 0) > 0 ? config!.rupees_per_point : 0.25;
-const timeOfDay = (utc: string) =>
-  new Date(`${utc.replace(' ', 'T')}Z`).toLocaleTimeString([], { hour: '2-digit', minute: '2-digit' });
+const timeOfDay = (utc: string) => dateOfStored(utc).toLocaleTimeString([], { hour: '2-digit', minute: '2-digit' });
 
 export function LoyaltyPage() {
   const { format, enabled: converting } = useCurrency();
@@ -118,9 +102,7 @@ export function LoyaltyPage() {
   const [loading, setLoading] = useState(true);
   const [periodMenu, setPeriodMenu] = useState(false);
   const [rulesMenu, setRulesMenu] = useState(false);
-  const [dialog, setDialog] = useState<ConfigDialog | null>(null);
-  const [values, setValues] = useState<Record<string, string>>({});
-  const [refusal, setRefusal] = useState('');
+  const [dialog, setDialog] = useState<LoyaltyConfigChoice | null>(null);
 
   async function load() {
     setLoading(true);
@@ -147,26 +129,9 @@ export function LoyaltyPage() {
 
   useEffect(() => void load(), [period]);
 
-  function openDialog(which: ConfigDialog) {
+  function openDialog(which: LoyaltyConfigChoice) {
     setRulesMenu(false);
-    setRefusal('');
-    setValues(
-      which === 'tiers'
-        ? Object.fromEntries(thresholdFields.map(([key]) => [key, String(config?.[key] || defaultThresholds[key])]))
-        : { rupees_per_point: String(pointValue(config)) },
-    );
     setDialog(which);
-  }
-
-  async function apply() {
-    try {
-      await updateLoyaltyConfig(values);
-      await load();
-      setDialog(null);
-    } catch (error) {
-      console.error('Error updating loyalty config:', error);
-      setRefusal(error instanceof Error ? error.message : String(error));
-    }
   }
 
   if (loading && summary.totalPointsIssued === 0) {
@@ -424,44 +389,13 @@ export function LoyaltyPage() {
       </div>
 
       {dialog && (
-        <Dialog
-          label={`Configure ${dialogTitles[dialog]}`}
-          overlayClass="modal-overlay-loyalty"
-          class="modal-content-loyalty"
-          onOverlayClick={() => setDialog(null)}
-        >
-          <div class="loyalty-card-head">
-            <h2>Configure {dialogTitles[dialog]}</h2>
-            <button class="btn-close-loyalty" aria-label="Close" onClick={() => setDialog(null)}>
-              ×
-            </button>
-          </div>
-          {(dialog === 'tiers'
-            ? thresholdFields
-            : ([['rupees_per_point', 'Rupees per Point', 'How much 1 loyalty point is worth']] as const)
-          ).map(([key, label, help]) => (
-            <label key={key} class="input-group-loyalty">
-              <span>{label}</span>
-              <NumberField
-                id={`loyalty-${key}`}
-                step={dialog === 'redeem' ? 0.25 : undefined}
-                value={values[key]}
-                read={asTyped}
-                onValue={(text) => setValues({ ...values, [key]: text })}
-              />
-              <small>{help}</small>
-            </label>
-          ))}
-          {refusal && <p class="loyalty-refusal">{refusal}</p>}
-          <div class="loyalty-dialog-actions">
-            <button class="btn-secondary-loyalty" onClick={() => setDialog(null)}>
-              Cancel Action
-            </button>
-            <button class="btn-primary-loyalty" onClick={() => void apply()}>
-              Apply Changes
-            </button>
-          </div>
-        </Dialog>
+        <LoyaltyConfigDialog
+          key={dialog}
+          which={dialog}
+          config={config}
+          onClose={() => setDialog(null)}
+          onSaved={load}
+        />
       )}
     </main>
   );

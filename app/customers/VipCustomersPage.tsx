@@ -3,6 +3,7 @@ import { Crown, Eye, RefreshCw } from 'lucide-preact';
 import { useEffect, useState } from 'preact/hooks';
 import { useLocation } from 'wouter-preact';
 import { useCurrency } from '../frame/useCurrency';
+import { LazyRowsSentinel } from '../frame/LazyRowsSentinel';
 import { useLazyRows } from '../frame/useLazyRows';
 import { longDate } from './customerDates';
 import { type Customer, getVipCustomers } from './customerService';
@@ -152,11 +153,9 @@ export function VipCustomersPage() {
                 ))
               )}
               {!loading && hasMore && (
-                <tr ref={sentinel as never}>
-                  <td colSpan={7} class="customers-empty">
-                    Loading...
-                  </td>
-                </tr>
+                <LazyRowsSentinel sentinel={sentinel} columns={7} class="customers-empty">
+                  Loading...
+                </LazyRowsSentinel>
               )}
             </tbody>
           </table>

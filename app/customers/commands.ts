@@ -1,32 +1,6 @@
 // The customer records' core commands.
 import { command, commandRunner } from '../core/commandMap';
-
-export type LoyaltyTier = 'Bronze' | 'Silver' | 'Gold' | 'Platinum';
-export type CustomerSegment = 'New' | 'VIP' | 'Regular' | 'At-Risk' | 'Lapsed';
-
-// One row of `customers`.
-export interface Customer {
-  id: number;
-  name: string;
-  phone: string;
-  email: string;
-  address: string;
-  city: string;
-  state: string;
-  loyalty_tier: LoyaltyTier;
-  loyalty_points: number;
-  segment: CustomerSegment;
-  dob: string | null;
-  anniversary: string | null;
-  total_spend: number;
-  total_spent: number;
-  visit_count: number;
-  referrer_id: number | null;
-  last_purchase_date: string | null;
-  last_visit: string | null;
-  created_at: string;
-  updated_at: string;
-}
+import type { Customer } from '../database/records';
 
 export type NewCustomer = Partial<
   Pick<Customer, 'phone' | 'email' | 'dob' | 'anniversary' | 'address' | 'city' | 'loyalty_tier'>

@@ -1,6 +1,8 @@
 // The coupon form of the management section: its empty state, the reading of its fields, the
 // status a coupon shows, and the check before a save.
-import type { Coupon, CouponForm } from './loyaltyCommands';
+import type { Coupon } from '../database/records';
+import { localStampText } from '../frame/localTime';
+import type { CouponForm } from './loyaltyCommands';
 
 export type CouponFormValues = Required<CouponForm>;
 
@@ -26,14 +28,9 @@ export const expiryField = (date: string) => (date ? `${date} 23:59:59` : null);
 
 export type CouponStatus = 'Inactive' | 'Expired' | 'Exhausted' | 'Active';
 
-const localNowText = (now: Date) => {
-  const pad = (n: number) => String(n).padStart(2, '0');
-  return `${now.getFullYear()}-${pad(now.getMonth() + 1)}-${pad(now.getDate())} ${pad(now.getHours())}:${pad(now.getMinutes())}:${pad(now.getSeconds())}`;
-};
-
 export function couponStatus(coupon: Coupon, now = new Date()): CouponStatus {
   if (!coupon.is_active) return 'Inactive';
-  if (coupon.expires_at && coupon.expires_at < localNowText(now)) return 'Expired';
+  if (coupon.expires_at && coupon.expires_at < localStampText(now)) return 'Expired';
   if (coupon.used_count >= coupon.usage_limit) return 'Exhausted';
   return 'Active';
 }

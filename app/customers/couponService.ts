@@ -1,7 +1,8 @@
 // Coupons: the register's validation and the management section's operations.
 import { type CouponFields, type CouponForm, runLoyaltyCommand } from './loyaltyCommands';
 
-export type { Coupon, CouponCheckResult, CouponFields, CouponForm, CouponType } from './loyaltyCommands';
+export type { Coupon, CouponType } from '../database/records';
+export type { CouponCheckResult, CouponFields, CouponForm } from './loyaltyCommands';
 
 // The amount is the cart's total before tax and before any coupon or points discount.
 export const validateCoupon = async (code: string, amount: number, customerId: number | null = null) =>

@@ -1,10 +1,12 @@
 // Dates on the customer screens, and the days until a yearly date comes round again.
+import { dateOfStored } from '../frame/localTime';
+
 const dayMs = 24 * 60 * 60 * 1000;
 
 // Stored UTC text ("YYYY-MM-DD HH:MM:SS") or a plain date, as a Date; nothing when unreadable.
 export function storedDate(text: string | null | undefined): Date | undefined {
   if (!text) return undefined;
-  const date = /^\d{4}-\d{2}-\d{2}$/.test(text) ? new Date(`${text}T00:00:00`) : new Date(`${text.replace(' ', 'T')}Z`);
+  const date = /^\d{4}-\d{2}-\d{2}$/.test(text) ? new Date(`${text}T00:00:00`) : dateOfStored(text);
   return Number.isNaN(date.getTime()) ? undefined : date;
 }
 

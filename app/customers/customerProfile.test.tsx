@@ -1,20 +1,20 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { Router } from 'wouter-preact';
 import { memoryLocation } from 'wouter-preact/memory-location';
 import { loadCoreForTests } from '../core/testCore';
 import { runDatabaseCommand } from '../database/commands';
+import { settle, testScreen } from '../testScreen';
 import { daysUntilYearly, upcomingReminder } from './customerDates';
 import { CustomerProfilePage } from './CustomerProfilePage';
 import { createCustomer } from './customerService';
 import { updateLoyaltyConfig } from './loyaltyService';
 import { VipCustomersPage } from './VipCustomersPage';
 
-let root: HTMLElement;
+const { root, texts } = testScreen();
+
 let location: ReturnType<typeof memoryLocation>;
-const settle = () => act(async () => void (await new Promise((resolve) => setTimeout(resolve, 0))));
-const texts = (selector: string) => [...root.querySelectorAll(selector)].map((cell) => cell.textContent?.trim());
 const sql = (text: string) => runDatabaseCommand('db.execute', { sql: text, params: [] });
 
 async function show(screen: preact.JSX.Element, path: string) {
@@ -26,12 +26,6 @@ async function show(screen: preact.JSX.Element, path: string) {
 beforeAll(loadCoreForTests);
 beforeEach(() => {
   runDatabaseCommand('db.createFresh');
-  root = document.createElement('div');
-  document.body.append(root);
-});
-afterEach(() => {
-  act(() => render(null, root));
-  root.remove();
 });
 
 describe('yearly reminders', () => {

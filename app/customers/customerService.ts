@@ -1,6 +1,6 @@
 // The customer module: records, the ranked search, the VIP list and the segments.
+import type { Customer } from '../database/records';
 import {
-  type Customer,
   type CustomerCsvPreview,
   type CustomerFields,
   type CustomerImportResult,
@@ -8,16 +8,8 @@ import {
   runCustomerCommand,
 } from './commands';
 
-export type {
-  Customer,
-  CustomerCsvPreview,
-  CustomerFields,
-  CustomerImportResult,
-  CustomerSegment,
-  ImportLogEntry,
-  LoyaltyTier,
-  NewCustomer,
-} from './commands';
+export type { Customer, CustomerSegment, LoyaltyTier } from '../database/records';
+export type { CustomerCsvPreview, CustomerFields, CustomerImportResult, ImportLogEntry, NewCustomer } from './commands';
 
 // A phone already on file fails with the engine's message, which contains "UNIQUE".
 export async function createCustomer(customer: NewCustomer): Promise<Customer> {

@@ -1,10 +1,9 @@
 // The loyalty programme's and the coupons' core commands.
 import { command, commandRunner, type NoArgs } from '../core/commandMap';
+import type { Coupon, CouponType, RewardLedgerRow } from '../database/records';
 
-export type RewardType = 'EARN' | 'REDEEM' | 'EXPIRE' | 'MILESTONE' | 'REFERRAL';
-
-// The eight loyalty numbers, and any other stored key that reads as a number.
-export type LoyaltyConfig = Record<string, number> & {
+// The eight loyalty numbers.
+export interface LoyaltyNumbers {
   points_per_rupee: number;
   rupees_per_point: number;
   silver_threshold: number;
@@ -13,7 +12,10 @@ export type LoyaltyConfig = Record<string, number> & {
   milestone_visit_10_coupon: number;
   milestone_spend_10k_coupon: number;
   referral_award_points: number;
-};
+}
+
+// The eight, and any other stored key that reads as a number.
+export type LoyaltyConfig = Record<string, number> & LoyaltyNumbers;
 
 export interface LoyaltySummary {
   totalPointsIssued: number;
@@ -23,35 +25,6 @@ export interface LoyaltySummary {
 export interface TopRedeemer {
   name: string;
   redeemed_points: number;
-}
-
-export interface RewardLedgerRow {
-  id: number;
-  customer_id: number;
-  bill_id: number | null;
-  type: RewardType;
-  points: number;
-  note: string | null;
-  created_at: string;
-  customer_name: string;
-  customer_phone: string;
-}
-
-export type CouponType = 'PERCENTAGE' | 'PERCENT' | 'FLAT';
-
-export interface Coupon {
-  id: number;
-  code: string;
-  type: CouponType | string;
-  value: number;
-  min_bill_amount: number;
-  max_discount: number;
-  usage_limit: number;
-  used_count: number;
-  customer_id: number | null;
-  expires_at: string | null;
-  is_active: number;
-  created_at: string;
 }
 
 export type CouponCheckResult =

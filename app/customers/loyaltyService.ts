@@ -1,9 +1,11 @@
 // The loyalty module: the customer lookups and the register's registration, the programme's
 // numbers, the points ledger and the overview's figures.
-import { type Customer, runCustomerCommand } from './commands';
-import { type LoyaltyConfig, runLoyaltyCommand } from './loyaltyCommands';
+import type { Customer } from '../database/records';
+import { runCustomerCommand } from './commands';
+import { type LoyaltyConfig, type LoyaltyNumbers, runLoyaltyCommand } from './loyaltyCommands';
 
-export type { LoyaltyConfig, LoyaltySummary, RewardLedgerRow, RewardType, TopRedeemer } from './loyaltyCommands';
+export type { RewardLedgerRow, RewardType } from '../database/records';
+export type { LoyaltyConfig, LoyaltySummary, TopRedeemer } from './loyaltyCommands';
 
 export async function getCustomerById(id: number): Promise<Customer | undefined> {
   return runCustomerCommand('customers.getById', { id }) ?? undefined;
@@ -18,17 +20,6 @@ export async function findOrCreateCustomer(phone: string, name: string, dob?: st
   return runCustomerCommand('customers.findOrCreate', { phone, name, dob });
 }
 
-export const loyaltyConfigKeys = [
-  'points_per_rupee',
-  'rupees_per_point',
-  'silver_threshold',
-  'gold_threshold',
-  'platinum_threshold',
-  'milestone_visit_10_coupon',
-  'milestone_spend_10k_coupon',
-  'referral_award_points',
-] as const;
-
 export const getLoyaltyConfig = async (): Promise<LoyaltyConfig> => runLoyaltyCommand('loyalty.getConfig');
 
 // Writes the loyalty keys among the entries, each as given; other keys are ignored.
@@ -39,7 +30,7 @@ export async function updateLoyaltyConfig(entries: Record<string, string | numbe
 }
 
 // The stored value as the core's amounts read it ("0.5x" is 0.5), or null when there is none.
-export const getStoredLoyaltyNumber = async (key: (typeof loyaltyConfigKeys)[number]) =>
+export const getStoredLoyaltyNumber = async (key: keyof LoyaltyNumbers) =>
   runLoyaltyCommand('loyalty.getStoredNumber', { key });
 export const getPointsBalance = async (customerId: number) =>
   runLoyaltyCommand('loyalty.getPointsBalance', { customerId });
@@ -52,17 +43,3 @@ export const getLoyaltyTopRedeemers = async () => runLoyaltyCommand('loyalty.get
 export const getActiveMemberCount = async () => runLoyaltyCommand('loyalty.getActiveMemberCount');
 export const getAllRewardTransactions = async (firstDate: string, lastDate: string) =>
   runLoyaltyCommand('loyalty.getAllRewardTransactions', { firstDate, lastDate });
-
-export const loyaltyService = {
-  getCustomerById,
-  getCustomerByPhone,
-  findOrCreateCustomer,
-  getLoyaltyConfig,
-  updateLoyaltyConfig,
-  getPointsBalance,
-  planRedemption,
-  getLoyaltySummary,
-  getLoyaltyTopRedeemers,
-  getActiveMemberCount,
-  getAllRewardTransactions,
-};

@@ -1,5 +1,5 @@
 // The class of a segment's chip: the known segments by name, anything else the fallback look.
-import type { CustomerSegment } from './commands';
+import type { CustomerSegment } from '../database/records';
 
 const segments: readonly CustomerSegment[] = ['New', 'VIP', 'Regular', 'At-Risk', 'Lapsed'];
 

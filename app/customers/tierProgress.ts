@@ -1,5 +1,5 @@
 // The tier badge's progress: a display of points only (the tier itself follows lifetime spend).
-import type { LoyaltyTier } from './commands';
+import type { LoyaltyTier } from '../database/records';
 
 export const tierOrder: readonly LoyaltyTier[] = ['Bronze', 'Silver', 'Gold', 'Platinum'];
 

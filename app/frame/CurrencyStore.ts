@@ -11,6 +11,7 @@ import {
   formatCurrencyForPdfWith,
   formatCurrencyWith,
 } from './currencyFormat';
+import { errorMessage } from './errorMessage';
 import {
   type RateProvider,
   defaultRateProvider,
@@ -80,10 +81,7 @@ export function createCurrencyStore(provider: RateProvider = defaultRateProvider
       try {
         await SettingsStore.getState().setSetting(settingKeys[field], String(value));
       } catch (error) {
-        showToast(
-          `Failed to save currency setting: ${error instanceof Error ? error.message : String(error)}`,
-          'error',
-        );
+        showToast(`Failed to save currency setting: ${errorMessage(error)}`, 'error');
         set({ [field]: storedFields()[field] } as Pick<StoredFields, K>);
       }
     }

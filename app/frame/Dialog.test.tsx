@@ -1,24 +1,20 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { testScreen } from '../testScreen';
 import { Dialog, dialogIsOpen } from './Dialog';
 
-let root: HTMLElement;
+const { root } = testScreen();
 let opener: HTMLButtonElement;
 const keyOn = (target: Element, key: string, shiftKey = false) =>
   act(() => void target.dispatchEvent(new KeyboardEvent('keydown', { key, shiftKey, bubbles: true })));
 
 beforeEach(() => {
-  root = document.createElement('div');
   opener = document.createElement('button');
-  document.body.append(opener, root);
+  document.body.append(opener);
   opener.focus();
 });
-afterEach(() => {
-  act(() => render(null, root));
-  root.remove();
-  opener.remove();
-});
+afterEach(() => opener.remove());
 
 describe('Dialog', () => {
   it('takes the focus on its first field, keeps keys from the window and gives the focus back', () => {

@@ -1,10 +1,12 @@
 import { type ComponentChildren, render } from 'preact';
 import { act } from 'preact/test-utils';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { Dialog } from './Dialog';
 import { KeyboardShortcutsHelp } from './KeyboardShortcutsHelp';
+import { testScreen } from '../testScreen';
 
-let root: HTMLElement;
+const { root } = testScreen();
+
 const help = () => root.querySelector('.shortcuts-card');
 const press = (key: string, shiftKey = false) =>
   act(
@@ -25,15 +27,6 @@ function show(behind: ComponentChildren = <button id="behind">Behind</button>) {
     ),
   );
 }
-
-beforeEach(() => {
-  root = document.createElement('div');
-  document.body.append(root);
-});
-afterEach(() => {
-  act(() => render(null, root));
-  root.remove();
-});
 
 describe('KeyboardShortcutsHelp', () => {
   it.each([

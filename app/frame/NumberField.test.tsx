@@ -1,13 +1,15 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { useState } from 'preact/hooks';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it } from 'vitest';
 import { NumberField } from './NumberField';
+import { settle, testScreen } from '../testScreen';
+
+const { root } = testScreen();
 
 const decimal = (text: string) => Number.parseFloat(text) || 0;
 const wholeOrOne = (text: string) => Number.parseInt(text, 10) || 1;
 
-let root: HTMLElement;
 let held: number;
 let setHeld: (value: number) => void;
 let answers: number[];
@@ -43,16 +45,9 @@ function type(keys: string) {
 }
 const press = (key: string) =>
   act(() => void field().dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true })));
-const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)));
 
 beforeEach(() => {
   answers = [];
-  root = document.createElement('div');
-  document.body.append(root);
-});
-afterEach(() => {
-  act(() => render(null, root));
-  root.remove();
 });
 
 describe('NumberField', () => {

@@ -1,6 +1,7 @@
 // Exchange rates for the display currency: fetched from the rate service, kept in localStorage,
 // and never a reason for a screen to fail (the rupee-only set is the last resort).
 import config from '../../manifest/config.json';
+import { errorMessage } from './errorMessage';
 
 export interface ExchangeRates {
   base: string;
@@ -103,7 +104,7 @@ export async function fetchRatesWithFallback(provider: RateProvider = defaultRat
       error = failure;
     }
   }
-  const message = (error instanceof Error && error.message) || 'Exchange rate API unavailable';
+  const message = errorMessage(error, 'Exchange rate API unavailable');
   const cached = readCachedRates();
   if (cached) return { result: cached, fromCache: true, error: message };
   const rupeesOnly = { base: 'INR', rates: { INR: 1 }, fetchedAt: new Date().toISOString(), source: fallbackSource };

@@ -3,20 +3,18 @@ import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { showToast } from './toast';
 import { ToastContainer } from './ToastContainer';
+import { testScreen } from '../testScreen';
 
-let root: HTMLElement;
+const { root } = testScreen();
+
 const shown = () =>
   [...root.querySelectorAll('.toast-container .toast')].map((toast) => [toast.className, toast.textContent]);
 
 beforeEach(() => {
   vi.useFakeTimers();
-  root = document.createElement('div');
-  document.body.append(root);
   act(() => render(<ToastContainer />, root));
 });
 afterEach(() => {
-  act(() => render(null, root));
-  root.remove();
   vi.useRealTimers();
 });
 

@@ -1,21 +1,22 @@
 import { type ComponentChildren, render } from 'preact';
 import { useEffect, useRef } from 'preact/hooks';
 import { act } from 'preact/test-utils';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { Router } from 'wouter-preact';
 import { memoryLocation } from 'wouter-preact/memory-location';
 import type { Product } from '../catalogue/productService';
 import { SessionStore } from '../staff/SessionStore';
 import type { SessionUser } from '../staff/users';
+import { settle, testScreen } from '../testScreen';
 import { AppLayout } from './AppLayout';
 import { LowStockStore } from './LowStockStore';
+
+const { root } = testScreen();
 
 // The layout's own behaviour; the list it shows is set on the store here, the poll is the store's.
 vi.mock('../catalogue/productService', () => ({ getLowStockProducts: async () => [] }));
 
-let root: HTMLElement;
 let location: ReturnType<typeof memoryLocation>;
-const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)));
 // The whole document: the stock panel is drawn on the body, outside the layout.
 const text = (selector: string) => document.querySelector(selector)?.textContent;
 const texts = (selector: string) => [...document.querySelectorAll(selector)].map((element) => element.textContent);
@@ -48,13 +49,7 @@ function lowStock(products: Product[], prevCount = LowStockStore.getState().lowS
   act(() => LowStockStore.setState({ lowStockCount: products.length, lowStockProducts: products, prevCount }));
 }
 
-beforeEach(() => {
-  root = document.createElement('div');
-  document.body.append(root);
-});
 afterEach(() => {
-  act(() => render(null, root));
-  root.remove();
   LowStockStore.setState({ lowStockCount: 0, lowStockProducts: [], prevCount: 0 });
   vi.restoreAllMocks();
 });

@@ -3,25 +3,14 @@ import { act } from 'preact/test-utils';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { loadCoreForTests } from '../core/testCore';
 import { runDatabaseCommand } from '../database/commands';
-import { type Toast, subscribeToToasts } from '../frame/toast';
+import { settle, shownToasts, testScreen } from '../testScreen';
 import { addExpense, getExpenses, seedExpenseCategories } from './expensesService';
 import { ExpensesPage } from './ExpensesPage';
 
-let root: HTMLElement;
-let toasts: Toast[];
-let unsubscribe: () => void;
+const { root, find, button, type } = testScreen();
+const toasts = shownToasts();
 
-const settle = () => act(async () => void (await new Promise((resolve) => setTimeout(resolve, 0))));
-const find = <T extends Element = HTMLElement>(selector: string) => root.querySelector(selector) as T;
 const texts = (selector: string) => [...root.querySelectorAll(selector)].map((cell) => cell.textContent);
-const button = (label: string) =>
-  [...root.querySelectorAll('button')].find((candidate) => candidate.textContent?.trim() === label)!;
-
-async function type(selector: string, value: string, event = 'input') {
-  const field = find<HTMLInputElement>(selector);
-  field.value = value;
-  await act(() => void field.dispatchEvent(new Event(event, { bubbles: true })));
-}
 
 async function show() {
   act(() => render(<ExpensesPage />, root));
@@ -34,15 +23,8 @@ beforeEach(async () => {
   vi.setSystemTime(new Date(2026, 1, 10, 12, 0)); // 10 February, local time
   runDatabaseCommand('db.createFresh');
   await seedExpenseCategories();
-  toasts = [];
-  unsubscribe = subscribeToToasts((toast) => toasts.push(toast));
-  root = document.createElement('div');
-  document.body.append(root);
 });
 afterEach(() => {
-  act(() => render(null, root));
-  root.remove();
-  unsubscribe();
   vi.useRealTimers();
 });
 

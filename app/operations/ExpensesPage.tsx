@@ -1,6 +1,7 @@
 // "Expense Management": the current month's expenses, its figures, and recording a new one.
 import { Calendar, Plus, Receipt } from 'lucide-preact';
 import { useEffect, useState } from 'preact/hooks';
+import { errorMessage } from '../frame/errorMessage';
 import { showToast } from '../frame/toast';
 import { useCurrency } from '../frame/useCurrency';
 import { currentMonthBounds } from './currentMonth';
@@ -58,7 +59,7 @@ export function ExpensesPage() {
       setValues({ ...values, amount: '', description: '' });
       await load();
     } catch (error) {
-      showToast(error instanceof Error ? error.message : String(error), 'error');
+      showToast(errorMessage(error), 'error');
     }
   }
 

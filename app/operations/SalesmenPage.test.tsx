@@ -6,32 +6,22 @@ import { createBill, voidBill } from '../billing/billService';
 import { loadCoreForTests } from '../core/testCore';
 import { runDatabaseCommand } from '../database/commands';
 import { execute, queryAll, queryOne } from '../database/query';
-import { type Toast, subscribeToToasts } from '../frame/toast';
 import { LowStockStore } from '../layout/LowStockStore';
 import { SessionStore } from '../staff/SessionStore';
+import { settle, shownToasts, testScreen } from '../testScreen';
 import { SalesmenPage } from './SalesmenPage';
 import { addSalesman } from './salesmenService';
 
-let root: HTMLElement;
-let toasts: Toast[];
-let unsubscribe: () => void;
+const { root, find, button, type } = testScreen();
+const toasts = shownToasts();
 
-const settle = () => act(async () => void (await new Promise((resolve) => setTimeout(resolve, 0))));
-const find = <T extends Element = HTMLElement>(selector: string) => root.querySelector(selector) as T;
 const rows = () =>
   [...root.querySelectorAll('.salesmen-table tbody tr')].map((row) =>
     [...row.querySelectorAll('td')].map((cell) => cell.textContent?.trim()),
   );
-const button = (label: string) =>
-  [...root.querySelectorAll('button')].find((candidate) => candidate.textContent?.trim() === label)!;
 async function click(element: Element) {
   await act(() => void (element as HTMLElement).click());
   await settle();
-}
-async function type(selector: string, value: string) {
-  const field = find<HTMLInputElement>(selector);
-  field.value = value;
-  await act(() => void field.dispatchEvent(new Event('input', { bubbles: true })));
 }
 const signInAs = (role: string) =>
   SessionStore.setState({ user: { id: 3, username: 'Someone', role, totp_enrolled: 0 }, pendingTotpUser: null });
@@ -46,15 +36,8 @@ beforeEach(async () => {
   runDatabaseCommand('db.createFresh');
   await execute("INSERT INTO products (id, name, selling_price, stock_quantity) VALUES (1, 'Soap', 100, 50)");
   signInAs('ADMIN');
-  toasts = [];
-  unsubscribe = subscribeToToasts((toast) => toasts.push(toast));
-  root = document.createElement('div');
-  document.body.append(root);
 });
 afterEach(() => {
-  act(() => render(null, root));
-  root.remove();
-  unsubscribe();
   vi.useRealTimers();
 });
 

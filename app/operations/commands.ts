@@ -1,22 +1,8 @@
 // The operations module's core commands: salesmen and expenses.
 import { command, commandRunner } from '../core/commandMap';
+import type { Expense, Salesman } from '../database/records';
 
 export type ExpensePaymentMode = 'CASH' | 'UPI' | 'CARD' | 'BANK_TRANSFER';
-
-// One row of `expenses`; `category` holds the id of its category as decimal text.
-export interface Expense {
-  id: number;
-  title: string;
-  amount: number;
-  category: string;
-  payment_mode: string;
-  date: string;
-  reference_number: string;
-  notes: string;
-  description: string;
-  expense_date: string;
-  created_at: string;
-}
 
 // As listed: `category` shows the category's name (or the stored text), `category_name` the name.
 export type ListedExpense = Expense & { category_name: string | null };
@@ -50,23 +36,6 @@ export interface ExpenseDaySummary {
 export interface ExpenseCategoryTotal {
   category: string;
   total: number;
-}
-
-// One row of `salesmen`.
-export interface Salesman {
-  id: number;
-  name: string;
-  phone: string;
-  pin: string;
-  base_salary: number;
-  default_commission_pct: number;
-  daily_allocation_pct: number;
-  weekly_allocation_pct: number;
-  monthly_allocation_pct: number;
-  yearly_allocation_pct: number;
-  custom_order_pct: number;
-  is_active: number;
-  created_at: string;
 }
 
 // The figures of the current local day, void bills included.

@@ -9,9 +9,9 @@ import {
   runOperationsCommand,
 } from './commands';
 
+export type { Expense } from '../database/records';
 export type {
   BudgetWarning,
-  Expense,
   ExpenseCategoryChoice,
   ExpenseCategoryTotal,
   ExpenseDaySummary,
@@ -53,14 +53,3 @@ export async function getExpensesTotalForDate(date: string): Promise<number> {
 export async function getExpensesByCategory(start: string, end: string): Promise<ExpenseCategoryTotal[]> {
   return runOperationsCommand('expenses.getByCategory', { start, end });
 }
-
-export const expensesService = {
-  seedExpenseCategories,
-  getExpenses,
-  addExpense,
-  getExpenseCategories,
-  getTodayExpensesTotal,
-  getExpensesToday,
-  getExpensesTotalForDate,
-  getExpensesByCategory,
-};

@@ -1,7 +1,8 @@
 // The sales team: the roster and the day's figures. Each write starts a save through the core.
 import { type NewSalesman, type SalesmanFields, runOperationsCommand } from './commands';
 
-export type { NewSalesman, Salesman, SalesmanDayPerformance, SalesmanFields } from './commands';
+export type { Salesman } from '../database/records';
+export type { NewSalesman, SalesmanDayPerformance, SalesmanFields } from './commands';
 
 // The values of a new salesman in the form.
 export const emptySalesmanForm = {

@@ -1,5 +1,5 @@
 // The 80 mm receipt of a saved bill as one self-contained HTML page.
-import type { Bill, BillItem } from '../billing/records';
+import type { Bill, BillItem } from '../database/records';
 import { formatCurrency } from '../frame/CurrencyStore';
 import { escapeHtml } from './htmlText';
 import { printedStoreName, setting } from './printSettings';

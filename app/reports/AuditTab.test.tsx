@@ -4,15 +4,12 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vite
 import { loadCoreForTests } from '../core/testCore';
 import { runDatabaseCommand } from '../database/commands';
 import { execute } from '../database/query';
-import { type Toast, subscribeToToasts } from '../frame/toast';
+import { settle, shownToasts, testScreen } from '../testScreen';
 import { AuditTab } from './AuditTab';
 
-let root: HTMLElement;
-let toasts: Toast[];
-let unsubscribe: () => void;
-const settle = () => act(async () => void (await new Promise((resolve) => setTimeout(resolve, 0))));
-const button = (label: string) =>
-  [...root.querySelectorAll('button')].find((candidate) => candidate.textContent?.trim() === label);
+const { root, button } = testScreen();
+const toasts = shownToasts();
+
 const values = () => [...root.querySelectorAll('.stat-value')].map((cell) => cell.textContent);
 
 beforeAll(loadCoreForTests);
@@ -20,16 +17,9 @@ beforeEach(() => {
   vi.useFakeTimers({ toFake: ['Date'] });
   vi.setSystemTime(new Date(2026, 1, 10, 12, 0));
   runDatabaseCommand('db.createFresh');
-  toasts = [];
-  unsubscribe = subscribeToToasts((toast) => toasts.push(toast));
-  root = document.createElement('div');
-  document.body.append(root);
   act(() => render(<AuditTab />, root));
 });
 afterEach(() => {
-  act(() => render(null, root));
-  root.remove();
-  unsubscribe();
   vi.useRealTimers();
 });
 

@@ -1,10 +1,11 @@
 // "Security & Forensic Transaction Auditor": the bill audit of a date range and its CSV.
 import { Download, ShieldCheck } from 'lucide-preact';
 import { useState } from 'preact/hooks';
+import { errorMessage } from '../frame/errorMessage';
 import { showToast } from '../frame/toast';
 import { buildBillAuditCsv, runBillAudit, type BillAuditResult } from './auditService';
 import { downloadCsv } from './gstService';
-import { dateOfStored } from './localTime';
+import { dateOfStored } from '../frame/localTime';
 import { todayText } from './periodDates';
 
 export function AuditTab() {
@@ -21,7 +22,7 @@ export function AuditTab() {
       setResult(found);
       showToast(`Security audit finished: ${found.summary.total} anomalies flagged 🚨`, 'info');
     } catch (error) {
-      showToast(`Audit failed: ${error instanceof Error ? error.message : String(error)}`, 'error');
+      showToast(`Audit failed: ${errorMessage(error)}`, 'error');
     }
     setRunning(false);
   }

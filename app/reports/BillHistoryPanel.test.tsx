@@ -5,18 +5,15 @@ import { createBill, type BillLine } from '../billing/billService';
 import { loadCoreForTests } from '../core/testCore';
 import { runDatabaseCommand } from '../database/commands';
 import { execute, queryAll } from '../database/query';
-import { type Toast, subscribeToToasts } from '../frame/toast';
 import { AdminAuthModal } from '../staff/AdminAuthModal';
 import { SessionStore } from '../staff/SessionStore';
+import { settle, shownToasts, testScreen } from '../testScreen';
 import { BillHistoryPanel } from './BillHistoryPanel';
 
-let root: HTMLElement;
-let toasts: Toast[];
-let unsubscribe: () => void;
-const settle = () => act(async () => void (await new Promise((resolve) => setTimeout(resolve, 0))));
+const { root, button } = testScreen();
+const toasts = shownToasts();
+
 const numbers = () => [...root.querySelectorAll('.history-number')].map((cell) => cell.textContent);
-const button = (label: string) =>
-  [...root.querySelectorAll('button')].find((candidate) => candidate.textContent?.trim() === label)!;
 const soap: BillLine = { product_id: 1, product_name: 'Soap', quantity: 2, mrp: 50, selling_price: 50, gst_rate: 0 };
 
 async function open(number: string) {
@@ -35,10 +32,6 @@ beforeEach(async () => {
   await createBill([soap], 1, 'Ravi', 2, 'CASH', 100, 1, 'Asha');
   await createBill([soap], null, '', 0, 'UPI', 0);
   SessionStore.setState({ user: { id: 2, username: 'Admin', role: 'ADMIN', totp_enrolled: 0 }, pendingTotpUser: null });
-  toasts = [];
-  unsubscribe = subscribeToToasts((toast) => toasts.push(toast));
-  root = document.createElement('div');
-  document.body.append(root);
   act(() =>
     render(
       <>
@@ -51,9 +44,6 @@ beforeEach(async () => {
   await settle();
 });
 afterEach(() => {
-  act(() => render(null, root));
-  root.remove();
-  unsubscribe();
   vi.restoreAllMocks();
 });
 

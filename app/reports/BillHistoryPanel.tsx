@@ -5,7 +5,7 @@ import { useEffect, useState } from 'preact/hooks';
 import { getAllBills, getBillItems, type Bill, type BillItem } from '../billing/billService';
 import { useCurrency } from '../frame/useCurrency';
 import { shareBillOnWhatsApp, voidBillFromHistory } from './billHistory';
-import { dateOfStored } from './localTime';
+import { dateOfStored } from '../frame/localTime';
 
 export function BillHistoryPanel() {
   const { format } = useCurrency();

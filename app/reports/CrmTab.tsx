@@ -1,6 +1,6 @@
 // "CRM & Loyalty": the customer tags and the top reward redeemers, over all time.
 import type { ChartConfiguration } from 'chart.js';
-import type { ChartSlice, SalesRedeemer } from '../billing/records';
+import type { ChartSlice, SalesRedeemer } from '../billing/billService';
 import { ChartCanvas, donutRing, themeColour } from './ChartCanvas';
 
 const tagRing = donutRing(60, 80, 3);

@@ -6,11 +6,12 @@ import { loadCoreForTests } from '../core/testCore';
 import { runDatabaseCommand } from '../database/commands';
 import { execute } from '../database/query';
 import { addExpense } from '../operations/expensesService';
+import { settle, testScreen } from '../testScreen';
 import { DashboardPage } from './DashboardPage';
 
-let root: HTMLElement;
+const { root } = testScreen();
+
 const navigated: string[] = [];
-const settle = () => act(async () => void (await new Promise((resolve) => setTimeout(resolve, 0))));
 const figure = (name: string) => {
   const card = root.querySelector(`[data-figure="${name}"]`)!;
   return [card.querySelector('.stat-value')!.textContent, card.querySelector('.figure-note')!.textContent];
@@ -51,12 +52,8 @@ beforeEach(async () => {
   await execute("INSERT INTO salesmen (id, name) VALUES (1, 'Ravi')");
   await execute('UPDATE products SET stock_quantity = 50');
   navigated.length = 0;
-  root = document.createElement('div');
-  document.body.append(root);
 });
 afterEach(() => {
-  act(() => render(null, root));
-  root.remove();
   vi.useRealTimers();
 });
 

@@ -22,6 +22,7 @@ import {
   type TopProduct,
 } from '../billing/billService';
 import { getLowStockProducts, type Product } from '../catalogue/productService';
+import { marginText } from '../frame/marginText';
 import { useCurrency } from '../frame/useCurrency';
 import { getExpensesToday, type ExpenseDaySummary } from '../operations/expensesService';
 import { areaGradient, ChartCanvas, themeColour } from './ChartCanvas';
@@ -48,9 +49,6 @@ const emptyData: DashboardData = {
   lowStock: [],
   expenses: { total: 0, items: [] },
 };
-
-// One margin text for the dashboard and the reports: one decimal, "0.0" without revenue.
-export const marginText = (net: number, revenue: number) => (revenue === 0 ? 0 : (net / revenue) * 100).toFixed(1);
 
 function salesChart(days: DashboardData['days']): ChartConfiguration {
   const accent = themeColour('--accent');

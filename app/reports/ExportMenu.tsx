@@ -1,7 +1,7 @@
 // The reports screen's Export button and its menu of three files of the period.
 import { ChevronDown, Download, FileSpreadsheet, FileText } from 'lucide-preact';
 import { useState } from 'preact/hooks';
-import type { GstPeriodSummary } from '../billing/records';
+import type { GstPeriodSummary } from '../billing/billService';
 import { exportDailyTextSummary, exportGstr1InvoiceCsv, exportGstr3bCsv, type ReportPeriod } from './exportMenu';
 
 export function ExportMenu({ period, summary }: { period: ReportPeriod; summary: GstPeriodSummary | null }) {

@@ -2,6 +2,7 @@
 // export takes the fields as they stand at its click.
 import { FileText } from 'lucide-preact';
 import { useState } from 'preact/hooks';
+import { errorMessage } from '../frame/errorMessage';
 import { showToast } from '../frame/toast';
 import {
   buildGstr1Json,
@@ -20,8 +21,6 @@ import {
 // Any GSTIN of the home state, only to show the form.
 const sampleGstin = '29ABCDE1234F1Z5';
 const years = [2024, 2025, 2026, 2027, 2028];
-const message = (error: unknown) => (error instanceof Error ? error.message : String(error));
-
 export function GstTaxCenterTab({ money }: { money: (amount: number) => string }) {
   const now = new Date();
   const [month, setMonth] = useState(now.getMonth() + 1);
@@ -39,7 +38,7 @@ export function GstTaxCenterTab({ money }: { money: (amount: number) => string }
       setCompiled({ summary, hsn });
       showToast('GST Returns compiled successfully ✅', 'success');
     } catch (error) {
-      showToast(`Failed to compile: ${message(error)}`, 'error');
+      showToast(`Failed to compile: ${errorMessage(error)}`, 'error');
     }
     setCompiling(false);
   }
@@ -50,7 +49,7 @@ export function GstTaxCenterTab({ money }: { money: (amount: number) => string }
       await work();
       showToast(done, 'success');
     } catch (error) {
-      showToast(`${failed}${message(error)}`, 'error');
+      showToast(`${failed}${errorMessage(error)}`, 'error');
     }
   }
 

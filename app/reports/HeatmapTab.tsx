@@ -1,5 +1,5 @@
 // "Sales Heatmap Calendar": one cell per day of the period, seven to a row from the start day.
-import type { DailySales } from '../billing/records';
+import type { DailySales } from '../billing/billService';
 import { formatKiloAmount } from './formatKiloAmount';
 import { heatmapDays, heatmapLevel } from './periodViews';
 

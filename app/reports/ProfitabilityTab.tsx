@@ -1,5 +1,5 @@
 // "Itemized Product Profitability Analysis": every product's period sales at its current prices.
-import type { ProductProfit } from '../billing/records';
+import type { ProductProfit } from '../billing/billService';
 import { profitabilityRows, type ProfitSortKey } from './periodViews';
 
 const columns: [string, ProfitSortKey | null][] = [

@@ -1,10 +1,11 @@
 // The bill history's two actions: resending a receipt and voiding a bill under supervision.
 import { voidBill } from '../billing/billService';
 import { confirmDialog } from '../frame/confirmDialog';
+import { errorMessage } from '../frame/errorMessage';
 import { showToast } from '../frame/toast';
 import { promptAdmin } from '../staff/SessionStore';
 import { runReportsCommand } from './commands';
-import { dateOfStored } from './localTime';
+import { dateOfStored } from '../frame/localTime';
 
 export function shareBillOnWhatsApp(bill: { id: number; created_at: string }): void {
   const date = dateOfStored(bill.created_at).toLocaleDateString();
@@ -19,7 +20,7 @@ export async function voidBillFromHistory(billId: number, billNumber: string): P
   try {
     await voidBill(billId);
   } catch (error) {
-    showToast(`Failed to void: ${error instanceof Error ? error.message : String(error)}`, 'error');
+    showToast(`Failed to void: ${errorMessage(error)}`, 'error');
     return false;
   }
   showToast(`✅ Bill ${billNumber} voided, stock restored.`, 'success');

@@ -2,7 +2,7 @@
 import { getSalesmanPerformance, getTodayStats, getTopProducts } from '../billing/billService';
 import { getLowStockProducts } from '../catalogue/productService';
 import { formatCurrency } from '../frame/CurrencyStore';
-import { indianDateText } from './localTime';
+import { indianDateText } from '../frame/localTime';
 
 const money = (amount: number | null | undefined) => formatCurrency(amount ?? 0, { legacyDecimals: 0 });
 

@@ -4,7 +4,7 @@
 import { runBirthdayCoupons } from '../customers/couponService';
 import { recomputeCustomerSegments } from '../customers/customerService';
 import { buildDailyReport, showDesktopNotification } from './dailyReport';
-import { localDayText, localMinuteText } from './localTime';
+import { localDayText, localMinuteText } from '../frame/localTime';
 
 const tickEveryMs = 30_000;
 

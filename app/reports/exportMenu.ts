@@ -1,7 +1,8 @@
 // The reports screen's three exports of its period: the GSTR-1 invoice list, the GSTR-3B
 // summary with the credit estimated from expenses, and today's text summary.
+import { errorMessage } from '../frame/errorMessage';
 import { showToast } from '../frame/toast';
-import type { GstPeriodSummary } from '../billing/records';
+import type { GstPeriodSummary } from '../billing/billService';
 import { runReportsCommand } from './commands';
 import { buildDailyReport } from './dailyReport';
 import { buildGstr1InvoiceCsv, buildGstr3bCsv } from './exportTexts';
@@ -11,8 +12,6 @@ export interface ReportPeriod {
   start: string;
   end: string;
 }
-
-const message = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
 export async function exportGstr1InvoiceCsv({ start, end }: ReportPeriod): Promise<void> {
   try {
@@ -24,7 +23,7 @@ export async function exportGstr1InvoiceCsv({ start, end }: ReportPeriod): Promi
     downloadCsv(buildGstr1InvoiceCsv(rows), `Tillwick_GSTR1_${start}_to_${end}.csv`, { byteOrderMark: true });
     showToast('GSTR-1 dynamic CSV generated successfully', 'success');
   } catch (error) {
-    showToast(`GSTR-1 export failed: ${message(error)}`, 'error');
+    showToast(`GSTR-1 export failed: ${errorMessage(error)}`, 'error');
   }
 }
 
@@ -40,7 +39,7 @@ export async function exportGstr3bCsv({ start, end }: ReportPeriod, summary: Gst
     });
     showToast('GSTR-3B CSV summary generated successfully', 'success');
   } catch (error) {
-    showToast(`GSTR-3B export failed: ${message(error)}`, 'error');
+    showToast(`GSTR-3B export failed: ${errorMessage(error)}`, 'error');
   }
 }
 

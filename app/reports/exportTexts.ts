@@ -1,9 +1,9 @@
 // The texts of the reports screen's exports and of the audit log, written from the core's rows.
 // Amounts in rupees with two decimals, whatever the display currency.
-import { asIs, csvText } from './csvText';
+import { asIs, csvText } from '../frame/csvText';
 import type { BillAuditResult, Gstr1InvoiceRow } from './commands';
 import { splitGst } from './gstService';
-import { dateOfStored, indianDateText, localDayText, localMinuteText } from './localTime';
+import { dateOfStored, indianDateText, localDayText, localMinuteText } from '../frame/localTime';
 
 const money = (amount: number) => asIs(amount.toFixed(2));
 const zero = asIs('0.00');

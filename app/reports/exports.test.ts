@@ -11,7 +11,7 @@ import { execute } from '../database/query';
 import * as toast from '../frame/toast';
 import { addExpense } from '../operations/expensesService';
 import { buildBillAuditCsv, runBillAudit } from './auditService';
-import { asIs, csvText } from './csvText';
+import { asIs, csvText } from '../frame/csvText';
 import { buildHsnCsv } from './gstService';
 import { buildSalesHistoryCsv } from '../settings/dataMaintenance';
 import { exportDailyTextSummary, exportGstr1InvoiceCsv, exportGstr3bCsv } from './exportMenu';

@@ -1,5 +1,5 @@
 // Local calendar dates of the reports' periods.
-import { localDayText } from './localTime';
+import { localDayText } from '../frame/localTime';
 
 export const todayText = (): string => localDayText(new Date());
 

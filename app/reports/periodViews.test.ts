@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { ProductProfit } from '../billing/records';
+import type { ProductProfit } from '../billing/billService';
 import { heatmapDays, heatmapLevel, profitabilityRows } from './periodViews';
 
 describe('the heatmap', () => {

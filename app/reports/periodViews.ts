@@ -1,6 +1,6 @@
 // The reports screen's period views: the heatmap's days and shades, and the profitability rows.
-import type { DailySales, ProductProfit } from '../billing/records';
-import { localDayText } from './localTime';
+import type { DailySales, ProductProfit } from '../billing/billService';
+import { localDayText } from '../frame/localTime';
 
 // 0 for no sales, then under 1500, under 4000, under 8000, and above (rupees, never converted).
 export function heatmapLevel(sales: number): 0 | 1 | 2 | 3 | 4 {

@@ -3,30 +3,23 @@ import { act } from 'preact/test-utils';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { loadCoreForTests } from '../core/testCore';
 import { runDatabaseCommand } from '../database/commands';
-import { type Toast, subscribeToToasts } from '../frame/toast';
 import { SessionStore } from '../staff/SessionStore';
+import { shownToasts, testScreen } from '../testScreen';
 import { DataManagementCard } from './DataManagementCard';
 import { eventually } from '../testWaits';
 
-let root: HTMLElement;
-let toasts: Toast[];
-let unsubscribe: () => void;
+const { root } = testScreen();
+const toasts = shownToasts();
+
 const count = (table: string) =>
   runDatabaseCommand('db.queryAll', { sql: `SELECT COUNT(*) AS n FROM ${table}`, params: [] })[0].n;
 
 beforeAll(loadCoreForTests);
 beforeEach(() => {
   runDatabaseCommand('db.createNew');
-  toasts = [];
-  unsubscribe = subscribeToToasts((toast) => toasts.push(toast));
   vi.spyOn(window, 'confirm').mockReturnValue(true);
-  root = document.createElement('div');
-  document.body.append(root);
 });
 afterEach(() => {
-  act(() => render(null, root));
-  root.remove();
-  unsubscribe();
   vi.restoreAllMocks();
 });
 

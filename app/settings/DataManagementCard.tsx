@@ -2,6 +2,7 @@
 import { Database, Download, Sparkles, Trash2 } from 'lucide-preact';
 import { useState } from 'preact/hooks';
 import { confirmDialog } from '../frame/confirmDialog';
+import { errorMessage } from '../frame/errorMessage';
 import { showToast } from '../frame/toast';
 import { promptAdmin } from '../staff/SessionStore';
 import { exportSalesHistory, factoryReset, populateDemoData, removeAllBusinessData } from './dataMaintenance';
@@ -38,7 +39,6 @@ const resetQuestion = [
 const demoQuestion =
   'This will replace all current business data (products, bills, customers, salesmen, expenses) with a freshly generated demo store. Continue?';
 
-const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 const reloadSoon = () => setTimeout(() => window.location.reload(), 1000);
 
 export function DataManagementCard({ isOwner }: { isOwner: boolean }) {
@@ -59,7 +59,7 @@ export function DataManagementCard({ isOwner }: { isOwner: boolean }) {
       reloadSoon();
     } catch (error) {
       console.error('Populate Demo failed:', error);
-      showToast(messageOf(error), 'error');
+      showToast(errorMessage(error), 'error');
       setPopulating(false);
     }
   }
@@ -73,7 +73,7 @@ export function DataManagementCard({ isOwner }: { isOwner: boolean }) {
       reloadSoon();
     } catch (error) {
       console.error('Remove All Data failed:', error);
-      showToast(messageOf(error), 'error');
+      showToast(errorMessage(error), 'error');
       setDeleting(false);
     }
   }
@@ -87,7 +87,7 @@ export function DataManagementCard({ isOwner }: { isOwner: boolean }) {
     try {
       await factoryReset();
     } catch (error) {
-      showToast(`Reset failed: ${messageOf(error)}`, 'error');
+      showToast(`Reset failed: ${errorMessage(error)}`, 'error');
     }
   }
 

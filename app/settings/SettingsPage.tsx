@@ -10,6 +10,7 @@ import { NumberField } from '../frame/NumberField';
 import { StoreLogo } from '../frame/StoreLogo';
 import { ThemeStore, type ThemeId, themeOptions } from '../frame/ThemeStore';
 import { logoVariantOptions } from '../frame/logoVariants';
+import { errorMessage } from '../frame/errorMessage';
 import { showToast } from '../frame/toast';
 import { useStore } from '../frame/useStore';
 import { SessionStore } from '../staff/SessionStore';
@@ -266,7 +267,7 @@ export function SettingsPage() {
                     onClick={() =>
                       void SettingsStore.getState()
                         .setSetting('scanner_mode', mode)
-                        .catch((error: Error) => showToast(error.message, 'error'))
+                        .catch((error: unknown) => showToast(errorMessage(error), 'error'))
                     }
                   >
                     {mode}

@@ -5,9 +5,10 @@ import { imageDbName } from '../catalogue/productImageService';
 import { saveDatabase } from '../database/persistence';
 import { CurrencyStore, convertForDisplay, currencyReportHeader } from '../frame/CurrencyStore';
 import { downloadFile } from '../frame/downloadFile';
+import { errorMessage } from '../frame/errorMessage';
 import { showToast } from '../frame/toast';
-import { asIs, csvText } from '../reports/csvText';
-import { dateOfStored, localDayText } from '../reports/localTime';
+import { asIs, csvText } from '../frame/csvText';
+import { dateOfStored, localDayText } from '../frame/localTime';
 import { SessionStore } from '../staff/SessionStore';
 import { runSettingsCommand, type DemoStoreSummary } from './commands';
 
@@ -75,6 +76,6 @@ export async function exportSalesHistory(): Promise<void> {
     downloadFile(['\uFEFF', text], `Tillwick_Sales_${localDayText(new Date())}.csv`, 'text/csv;charset=utf-8;');
     showToast('Sales data exported as CSV/Excel', 'success');
   } catch (error) {
-    showToast(`Export failed: ${error instanceof Error ? error.message : String(error)}`, 'error');
+    showToast(`Export failed: ${errorMessage(error)}`, 'error');
   }
 }

@@ -1,6 +1,7 @@
 // The form of the settings screen: its keys in the order Save writes them, and the save itself.
 import { updateLoyaltyConfig } from '../customers/loyaltyService';
 import { SettingsStore } from '../database/SettingsStore';
+import { errorMessage } from '../frame/errorMessage';
 import { startDailyScheduler } from '../reports/dailyScheduler';
 
 export const settingsFormDefaults = {
@@ -34,8 +35,6 @@ export function storedSettingsForm(): SettingsForm {
   return form;
 }
 
-const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
-
 export interface FailedWrite {
   key: SettingsKey | 'loyalty';
   message: string;
@@ -49,7 +48,7 @@ export async function saveSettings(form: SettingsForm, loyalty: Record<string, s
   writes.push(updateLoyaltyConfig(loyalty));
   const results = await Promise.allSettled(writes);
   const failures = results.flatMap((result, index) =>
-    result.status === 'rejected' ? [{ key: keys[index] ?? 'loyalty', message: messageOf(result.reason) }] : [],
+    result.status === 'rejected' ? [{ key: keys[index] ?? 'loyalty', message: errorMessage(result.reason) }] : [],
   );
   const { get } = SettingsStore.getState();
   startDailyScheduler(

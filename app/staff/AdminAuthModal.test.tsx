@@ -1,17 +1,18 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { runDatabaseCommand } from '../database/commands';
 import { loadCoreForTests } from '../core/testCore';
+import { settle, testScreen } from '../testScreen';
 import { AdminAuthModal } from './AdminAuthModal';
 import { SessionStore, promptAdmin } from './SessionStore';
 
-let root: HTMLElement;
+const { root } = testScreen();
+
 const dialog = () => root.querySelector('.modal-content');
 const button = (label: string) =>
   [...root.querySelectorAll('button')].find((candidate) => candidate.textContent === label)!;
 // Lets the dialog's awaited lookup finish and its state reach the screen.
-const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)));
 
 async function press(...labels: string[]) {
   for (const label of labels) act(() => button(label).click());
@@ -21,13 +22,7 @@ async function press(...labels: string[]) {
 beforeAll(loadCoreForTests);
 beforeEach(() => {
   runDatabaseCommand('db.createNew');
-  root = document.createElement('div');
-  document.body.append(root);
   act(() => render(<AdminAuthModal />, root));
-});
-afterEach(() => {
-  act(() => render(null, root));
-  root.remove();
 });
 
 const signInAs = (id: number, username: string, role: string) =>

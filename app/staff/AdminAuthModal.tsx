@@ -8,7 +8,7 @@ import { NumberPad } from './NumberPad';
 import { PinDots } from './PinDots';
 import { SessionStore, requireAdminAuthEvent, resolveAdminPrompt } from './SessionStore';
 import { findUserByPin, isAdministrator } from './users';
-import { errorMessage } from './errorMessage';
+import { errorMessage } from '../frame/errorMessage';
 import './staff.css';
 
 export function AdminAuthModal() {

@@ -1,16 +1,15 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { runDatabaseCommand } from '../database/commands';
 import { loadCoreForTests } from '../core/testCore';
-import { subscribeToToasts } from '../frame/toast';
+import { settle, shownToasts, testScreen } from '../testScreen';
 import { PinLoginScreen } from './PinLoginScreen';
 import { SessionStore } from './SessionStore';
 
-let root: HTMLElement;
-let toasts: string[];
-let unsubscribe: () => void;
-const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)));
+const { root } = testScreen();
+const toasts = shownToasts((toast) => `${toast.type}: ${toast.message}`);
+
 const dots = () => root.querySelectorAll('.pin-dot.filled').length;
 // Keys reach the screen wherever the focus is; all of them are sent before any redraw.
 const keys = (...names: string[]) =>
@@ -20,16 +19,7 @@ beforeAll(loadCoreForTests);
 beforeEach(() => {
   runDatabaseCommand('db.createNew');
   SessionStore.getState().logout();
-  toasts = [];
-  unsubscribe = subscribeToToasts((toast) => toasts.push(`${toast.type}: ${toast.message}`));
-  root = document.createElement('div');
-  document.body.append(root);
   act(() => render(<PinLoginScreen />, root));
-});
-afterEach(() => {
-  act(() => render(null, root));
-  root.remove();
-  unsubscribe();
 });
 
 describe('PinLoginScreen', () => {

@@ -1,12 +1,15 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { runDatabaseCommand } from '../database/commands';
 import { loadCoreForTests } from '../core/testCore';
-import { subscribeToToasts } from '../frame/toast';
+import { settle, shownToasts, testScreen } from '../testScreen';
 import { SessionStore } from './SessionStore';
 import { TotpVerifyScreen } from './TotpVerifyScreen';
 import { markTotpEnrolled, saveTotpSecret } from './users';
+
+const { root } = testScreen();
+const toasts = shownToasts((toast) => `${toast.type}: ${toast.message}`);
 
 // Codes are the core's (tested there); here one code is right.
 vi.mock('./totp', async (original) => ({
@@ -15,10 +18,6 @@ vi.mock('./totp', async (original) => ({
 }));
 
 const owner = { id: 1, username: 'Owner', role: 'SUPERADMIN', totp_enrolled: 1 as const };
-let root: HTMLElement;
-let toasts: string[];
-let unsubscribe: () => void;
-const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)));
 const boxes = () => [...root.querySelectorAll('.totp-box')].map((box) => box.textContent).join('');
 const error = () => root.querySelector('.auth-error')?.textContent ?? '';
 
@@ -36,16 +35,7 @@ beforeEach(async () => {
   await saveTotpSecret(1, 'GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ');
   await markTotpEnrolled(1);
   SessionStore.setState({ user: null, pendingTotpUser: owner });
-  toasts = [];
-  unsubscribe = subscribeToToasts((toast) => toasts.push(`${toast.type}: ${toast.message}`));
-  root = document.createElement('div');
-  document.body.append(root);
   act(() => render(<TotpVerifyScreen />, root));
-});
-afterEach(() => {
-  act(() => render(null, root));
-  root.remove();
-  unsubscribe();
 });
 
 describe('TotpVerifyScreen', () => {

@@ -7,7 +7,7 @@ import { NumberPad } from './NumberPad';
 import { SessionStore } from './SessionStore';
 import { verifyTotp } from './totp';
 import { getTotpSecret, isTotpEnrolled } from './users';
-import { errorMessage } from './errorMessage';
+import { errorMessage } from '../frame/errorMessage';
 import './staff.css';
 
 export function TotpVerifyScreen() {

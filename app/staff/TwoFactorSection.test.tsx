@@ -1,12 +1,15 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { runDatabaseCommand } from '../database/commands';
 import { loadCoreForTests } from '../core/testCore';
-import { subscribeToToasts } from '../frame/toast';
+import { settle, shownToasts, testScreen } from '../testScreen';
 import { SessionStore } from './SessionStore';
 import { TwoFactorSection } from './TwoFactorSection';
 import { getTotpSecret, isTotpEnrolled, markTotpEnrolled, saveTotpSecret } from './users';
+
+const { root } = testScreen();
+const toasts = shownToasts((toast) => `${toast.type}: ${toast.message}`);
 
 // The browser draws the QR picture; codes are the core's (tested there): here one code is right.
 vi.mock('./totp', async (original) => ({
@@ -15,10 +18,6 @@ vi.mock('./totp', async (original) => ({
   verifyTotp: async (_secret: string, code: string) => code === '123456',
 }));
 
-let root: HTMLElement;
-let toasts: string[];
-let unsubscribe: () => void;
-const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)));
 const button = (text: string) =>
   [...root.querySelectorAll('button')].find((candidate) => candidate.textContent?.includes(text));
 const shownSecret = () => root.querySelector('.secret-text')?.textContent ?? '';
@@ -41,18 +40,9 @@ beforeAll(loadCoreForTests);
 beforeEach(async () => {
   runDatabaseCommand('db.createNew');
   SessionStore.setState({ user: { id: 1, username: 'Owner', role: 'SUPERADMIN', totp_enrolled: 0 } });
-  toasts = [];
-  unsubscribe = subscribeToToasts((toast) => toasts.push(`${toast.type}: ${toast.message}`));
   window.confirm = () => true;
-  root = document.createElement('div');
-  document.body.append(root);
   act(() => render(<TwoFactorSection />, root));
   await settle();
-});
-afterEach(() => {
-  act(() => render(null, root));
-  root.remove();
-  unsubscribe();
 });
 
 describe('TwoFactorSection', () => {

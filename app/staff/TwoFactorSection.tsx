@@ -7,7 +7,7 @@ import { useStore } from '../frame/useStore';
 import { SessionStore } from './SessionStore';
 import { buildOtpauthUri, generateTotpSecret, qrCodeDataUrl, verifyTotp } from './totp';
 import { isTotpEnrolled, markTotpEnrolled, saveTotpSecret } from './users';
-import { errorMessage } from './errorMessage';
+import { errorMessage } from '../frame/errorMessage';
 import './staff.css';
 
 export function TwoFactorSection() {

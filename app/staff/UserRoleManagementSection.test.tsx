@@ -1,17 +1,16 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { runDatabaseCommand } from '../database/commands';
 import { loadCoreForTests } from '../core/testCore';
-import { subscribeToToasts } from '../frame/toast';
+import { settle, shownToasts, testScreen } from '../testScreen';
 import { UserRoleManagementSection } from './UserRoleManagementSection';
 import { findUserByPin } from './users';
 
-let root: HTMLElement;
-let toasts: string[];
+const { root } = testScreen();
+const toasts = shownToasts((toast) => `${toast.type}: ${toast.message}`);
+
 let questions: string[];
-let unsubscribe: () => void;
-const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)));
 const rows = () =>
   [...root.querySelectorAll('.user-row')].map((row) => [
     row.querySelector('.user-name')?.textContent,
@@ -59,19 +58,10 @@ async function changePin(username: string, pin: string | undefined) {
 beforeAll(loadCoreForTests);
 beforeEach(async () => {
   runDatabaseCommand('db.createNew');
-  toasts = [];
   questions = [];
-  unsubscribe = subscribeToToasts((toast) => toasts.push(`${toast.type}: ${toast.message}`));
   window.confirm = (question?: string) => (questions.push(question ?? ''), true);
-  root = document.createElement('div');
-  document.body.append(root);
   act(() => render(<UserRoleManagementSection />, root));
   await settle();
-});
-afterEach(() => {
-  act(() => render(null, root));
-  root.remove();
-  unsubscribe();
 });
 
 describe('UserRoleManagementSection', () => {
@@ -93,14 +83,14 @@ describe('UserRoleManagementSection', () => {
       ['Ravi', '3333', 'error: PIN already in use'],
     ];
     for (const [username, pin, toast] of cases) {
-      toasts = [];
+      toasts.length = 0;
       await addUser(username, pin);
       expect(toasts, `${username} ${pin}`).toEqual([toast]);
     }
     const [name] = [...root.querySelectorAll('.add-user-form input')] as HTMLInputElement[];
     expect(name.value).toBe('Ravi');
 
-    toasts = [];
+    toasts.length = 0;
     await addUser('Ravi', '4321');
     expect(toasts).toEqual(['success: User added successfully']);
     expect(

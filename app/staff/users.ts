@@ -6,18 +6,6 @@ import type { Role, SessionUser, UserListRow } from './commands';
 
 export type { Role, SessionUser, UserListRow };
 
-// A row of `users`, as the schema has it; the page never reads `pin` or `totp_secret` itself.
-export interface User {
-  id: number;
-  username: string;
-  pin: string;
-  role: string;
-  totp_secret: string;
-  totp_enrolled: number;
-  needs_pin_reset: number;
-  created_at: string;
-}
-
 // A check of a PIN against every user derives each user's hash with it: the browser's PBKDF2
 // derives them all ahead, side by side, and the core compares.
 function withPinHashedAhead<T>(pin: string, work: () => T): Promise<T> {

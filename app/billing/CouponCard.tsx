@@ -1,0 +1,69 @@
+// The cart's coupon: the code typed and checked against the cart, or the one applied.
+import { Tag, X } from 'lucide-preact';
+import { useState } from 'preact/hooks';
+import { validateCoupon } from '../customers/couponService';
+import { showToast } from '../frame/toast';
+import { useCurrency } from '../frame/useCurrency';
+import { useStore } from '../frame/useStore';
+import { CartStore } from './CartStore';
+
+// The typed code is the register's, so that it outlives the card while the cart is empty.
+export function CouponCard({ code, onCode }: { code: string; onCode(code: string): void }) {
+  const { format } = useCurrency();
+  const cart = useStore(CartStore, (state) => ({ couponCode: state.couponCode, couponDiscount: state.couponDiscount }));
+  const [checking, setChecking] = useState(false);
+
+  async function applyCoupon() {
+    const typed = code.trim();
+    if (!typed) return;
+    setChecking(true);
+    try {
+      const { getNetTotal, customer } = CartStore.getState();
+      const result = await validateCoupon(typed, getNetTotal(), customer?.id ?? null);
+      if (result.valid && result.discount) {
+        CartStore.getState().setCoupon(typed, result.discount);
+        showToast(result.message || 'Coupon applied successfully', 'success');
+      } else {
+        showToast((!result.valid && result.reason) || result.message || 'Invalid coupon', 'error');
+      }
+    } catch {
+      showToast('Invalid coupon', 'error');
+    } finally {
+      setChecking(false);
+    }
+  }
+
+  return (
+    <div class="card register-card">
+      <div class="register-card-title">
+        <Tag size={14} /> Coupon
+      </div>
+      {cart.couponCode ? (
+        <div class="coupon-applied">
+          <span class="money-green">{cart.couponCode}</span>
+          <span>-{format(cart.couponDiscount, { legacyDecimals: 0 })}</span>
+          <button
+            class="btn btn-ghost btn-icon cart-remove"
+            aria-label="Remove coupon"
+            onClick={() => CartStore.getState().clearCoupon()}
+          >
+            <X size={14} />
+          </button>
+        </div>
+      ) : (
+        <div class="coupon-entry">
+          <input
+            class="input coupon-box"
+            placeholder="Enter coupon code"
+            value={code}
+            onInput={(e) => onCode(e.currentTarget.value.toUpperCase())}
+            onKeyDown={(e) => e.key === 'Enter' && void applyCoupon()}
+          />
+          <button class="btn btn-secondary" disabled={checking || !code.trim()} onClick={() => void applyCoupon()}>
+            Apply
+          </button>
+        </div>
+      )}
+    </div>
+  );
+}

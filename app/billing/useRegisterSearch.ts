@@ -1,0 +1,117 @@
+// The register's product search: the box's text as typed, the search once the keys pause, Enter
+// on an exact code or a lone match, and a scanner's bursts, whose characters are taken back out
+// of whichever field they landed in.
+import { useEffect, useRef, useState } from 'preact/hooks';
+import { type Product, getAllProducts, searchProducts } from '../catalogue/productService';
+import { scannerThresholdMs } from './barcodeScanner';
+import { type CartLine, CartStore } from './CartStore';
+import { addProductToCart, productForScannedCode } from './register';
+import { useBarcodeScanner } from './useBarcodeScanner';
+
+export type RegisterSearch = ReturnType<typeof useRegisterSearch>;
+
+export function useRegisterSearch() {
+  const searchBox = useRef<HTMLInputElement>(null);
+  const [search, setSearch] = useState('');
+  const [results, setResults] = useState<Product[]>([]);
+  const searchRequest = useRef(0);
+  // The box's text as typed, ahead of the search that waits for the keys to pause.
+  const typedSearch = useRef('');
+  const pendingSearch = useRef<ReturnType<typeof setTimeout>>();
+  // The cart as it was when the latest burst of keys began, and whether a scan just took an Enter.
+  const beforeBurst = useRef<CartLine[]>([]);
+  const scanTookEnter = useRef(false);
+
+  useEffect(() => () => clearTimeout(pendingSearch.current), []);
+
+  function focusSearch() {
+    searchBox.current?.focus();
+  }
+
+  async function changeSearch(text: string) {
+    clearTimeout(pendingSearch.current);
+    pendingSearch.current = undefined;
+    typedSearch.current = text;
+    setSearch(text);
+    const request = ++searchRequest.current;
+    const found = text.trim() === '' ? (await getAllProducts()).slice(0, 10) : await searchProducts(text);
+    if (request === searchRequest.current) setResults(found);
+    return found;
+  }
+
+  // A scanner's keys come closer together than the scanner's threshold, and each would wait
+  // behind a search and a redraw; the search runs once the keys pause, as a person's do.
+  function typeSearch(text: string) {
+    typedSearch.current = text;
+    clearTimeout(pendingSearch.current);
+    pendingSearch.current = setTimeout(() => void changeSearch(typedSearch.current), scannerThresholdMs);
+  }
+
+  function clearSearch() {
+    clearTimeout(pendingSearch.current);
+    pendingSearch.current = undefined;
+    searchRequest.current++;
+    typedSearch.current = '';
+    if (searchBox.current) searchBox.current.value = '';
+    setSearch('');
+    setResults([]);
+  }
+
+  function add(product: Product) {
+    if (!addProductToCart(product)) return;
+    clearSearch();
+    focusSearch();
+  }
+
+  async function onSearchEnter(event: KeyboardEvent) {
+    const text = typedSearch.current;
+    if (event.key !== 'Enter' || scanTookEnter.current || !text.trim()) return;
+    const found = pendingSearch.current === undefined ? results : await changeSearch(text);
+    const exact = found.find((product) => product.barcode === text.trim());
+    if (exact) add(exact);
+    else if (found.length === 1) add(found[0]);
+  }
+
+  // A burst that landed in a line's field gives that line its value back, and the field its text
+  // (a held field keeps the text itself, so it is put back as typed, before the burst's Enter
+  // could hand it over); one that landed in the search box leaves no characters there.
+  function undoBurstTyping(target: EventTarget | null) {
+    if (!(target instanceof HTMLInputElement)) return;
+    if (target === searchBox.current) {
+      clearSearch();
+      return;
+    }
+    const productId = Number(target.dataset.line);
+    const before = beforeBurst.current.find((line) => line.product_id === productId);
+    if (!target.dataset.field || !before) return;
+    const store = CartStore.getState();
+    store.updateQuantity(productId, before.quantity);
+    store.updateSellingPrice(productId, before.selling_price);
+    store.updateDiscount(productId, before.discount);
+    target.value = String(before[target.dataset.field as 'quantity' | 'selling_price' | 'discount']);
+    target.dispatchEvent(new Event('input', { bubbles: true }));
+  }
+
+  useBarcodeScanner({
+    minLength: 6,
+    onCodeStart: () => (beforeBurst.current = CartStore.getState().items),
+    onScan: (code, target) => {
+      scanTookEnter.current = true;
+      setTimeout(() => (scanTookEnter.current = false), 0);
+      undoBurstTyping(target);
+      void productForScannedCode(code).then((product) => product && add(product));
+    },
+  });
+
+  return {
+    searchBox,
+    search,
+    results,
+    typed: typedSearch.current,
+    typeSearch,
+    changeSearch,
+    onSearchEnter,
+    add,
+    focusSearch,
+  };
+}
