@@ -119,12 +119,17 @@ export async function storedImage(tab) {
   );
 }
 
-// Changes the IndexedDB copy with the sqlite3 tool, for the page's next start (a reload).
+// Changes the IndexedDB copy with the sqlite3 tool, for the page's next start (a reload). A new
+// browser's copy is there once the page's first save has written it, which a busy machine delays.
 export async function rewriteStoredImage(tab, sql) {
   const dir = mkdtempSync(join(tmpdir(), 'tillwick-rewrite-'));
   try {
     const file = join(dir, 'image.sqlite');
-    writeFileSync(file, Buffer.from(await storedImage(tab)));
+    let bytes = await storedImage(tab);
+    for (const start = Date.now(); bytes.length === 0 && Date.now() - start < 20_000; await tab.waitForTimeout(100)) {
+      bytes = await storedImage(tab);
+    }
+    writeFileSync(file, Buffer.from(bytes));
     execFileSync('sqlite3', [file, sql]);
     await putStoredImage(tab, Array.from(readFileSync(file)));
   } finally {
