@@ -36,17 +36,23 @@ Json rateRows(const Database& db, const std::pair<std::string, std::string>& ran
 }
 
 Json hsnRows(const Database& db, std::string_view start, std::string_view end, bool byRate) {
-  std::string rate = byRate ? "i.gst_rate, " : "";
+  std::string rate = byRate ? "s.gst_rate, " : "";
+  // The lines summed by product first, whose number key sorts quicker than the texts; the
+  // products' rows are then read once each, not once per line.
   std::string sql =
       "SELECT p.hsn_code, p.name, " + rate +
-      "p.uom, SUM(i.quantity) AS quantity, SUM(i.total + i.gst_amount) AS total_value, "
+      "p.uom, SUM(s.quantity) AS quantity, SUM(s.total_value) AS total_value, "
+      "SUM(s.taxable_value) AS taxable_value, SUM(s.home) AS home, SUM(s.igst) AS igst, "
+      "SUM(s.total_tax) AS total_tax FROM (SELECT i.product_id, " +
+      (byRate ? "i.gst_rate, " : "") +
+      "SUM(i.quantity) AS quantity, SUM(i.total + i.gst_amount) AS total_value, "
       "SUM(i.total) AS taxable_value, SUM(" +
       std::string(kHomeGst) + ") AS home, SUM(" + std::string(kOtherGst) +
       ") AS igst, SUM(i.gst_amount) AS total_tax FROM bill_items i "
-      "JOIN products p ON p.id = i.product_id JOIN bills b ON b.id = i.bill_id "
-      "WHERE b.status IS NOT 'VOID' AND " +
-      std::string(kInRange) + " GROUP BY p.hsn_code, p.name, " + rate + "p.uom ORDER BY " +
-      (byRate ? "p.hsn_code ASC, i.gst_rate DESC" : "SUM(i.total + i.gst_amount) DESC");
+      "JOIN bills b ON b.id = i.bill_id WHERE b.status IS NOT 'VOID' AND " +
+      std::string(kInRange) + " GROUP BY i.product_id" + (byRate ? ", i.gst_rate" : "") +
+      ") s JOIN products p ON p.id = s.product_id GROUP BY p.hsn_code, p.name, " + rate +
+      "p.uom ORDER BY " + (byRate ? "p.hsn_code ASC, s.gst_rate DESC" : "SUM(s.total_value) DESC");
   Json rows = Json::array();
   // Each row's values move into the summary's row: a month may hold thousands of them.
   for (auto& row : db.queryAll(sql, localDaysParams(start, end))) {
