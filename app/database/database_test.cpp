@@ -160,8 +160,8 @@ TEST_F(DatabaseTest, FailingTransactionLeavesNothingBehind) {
 TEST_F(DatabaseTest, KeyedValueLooksUpEachRunAfresh) {
   db.runScript(
       "INSERT INTO t (id, name, value) VALUES (1, 'one', 1.5), (2, 'two', 'text'), "
-      "(3, 'three', NULL); CREATE TABLE k (key); "
-      "INSERT INTO k VALUES (1), (2), (1), (3), (4), ('2'), (NULL)");
+      "(3, 'three', NULL), (70000, 'far', 4); CREATE TABLE k (key); "
+      "INSERT INTO k VALUES (1), (2), (1), (3), (4), ('2'), (NULL), (70000), (-1), (70000)");
   const std::string read =
       "SELECT key, keyed_value('SELECT value FROM t WHERE id = ?', key) AS value, "
       "typeof(keyed_value('SELECT value FROM t WHERE id = ?', key)) AS type FROM k ORDER BY rowid";
@@ -169,7 +169,8 @@ TEST_F(DatabaseTest, KeyedValueLooksUpEachRunAfresh) {
       {"key": 1, "value": 1.5, "type": "real"}, {"key": 2, "value": "text", "type": "text"},
       {"key": 1, "value": 1.5, "type": "real"}, {"key": 3, "value": null, "type": "null"},
       {"key": 4, "value": null, "type": "null"}, {"key": "2", "value": "text", "type": "text"},
-      {"key": null, "value": null, "type": "null"}])"));
+      {"key": null, "value": null, "type": "null"}, {"key": 70000, "value": 4, "type": "integer"},
+      {"key": -1, "value": null, "type": "null"}, {"key": 70000, "value": 4, "type": "integer"}])"));
   db.execute("UPDATE t SET value = 7 WHERE id = 1");
   db.execute("DELETE FROM t WHERE id = 2");
   EXPECT_EQ(db.queryAll(read)[0]["value"], 7);
@@ -182,7 +183,7 @@ TEST_F(DatabaseTest, KeyedValueLooksUpEachRunAfresh) {
     EXPECT_THROW(db.queryAll(sql), SqlError) << sql;
   db.runScript("CREATE VIEW v AS SELECT keyed_value('SELECT value FROM t WHERE id = ?', 1) AS x");
   EXPECT_THROW(db.queryAll("SELECT x FROM v"), SqlError);
-  EXPECT_EQ(db.queryAll("SELECT name FROM t ORDER BY id").size(), 2u);
+  EXPECT_EQ(db.queryAll("SELECT name FROM t ORDER BY id").size(), 3u);
 }
 
 // Statements are kept prepared between calls; nothing of one call may show in the next.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace tw {
 
@@ -17,7 +18,8 @@ class Lookups {
   Lookups(const Lookups&) = delete;
   Lookups& operator=(const Lookups&) = delete;
   ~Lookups() {
-    for (auto& [key, value] : values_) sqlite3_value_free(value);
+    for (auto& slot : byPosition_) sqlite3_value_free(slot.value);
+    for (auto& [key, slot] : byKey_) sqlite3_value_free(slot.value);
     sqlite3_finalize(query_);
   }
 
@@ -40,10 +42,8 @@ class Lookups {
   void answer(sqlite3_context* context, sqlite3_value* key) {
     // Only whole-number keys are kept: any other key is rare and asked every time.
     bool keep = sqlite3_value_type(key) == SQLITE_INTEGER;
-    if (keep) {
-      auto found = values_.find(sqlite3_value_int64(key));
-      if (found != values_.end()) return give(context, found->second);
-    }
+    Slot* slot = keep ? slotOf(sqlite3_value_int64(key)) : nullptr;
+    if (slot != nullptr && slot->known) return give(context, slot->value);
     sqlite3_bind_value(query_, 1, key);
     int rc = sqlite3_step(query_);
     // Null where the query gives no row.
@@ -54,7 +54,8 @@ class Lookups {
     } else if (rc == SQLITE_ROW && value == nullptr) {
       sqlite3_result_error_nomem(context);
     } else if (keep) {
-      give(context, values_.emplace(sqlite3_value_int64(key), value).first->second);
+      *slot = {true, value};
+      give(context, value);
     } else {
       give(context, value);
       sqlite3_value_free(value);
@@ -65,8 +66,23 @@ class Lookups {
  private:
   explicit Lookups(sqlite3_stmt* query) : query_(query) {}
 
+  struct Slot {
+    bool known = false;
+    sqlite3_value* value = nullptr;  // null: the query gave no row
+  };
+
+  // Small keys, such as the ids of a shop's products, by position: no hashing on every row.
+  Slot* slotOf(std::int64_t key) {
+    constexpr std::int64_t kByPosition = 1 << 16;
+    if (key < 0 || key >= kByPosition) return &byKey_[key];
+    auto index = static_cast<std::size_t>(key);
+    if (index >= byPosition_.size()) byPosition_.resize(index + 1);
+    return &byPosition_[index];
+  }
+
   sqlite3_stmt* query_;
-  std::unordered_map<std::int64_t, sqlite3_value*> values_;
+  std::vector<Slot> byPosition_;
+  std::unordered_map<std::int64_t, Slot> byKey_;
 
   static void give(sqlite3_context* context, sqlite3_value* value) {
     if (value == nullptr)
