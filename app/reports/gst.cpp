@@ -26,9 +26,9 @@ std::string text(const Json& value) {
   return value.is_null() ? "" : value.dump();
 }
 
-// The period's lines summed by product and rate: the rate rows and the HSN summaries are sums
-// of these, so each product's row is read once however many lines it has, and a number key
-// sorts quicker than the texts.
+// The period's lines summed by product and rate: the HSN summaries and the GSTR-1 document's
+// rate rows are sums of these, so each product's row is read once however many lines it has,
+// and a number key sorts quicker than the texts.
 std::string lineSumsSql() {
   return "SELECT i.product_id, i.gst_rate, SUM(i.quantity) AS quantity, "
          "SUM(i.total + i.gst_amount) AS total_value, SUM(i.total) AS taxable_value, SUM(" +
