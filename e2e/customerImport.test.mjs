@@ -50,12 +50,24 @@ test('10,000 quoted rows import with their progress shown, and the page answers 
     await tab.locator('.customer-import-section', { has: progress }).textContent(),
     /^[\d,]+ of 10,000 rows$/,
   );
+  // The page notes how far the import was when the click reached it; the download itself may
+  // arrive after the import has ended on a busy machine. One mouse event, so that the click does
+  // not wait for the page to answer several questions about the button first.
+  const sample = tab.getByRole('button', { name: 'Download Sample CSV' });
+  await sample.evaluate((button) =>
+    button.addEventListener(
+      'click',
+      () => (window.doneAtClick = document.querySelector('.customer-import-progress')?.value ?? 10_000),
+      { once: true },
+    ),
+  );
+  const box = await sample.boundingBox();
   const [download] = await Promise.all([
     tab.waitForEvent('download'),
-    tab.getByRole('button', { name: 'Download Sample CSV' }).click(),
+    tab.mouse.click(box.x + box.width / 2, box.y + box.height / 2),
   ]);
   assert.equal(download.suggestedFilename(), 'sample_customers.csv');
-  const doneAtClick = await tab.evaluate(() => document.querySelector('.customer-import-progress')?.value ?? 10_000);
+  const doneAtClick = await tab.evaluate(() => window.doneAtClick);
   assert.ok(doneAtClick < 10_000, `the import had ended (${doneAtClick} rows) before the click was answered`);
   await themeScreenshots(tab, join(screenshots, 'customer-import-progress'));
 
