@@ -16,7 +16,8 @@ async function send(method, url, body, timeoutMs = answerTimeoutMs) {
     body: body === undefined ? undefined : JSON.stringify(body),
     signal: AbortSignal.timeout(timeoutMs),
   }).catch((error) => {
-    throw new Error(`${method} ${url}: ${error.message}`);
+    // Named by the call, and still of its kind (a TimeoutError stays one).
+    throw Object.assign(new Error(`${method} ${url}: ${error.message}`, { cause: error }), { name: error.name });
   });
   const { value } = await response.json();
   if (!response.ok) throw new Error(`${method} ${url}: ${value?.error}: ${value?.message}`);
