@@ -4,7 +4,7 @@
 import { execFile, execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { promisify } from 'node:util';
-import { fakeOpener, hostExecutable, makeHome, startDisplay, startDriver, startHost } from './desktopHost.mjs';
+import { ahead, fakeOpener, hostExecutable, makeHome, startDisplay, startDriver, startHost } from './desktopHost.mjs';
 import { buttonIn, WebDriverSession } from './webDriver.mjs';
 
 const run = promisify(execFile);
@@ -12,7 +12,8 @@ const run = promisify(execFile);
 // A scanner is a device: its keys keep their pace however busy the machine is. xdotool stands in
 // for it, so it runs ahead of everything else for the moments it types.
 function xdotool(display, args) {
-  return run('nice', ['-n', '-20', 'xdotool', ...args], { env: { ...process.env, DISPLAY: display } });
+  const [program, ...rest] = ahead(['xdotool', ...args]);
+  return run(program, rest, { env: { ...process.env, DISPLAY: display } });
 }
 
 // X key events into the focused window of `display`, as xdotool names them ("ctrl+s").
