@@ -29,28 +29,34 @@ const cart = () =>
   );
 const item = (i) => `Scanned item ${i + 1}`;
 
+// Scans `code` and waits for its line or a refusal; a code cut into pieces too short to read
+// leaves neither. Resolves with what came, and what the box and the toasts showed when it failed.
+async function scan(code) {
+  const { line, toasts } = await host.marks();
+  await sendScan(host.display, code);
+  const outcome = await host.session
+    .waitFor(
+      `const marks = window.__scans;
+       if (marks.line.length > ${line.length}) return 'line';
+       if (marks.toasts.slice(${toasts.length}).some((text) => ${refusal}.test(text))) return 'refused';`,
+      `the line of ${code}`,
+      30_000,
+    )
+    .catch(() => 'nothing');
+  if (outcome === 'line') return { code, outcome };
+  const box = await host.session.read("return document.querySelector('.search-input').value");
+  return { code, outcome, box, toasts: (await host.marks()).toasts.slice(toasts.length) };
+}
+
 test(`${scans} scans of different products each add their line, with no refusal`, async () => {
   const lost = [];
-  for (let i = 0; i < scans; i++) {
-    const { line, toasts } = await host.marks();
-    await sendScan(host.display, host.codes[i]);
-    // The scan's line, or a refusal; a code cut into pieces too short to read leaves neither.
-    const outcome = await host.session
-      .waitFor(
-        `const marks = window.__scans;
-         if (marks.line.length > ${line.length}) return 'line';
-         if (marks.toasts.slice(${toasts.length}).some((text) => ${refusal}.test(text))) return 'refused';`,
-        `the line of ${host.codes[i]}`,
-        15_000,
-      )
-      .catch(() => 'nothing');
-    if (outcome !== 'line') {
-      const box = await host.session.read("return document.querySelector('.search-input').value");
-      lost.push({ code: host.codes[i], outcome, box, toasts: (await host.marks()).toasts.slice(toasts.length) });
-      // As a cashier does before scanning again: the box emptied, the refusal left to go.
-      await host.session.click('.search-input');
-      await sendKeys(host.display, 'ctrl+a', 'BackSpace');
-    }
+  for (const code of host.codes.slice(0, scans)) {
+    const result = await scan(code);
+    if (result.outcome === 'line') continue;
+    lost.push(result);
+    // As a cashier does before scanning again: the box emptied.
+    await host.session.click('.search-input');
+    await sendKeys(host.display, 'ctrl+a', 'BackSpace');
   }
   assert.deepEqual(lost, []);
   assert.deepEqual(
@@ -64,12 +70,15 @@ test(`${scans} scans of different products each add their line, with no refusal`
 });
 
 test('a scan sent 0.3 s after Ctrl+S adds its line to the next sale; the saved bill holds every scanned line', async () => {
-  const { line } = await host.marks();
   await sendKeys(host.display, 'ctrl+s');
   await sleep(300); // the cashier's pace, not a wait for the page
-  await sendScan(host.display, host.codes[scans]);
-  await host.session.waitFor(`return window.__scans.line.length > ${line.length}`, 'the line of the next sale', 30_000);
+  assert.deepEqual(await scan(host.codes[scans]), { code: host.codes[scans], outcome: 'line' });
   await until(() => host.sql('SELECT COUNT(*) FROM bills')[0] === '1', 60_000, 'the saved bill on disk');
+  // The sale's cart is cleared after its bill is saved, keeping what came later.
+  await host.session.waitFor(
+    "return document.querySelector('.last-bill-banner') && document.querySelectorAll('.cart-line').length < 2",
+    'the cart of the next sale',
+  );
   assert.deepEqual(await cart(), [`${item(scans)}|1`]);
   assert.deepEqual(
     host.sql('SELECT product_name, quantity FROM bill_items ORDER BY id'),
