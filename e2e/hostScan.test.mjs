@@ -72,6 +72,7 @@ test(`${scans} scans of different products each add their line, with no refusal`
 test('a scan sent 0.3 s after Ctrl+S adds its line to the next sale; the saved bill holds the lines scanned before', async () => {
   const sold = await cart();
   assert.ok(sold.length > 0, 'a cart to sell');
+  const { toasts } = await host.marks();
   await sendKeys(host.display, 'ctrl+s');
   await sleep(300); // the cashier's pace, not a wait for the page
   assert.deepEqual(await scan(host.codes[scans]), { code: host.codes[scans], outcome: 'line' });
@@ -84,7 +85,7 @@ test('a scan sent 0.3 s after Ctrl+S adds its line to the next sale; the saved b
   assert.deepEqual(await cart(), [`${item(scans)}|1`]);
   assert.deepEqual(host.sql('SELECT product_name, quantity FROM bill_items ORDER BY id'), sold);
   assert.deepEqual(
-    (await host.marks()).toasts.filter((text) => refusal.test(text)),
+    (await host.marks()).toasts.slice(toasts.length).filter((text) => refusal.test(text)),
     [],
   );
 });
