@@ -6,7 +6,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { storedImage } from '../e2e/browser.mjs';
-import { startScanningHost, timeHostScan } from '../e2e/hostScanner.mjs';
+import { sendKeys, startScanningHost, timeHostScan } from '../e2e/hostScanner.mjs';
 import { launchBrowser, startPageServer, storeImage } from './browser.mjs';
 import { record } from './report.mjs';
 
@@ -132,13 +132,27 @@ try {
   rmSync(work, { recursive: true, force: true });
 }
 
-// Bills of five scanned lines; the first bill warms up.
+// Bills of five scanned lines; the first bill warms up. A scan that gives no line is scanned
+// again, as a cashier does, and counted.
 const host = await startScanningHost({ products });
+let rescans = 0;
+async function scanOnce(code) {
+  for (;;) {
+    try {
+      return await timeHostScan(host, code);
+    } catch (error) {
+      if (++rescans > 5) throw error;
+      console.log(`scanned again: ${error.message}`);
+      await host.session.click('.search-input');
+      await sendKeys(host.display, 'ctrl+a', 'BackSpace');
+    }
+  }
+}
 try {
   const times = [];
   const loadBefore = loadavg()[0];
   for (let i = 0; i < hostRuns + linesPerBill; i++) {
-    const time = await timeHostScan(host, host.codes[i]);
+    const time = await scanOnce(host.codes[i]);
     if (i >= linesPerBill) times.push(time);
     if (i % linesPerBill === linesPerBill - 1) {
       await host.session.click('//button[normalize-space(.) = "Discard Bill"]');
@@ -151,9 +165,9 @@ try {
   console.log(
     `register inside the host over ${products} products, median of ${times.length} scans: ` +
       `scan-to-line ${scan.toFixed(1)} ms — scan/target ${(scan / hostScanTargetMs).toFixed(2)}× ` +
-      `(target ≤ 1×, ${hostScanTargetMs} ms); load average ${load.map((value) => value.toFixed(1)).join(' → ')}`,
+      `(target ≤ 1×, ${hostScanTargetMs} ms); ${rescans} scanned again; load average ${load.map((value) => value.toFixed(1)).join(' → ')}`,
   );
-  record('register-host', { products, scans: times.length, scanMs: scan, loadAverage: load });
+  record('register-host', { products, scans: times.length, scanMs: scan, rescans, loadAverage: load });
 } finally {
   await host.stop();
 }

@@ -123,7 +123,14 @@ export async function startScanningHost({ products = 0, image } = {}) {
 export async function timeHostScan(host, code) {
   const before = (await host.marks()).line.length;
   await sendScan(host.display, code);
-  await host.session.waitFor(`return window.__scans.line.length > ${before}`, `the line of ${code}`);
+  await host.session
+    .waitFor(`return window.__scans.line.length > ${before}`, `the line of ${code}`)
+    .catch(async (error) => {
+      const shown = await host.session.read(
+        "return { box: document.querySelector('.search-input').value, toasts: window.__scans.toasts.slice(-3) }",
+      );
+      throw new Error(`${error.message}; the page showed ${JSON.stringify(shown)}`);
+    });
   const { enter, line } = await host.marks();
   return line[before] - enter.at(-1);
 }
