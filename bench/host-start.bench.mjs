@@ -31,8 +31,12 @@ const pinScreenAt = `
   }
   return null;`;
 
-// One start of the host on the home's store: ms from launch to the PIN screen, and to the page's
-// "[DB] Loaded from disk" (none for the empty store's first start).
+const SKIPPED = '[DB] Image as last saved: integrity check skipped';
+const SAVED = '[DB] Sync: IndexedDB updated';
+
+// One start of the host on the home's store: ms from launch to the PIN screen, and whether the
+// image opened as last saved. The start's own save is let finish, so that the next start too
+// finds the store as its last save left it.
 async function timeStart(display, home) {
   const driver = await startDriver(display, home);
   try {
@@ -45,8 +49,9 @@ async function timeStart(display, home) {
       at = await session.read(pinScreenAt).catch(() => null); // the page may still be loading
       if (Date.now() - start > 120_000) throw new Error('no PIN screen');
     }
+    await driver.line(SAVED, 300_000);
     await session.end().catch(() => {});
-    return at - launched;
+    return { ms: at - launched, asSaved: driver.lines.some((line) => line.text.startsWith(SKIPPED)) };
   } finally {
     await driver.stop();
   }
@@ -62,16 +67,18 @@ try {
   // save that ends each start records its digest.
   for (const home of Object.values(homes)) {
     const host = startHost(display.display, home);
-    await host.line('[DB] Sync: IndexedDB updated', 300_000);
+    await host.line(SAVED, 300_000);
     await host.stop();
   }
   const times = { empty: [], year: [] };
+  const asSaved = { empty: 0, year: 0 };
   // Taking turns, so a change in the shared machine's load reaches both alike; the first
   // round warms the machine's file caches.
   for (let run = 0; run <= RUNS; run++) {
     for (const [name, home] of Object.entries(homes)) {
-      const time = await timeStart(display.display, home);
-      if (run > 0) times[name].push(time);
+      const start = await timeStart(display.display, home);
+      if (run > 0) times[name].push(start.ms);
+      if (run > 0 && start.asSaved) asSaved[name]++;
     }
   }
   const empty = median(times.empty);
@@ -79,9 +86,16 @@ try {
   const size = `${(saved.bytes.length / 1048576).toFixed(1)} MiB`;
   console.log(
     `host launch to the PIN screen, median of ${RUNS}: empty store ${ms(empty)}, ${size} store of 50,000 bills ${ms(year)}` +
-      ` — with/without ${ratio(year / empty, TARGET)}`,
+      ` — with/without ${ratio(year / empty, TARGET)}\n` +
+      `  opened as last saved (no integrity check): empty ${asSaved.empty} of ${RUNS}, year ${asSaved.year} of ${RUNS}`,
   );
-  record('host-start', { runs: RUNS, emptyMs: empty, yearMs: year, imageMiB: saved.bytes.length / 1048576 });
+  record('host-start', {
+    runs: RUNS,
+    emptyMs: empty,
+    yearMs: year,
+    imageMiB: saved.bytes.length / 1048576,
+    openedAsSaved: asSaved,
+  });
 } finally {
   for (const home of Object.values(homes)) home.remove();
   display.stop();

@@ -15,6 +15,8 @@ async function send(method, url, body, timeoutMs = answerTimeoutMs) {
     headers: { 'Content-Type': 'application/json' },
     body: body === undefined ? undefined : JSON.stringify(body),
     signal: AbortSignal.timeout(timeoutMs),
+  }).catch((error) => {
+    throw new Error(`${method} ${url}: ${error.message}`);
   });
   const { value } = await response.json();
   if (!response.ok) throw new Error(`${method} ${url}: ${value?.error}: ${value?.message}`);

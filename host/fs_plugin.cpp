@@ -29,10 +29,14 @@ constexpr std::string_view kTemporarySuffix = ".XXXXXX";  // mkostemp fills in s
   throw FsError(what + ": not a regular file");
 }
 
-// The whole file, or nothing when there is no such file. A link, a FIFO, a folder or a device
-// at the name is refused without blocking on it.
-std::optional<std::vector<uint8_t>> readWhole(const std::filesystem::path& file) {
-  const std::string what = "failed to read file at path: " + file.string();
+std::string readFailure(const std::filesystem::path& file) {
+  return "failed to read file at path: " + file.string();
+}
+
+// The file open for reading, or nothing when there is no such file. A link, a FIFO, a folder or
+// a device at the name is refused without blocking on it.
+std::optional<int> openForReading(const std::filesystem::path& file) {
+  const std::string what = readFailure(file);
   int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) return std::nullopt;
   if (fd < 0 && errno == ELOOP) failNotRegular(what);
@@ -43,6 +47,13 @@ std::optional<std::vector<uint8_t>> readWhole(const std::filesystem::path& file)
     ::close(fd);
     failNotRegular(what);
   }
+  return fd;
+}
+
+// The rest of an open file; closes it.
+std::vector<uint8_t> readAll(int fd, const std::string& what) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) info.st_size = 0;
   // Read straight into the answer: a file that grew meanwhile is read to its end all the same.
   std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size) + 1);
   size_t length = 0;
@@ -62,6 +73,13 @@ std::optional<std::vector<uint8_t>> readWhole(const std::filesystem::path& file)
   ::close(fd);
   bytes.resize(length);
   return bytes;
+}
+
+// The whole file, or nothing when there is no such file.
+std::optional<std::vector<uint8_t>> readWhole(const std::filesystem::path& file) {
+  auto fd = openForReading(file);
+  if (!fd) return std::nullopt;
+  return readAll(*fd, readFailure(file));
 }
 
 // Only a regular file, or no file, may be replaced: a link keeps pointing where it points.
@@ -220,6 +238,15 @@ void FsPlugin::handle(const std::string& command, nlohmann::json args, Responder
                 writer = std::move(writer)] {
     std::vector<std::filesystem::path> replaced;
     try {
+      // A caller that reads the file itself gets it open, once the call has passed every check.
+      if (command == "read_file") {
+        const auto file = resolve(args, command);
+        auto fd = openForReading(file);
+        if (!fd) return responder->resolve(nullptr);
+        if (!responder->takeFile(*fd))
+          responder->resolve(nlohmann::json::binary(readAll(*fd, readFailure(file))));
+        return;
+      }
       responder->resolve(run(command, args, writer ? &*writer : nullptr, &replaced));
     } catch (const std::exception& error) {
       responder->reject(error.what());

@@ -34,7 +34,7 @@ class FsPlugin {
 
   // Runs the call on the plug-in's own thread, so a large image never stalls the window; its
   // calls run one after another, in the order they came, and a replaced file's old bytes are
-  // removed after the answer.
+  // removed after the answer. A read whose responder takes files is answered with the open file.
   void handle(const std::string& command, nlohmann::json args, ResponderPtr responder,
               std::optional<BytesWriter> writer = std::nullopt);
 

@@ -1,9 +1,12 @@
 #pragma once
 // A responder for tests: keeps the answer and lets the test wait for it.
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "host/responder.hpp"
 
@@ -13,6 +16,17 @@ class TestResponder final : public Responder {
  public:
   void resolve(nlohmann::json value) override { settle(std::move(value), std::nullopt); }
   void reject(std::string error) override { settle(std::nullopt, std::move(error)); }
+  // With `takesFiles`, a file handed over is read whole into `taken` as the answer.
+  bool takeFile(int fd) override {
+    if (!takesFiles) return false;
+    std::string bytes;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;) bytes.append(chunk, n);
+    ::close(fd);
+    taken = std::move(bytes);
+    settle(std::nullopt, std::nullopt);
+    return true;
+  }
 
   // Waits (bounded) for the answer; false when none came.
   bool wait(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
@@ -20,6 +34,8 @@ class TestResponder final : public Responder {
     return settled_.wait_for(lock, limit, [this] { return answers_ > 0; });
   }
 
+  bool takesFiles = false;
+  std::optional<std::string> taken;
   std::optional<nlohmann::json> value;
   std::optional<std::string> error;
   int answers_ = 0;

@@ -25,8 +25,9 @@ interface FailedCopy {
   error: unknown;
 }
 
-// The digest of the last image every copy was written from: a copy with these very bytes was
-// checked when this system opened or made it, and is not checked again.
+// The digest of the last image a copy was written from: a copy with these very bytes was checked
+// when this system opened or made it, and is not checked again. Recorded as soon as one copy
+// holds the image, so that a start right after a save finds its own file as last saved.
 export const SAVED_DIGEST_KEY = 'tillwick_db_digest';
 
 function savedDigest(): string {
@@ -169,7 +170,7 @@ export function createSaveQueue(saveOnce: () => SaveRun): SaveQueue {
 }
 
 // One save: the export happens at once, before anything else can run; the copies follow, and
-// then the digest of what they were written from.
+// the digest of what they were written from once the first of them holds it.
 export function saveImageToCopies(export_: () => ExportedImage, targets: readonly StoredCopy[]): SaveRun {
   let image: ExportedImage;
   try {
@@ -184,6 +185,7 @@ export function saveImageToCopies(export_: () => ExportedImage, targets: readonl
   });
   const saved: SaveImage = { bytes: image.bytes };
   const length = image.bytes.length;
+  let recorded = false;
   const done = (async () => {
     if (targets.length === 0) firstWritten({ error: new Error('no stored copy can be written') });
     for (const [index, copy] of targets.entries()) {
@@ -191,12 +193,14 @@ export function saveImageToCopies(export_: () => ExportedImage, targets: readonl
         // A worker that failed holding the bytes has lost them; nothing short is ever written.
         if (saved.bytes.length !== length) throw new Error('the image was lost on its way to a copy');
         await copy.write(saved);
+        // A later copy's failure leaves it: only these very bytes skip the check.
+        if (!recorded) recordSavedDigest(image.digest);
+        recorded = true;
         if (index === 0) firstWritten();
       } catch (error) {
         if (index === 0) firstWritten({ error });
       }
     }
-    recordSavedDigest(image.digest);
     keepSaveBuffer(saved.bytes);
   })();
   return quiet({ firstCopy, done });

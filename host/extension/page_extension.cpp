@@ -2,8 +2,10 @@
 // function that hands the host a call with bytes, and writes those bytes itself, straight from
 // the page's typed array, into the file the host opened for them: the bytes never cross the
 // engine, and this process opens no path. The window checks the call as any other (token,
-// origin, window, permission, scope) before it makes the file.
+// origin, window, permission, scope) before it makes the file. A second function makes a call
+// whose answer is bytes, which come back in one message and reach the page as an array.
 #include <gio/gunixfdlist.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <webkit2/webkit-web-extension.h>
 
@@ -28,7 +30,7 @@ struct PageCall {
   JSCValue* done;
   guint64 length;
   ~PageCall() {
-    g_object_unref(bytes);
+    g_clear_object(&bytes);  // none for a read
     g_object_unref(done);
   }
 };
@@ -104,6 +106,64 @@ void fill(std::unique_ptr<PageCall> call, WebKitUserMessage* reply, guint64 writ
   }).detach();
 }
 
+// A file being read on a thread of its own into the page's new array, to be handed over from the
+// page's thread.
+struct Reading {
+  std::unique_ptr<PageCall> call;
+  JSCValue* array;
+  std::string failure;
+};
+
+// Reads the file the window sent into a new array of its size, on a thread of its own, so that
+// the page's thread goes on meanwhile (the page has no hold on the array yet); then calls the
+// page back with (null, the array), from the page's thread. The host replaces the file by
+// renaming a new one over it, so the open file keeps its length.
+void readInto(std::unique_ptr<PageCall> call, WebKitUserMessage* reply) {
+  std::string failure;
+  const int fd = descriptorOf(reply, failure);
+  struct stat info {};
+  if (fd >= 0 && ::fstat(fd, &info) != 0) failure = std::strerror(errno);
+  if (!failure.empty()) {
+    if (fd >= 0) ::close(fd);
+    return finish(std::move(call), failure.c_str(), nullptr);
+  }
+  JSCContext* context = jsc_value_get_context(call->done);
+  const auto size = static_cast<gsize>(info.st_size);
+  auto reading = std::make_unique<Reading>(Reading{
+      std::move(call), jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, size), {}});
+  auto* data = static_cast<uint8_t*>(jsc_value_typed_array_get_data(reading->array, nullptr));
+  std::thread([reading = reading.release(), fd, data, size] {
+    for (gsize done = 0; done < size && reading->failure.empty();) {
+      ssize_t n = ::read(fd, data + done, size - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0)
+        reading->failure = std::strerror(errno);
+      else if (n == 0)
+        reading->failure = "the file ended early";
+      else
+        done += static_cast<gsize>(n);
+    }
+    ::close(fd);
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        +[](gpointer data) -> gboolean {
+          std::unique_ptr<Reading> read(static_cast<Reading*>(data));
+          JSCContext* context = jsc_value_get_context(read->call->done);
+          JSCValue* noError = jsc_value_new_null(context);
+          JSCValue* result = read->failure.empty() ? jsc_value_function_call(
+                                                         read->call->done, JSC_TYPE_VALUE, noError,
+                                                         JSC_TYPE_VALUE, read->array, G_TYPE_NONE)
+                                                   : nullptr;
+          if (!read->failure.empty()) finish(std::move(read->call), read->failure.c_str(), nullptr);
+          g_clear_object(&result);
+          g_object_unref(noError);
+          g_object_unref(read->array);
+          return G_SOURCE_REMOVE;
+        },
+        reading, nullptr);
+  }).detach();
+}
+
 void send(std::unique_ptr<PageCall> call, WebKitUserMessage* message) {
   WebKitWebPage* page = webkit_web_extension_get_page(theExtension, call->page);
   if (!page) {
@@ -134,6 +194,8 @@ void onReply(GObject* source, GAsyncResult* result, gpointer data) {
     guint64 write = 0;
     g_variant_get(parameters, "(t)", &write);
     fill(std::move(call), reply, write);
+  } else if (g_strcmp0(name, kFileReply) == 0) {
+    readInto(std::move(call), reply);
   } else if (has(kAnswerReply, "(s)")) {
     g_variant_get(parameters, "(&s)", &text);
     finish(std::move(call), nullptr, text);
@@ -161,6 +223,17 @@ void writeFile(const char* message, JSCValue* bytes, JSCValue* done, gpointer pa
       webkit_user_message_new(kWriteMessage, g_variant_new("(st)", message, length)));
 }
 
+// The page's function for a call answered with bytes: (message as JSON text, callback(error,
+// answer)).
+void readFile(const char* message, JSCValue* done, gpointer page) {
+  if (!message || !jsc_value_is_function(done)) {
+    return jsc_context_throw(jsc_context_get_current(), "expected a message and a callback");
+  }
+  send(std::unique_ptr<PageCall>(
+           new PageCall{GPOINTER_TO_SIZE(page), nullptr, JSC_VALUE(g_object_ref(done)), 0}),
+       webkit_user_message_new(kReadMessage, g_variant_new("(s)", message)));
+}
+
 void onWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
                            gpointer) {
   if (!webkit_frame_is_main_frame(frame)) return;
@@ -170,6 +243,11 @@ void onWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
                              GSIZE_TO_POINTER(webkit_web_page_get_id(page)), nullptr, G_TYPE_NONE,
                              3, G_TYPE_STRING, JSC_TYPE_VALUE, JSC_TYPE_VALUE);
   jsc_context_set_value(context, kWriteFunction, function);
+  g_object_unref(function);
+  function = jsc_value_new_function(context, kReadFunction, G_CALLBACK(readFile),
+                                    GSIZE_TO_POINTER(webkit_web_page_get_id(page)), nullptr,
+                                    G_TYPE_NONE, 2, G_TYPE_STRING, JSC_TYPE_VALUE);
+  jsc_context_set_value(context, kReadFunction, function);
   g_object_unref(function);
   g_object_unref(context);
 }

@@ -50,7 +50,19 @@ class Exchange {
 
 class ExtensionReply final : public WindowThreadReply {
  public:
-  explicit ExtensionReply(std::shared_ptr<Exchange> exchange) : exchange_(std::move(exchange)) {}
+  explicit ExtensionReply(std::shared_ptr<Exchange> exchange, bool readsFiles = false)
+      : exchange_(std::move(exchange)), readsFiles_(readsFiles) {}
+
+  // A read's file goes to the extension open, which reads it into the page's array itself.
+  bool takeFile(int fd) override {
+    if (!readsFiles_ || !claim()) return false;
+    GUnixFDList* descriptors = g_unix_fd_list_new_from_array(&fd, 1);  // takes the descriptor
+    onWindowThread([exchange = exchange_, descriptors] {
+      exchange->reply(webkit_user_message_new_with_fd_list(kFileReply, nullptr, descriptors));
+      g_object_unref(descriptors);
+    });
+    return true;
+  }
 
  private:
   void deliver(const nlohmann::json& value, const std::optional<std::string>& error) override {
@@ -60,6 +72,7 @@ class ExtensionReply final : public WindowThreadReply {
   }
 
   std::shared_ptr<Exchange> exchange_;
+  bool readsFiles_;
 };
 
 using Written = std::optional<std::string>;  // the failure text, or nothing
@@ -152,6 +165,19 @@ bool PageWrites::receive(WebKitUserMessage* message) {
       g_variant_get(parameters, "(t&s)", &id, &failure);
       if (!waits_->settle(id, message, *failure ? Written(failure) : std::nullopt))
         replyNow(message, kErrorReply, "no write waits for these bytes");
+    }
+    return true;
+  }
+  if (g_strcmp0(name, kReadMessage) == 0) {
+    const char* text = nullptr;
+    if (shaped("(s)")) g_variant_get(parameters, "(&s)", &text);
+    nlohmann::json call = text ? nlohmann::json::parse(text, nullptr, false) : nullptr;
+    if (call.is_discarded()) call = nullptr;  // a refused shape
+    auto responder = std::make_shared<ExtensionReply>(std::make_shared<Exchange>(message), true);
+    try {
+      bridge_.receive(source_(), std::move(call), responder);
+    } catch (const std::exception& error) {
+      responder->reject(error.what());
     }
     return true;
   }

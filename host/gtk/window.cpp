@@ -339,7 +339,7 @@ WebKitUserContentManager* makeContentManager(Window& self) {
   const std::string source =
       std::string(self.context.bridgeScript) + "(" + nlohmann::json(self.token).dump() + ", " +
       nlohmann::json(kAppRoot + std::string(kHostCallPath).substr(1)).dump() + ", " +
-      nlohmann::json(kWriteFunction).dump() + ");";
+      nlohmann::json(kWriteFunction).dump() + ", " + nlohmann::json(kReadFunction).dump() + ");";
   WebKitUserScript* script =
       webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);

@@ -32,10 +32,12 @@ class WindowThreadReply : public Responder, public std::enable_shared_from_this<
 
  protected:
   virtual void deliver(const nlohmann::json& value, const std::optional<std::string>& error) = 0;
+  // Whether this is the call's first answer, which only it then gives.
+  bool claim() { return !answered_.exchange(true); }
 
  private:
   void settle(nlohmann::json value, std::optional<std::string> error) {
-    if (answered_.exchange(true)) return;
+    if (!claim()) return;
     onWindowThread([self = shared_from_this(), value = std::move(value), error = std::move(error)] {
       self->deliver(value, error);
     });
