@@ -127,11 +127,13 @@ double getCOGSForDate(const Database& db, std::string_view date) {
 }
 
 double getCOGSForPeriod(const Database& db, std::string_view start, std::string_view end) {
-  // At the product's current purchase price; lines of deleted products drop out.
+  // At the product's current purchase price, each product read once however many lines it
+  // has; lines of deleted products give no price and drop out of the sum.
   return db
       .queryOne(
-          "SELECT COALESCE(SUM(i.quantity * p.purchase_price), 0) AS cogs FROM bill_items i "
-          "JOIN bills b ON b.id = i.bill_id JOIN products p ON p.id = i.product_id "
+          "SELECT COALESCE(SUM(i.quantity * keyed_value('SELECT purchase_price FROM products "
+          "WHERE id = ?', i.product_id)), 0) AS cogs FROM bill_items i "
+          "JOIN bills b ON b.id = i.bill_id "
           "WHERE b.status IS NOT 'VOID' AND b.created_at >= ? AND b.created_at < ?",
           localDaysParams(start, end))
       ->at("cogs")

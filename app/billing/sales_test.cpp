@@ -136,6 +136,27 @@ TEST_F(SalesTest, SalesTeamAndPeriodFiguresLeaveVoidBillsOut) {
             118.0 - 40 - 900);
 }
 
+// The cost of goods follows the catalogue as it is at each read: a price changed between two
+// reads shows in the second, and the lines of a product deleted since drop out.
+TEST_F(SalesTest, CostOfGoodsReadsTheProductsAsTheyAreNow) {
+  struct Step {
+    const char* change;
+    double cogs;  // of 5 March: 2 soaps and a rice
+  } steps[] = {{"", 2 * 40 + 250.0},
+               {"UPDATE products SET purchase_price = 260 WHERE name = 'Rice'", 2 * 40 + 260.0},
+               {"UPDATE products SET purchase_price = NULL WHERE name = 'Soap'", 260},
+               {"DELETE FROM products WHERE name = 'Rice'", 0}};
+  db().execute("PRAGMA foreign_keys = OFF");
+  for (const auto& step : steps) {
+    if (*step.change) db().execute(step.change);
+    EXPECT_EQ(callCommand("bills.getCOGSForDate", {{"date", "2026-03-05"}}), step.cogs)
+        << step.change;
+    EXPECT_EQ(callCommand("bills.getPnL", {{"start", "2026-03-05"}, {"end", "2026-03-05"}})["cogs"],
+              step.cogs)
+        << step.change;
+  }
+}
+
 TEST_F(SalesTest, PeriodGstSplitsEveryBillIntoHalvesAndShowsTheCouponGap) {
   // The coupon's 25 leaves the bills' taxable below the lines' 700.
   EXPECT_EQ(

@@ -37,6 +37,9 @@ class CommandRegistry {
         json += "null";
       } else if constexpr (std::is_same_v<Result, JsonText>) {
         json = run(read).text;
+      } else if constexpr (std::is_same_v<Result, std::string>) {
+        // A text, such as a whole return's file, escaped as it stands: no copy into a document.
+        appendJsonString(json, run(read));
       } else {
         appendJson(json, Json(run(read)));
       }

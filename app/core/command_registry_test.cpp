@@ -71,5 +71,24 @@ TEST(CommandRegistry, AnswersValuesErrorsAndWhetherDataChanged) {
   EXPECT_THROW(registry.add("write", [] {}), std::logic_error);
 }
 
+// A command's text goes out as the document's dump writes it, whatever it holds.
+TEST(CommandRegistry, ATextAnswerIsTheDumpOfTheText) {
+  const std::string texts[] = {"",
+                               "plain",
+                               "{\n  \"say\": \"hi\" \\ there\n}",
+                               std::string("\0\x01\b\t\n\f\r\x1f\x7f", 10),
+                               "Caf\xC3\xA9 \xE0\xA4\xB0\xF0\x9F\x9B\x92",
+                               "a\xff"
+                               "b",
+                               "\xc0\x80"};
+  CommandRegistry registry;
+  registry.add<EchoArgs>("text", [&](const EchoArgs& args) { return texts[args.count]; });
+  for (std::int64_t i = 0; i < std::ssize(texts); ++i) {
+    std::string answer;
+    registry.run("text", R"({"count": )" + std::to_string(i) + "}", answer);
+    EXPECT_EQ(answer, Json(texts[i]).dump(-1, ' ', false, Json::error_handler_t::replace)) << i;
+  }
+}
+
 }  // namespace
 }  // namespace tw

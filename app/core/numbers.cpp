@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace tw {
@@ -22,6 +23,24 @@ std::string jsNumberText(double value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
   if (value == 0) return "0";  // also -0
+
+  // Whole rupees and amounts to the paisa, nearly every number of a report: below 10^12 the
+  // doubles lie far closer together than a paisa, so the decimal that reads back as this
+  // double with the fewest digits is the amount itself, written as it stands.
+  if (std::fabs(value) < 1e12) {
+    double paise = std::round(value * 100);
+    if (paise / 100 == value) {
+      auto whole = static_cast<long long>(std::fabs(paise));
+      std::string out = (value < 0 ? "-" : "") + std::to_string(whole / 100);
+      int fraction = static_cast<int>(whole % 100);
+      if (fraction != 0) {
+        out += '.';
+        out += static_cast<char>('0' + fraction / 10);
+        if (fraction % 10 != 0) out += static_cast<char>('0' + fraction % 10);
+      }
+      return out;
+    }
+  }
 
   // Shortest round-trip digits and exponent (the fewest significant digits that read back as
   // the same double), then laid out by the ECMAScript rules. A decimal of at most 15 digits

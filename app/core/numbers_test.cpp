@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace tw {
 namespace {
@@ -28,8 +31,35 @@ TEST(JsNumberText, WritesWhatJavaScriptWrites) {
       {2.5e25, "2.5e+25"},
       {std::nan(""), "NaN"},
       {std::numeric_limits<double>::infinity(), "Infinity"},
+      {0.07, "0.07"},
+      {-19.99, "-19.99"},
+      {46101.71, "46101.71"},
+      {99999999999.99, "99999999999.99"},
+      {1234567890123.45, "1234567890123.45"},
+      {0.29, "0.29"},
+      {1.005, "1.005"},
+      {117.275, "117.275"},
+      {-0.5, "-0.5"},
   };
   for (const auto& c : cases) EXPECT_EQ(jsNumberText(c.value), c.text) << c.text;
+}
+
+// An amount to the paisa is written as its two decimals give it, less their trailing zeros,
+// and reads back as the same double.
+TEST(JsNumberText, WritesAmountsToThePaisaAsTheyStand) {
+  for (long long paise = -2000003; paise <= 2000003; paise += 997) {
+    for (double value : {paise / 100.0, (paise * 1000003) / 100.0}) {
+      char fixed[64];
+      std::snprintf(fixed, sizeof fixed, "%.2f", value);
+      std::string expected = fixed;
+      expected.erase(expected.find_last_not_of('0') + 1);
+      if (expected.back() == '.') expected.pop_back();
+      if (expected == "-0") expected = "0";
+      std::string text = jsNumberText(value);
+      EXPECT_EQ(text, expected) << fixed;
+      EXPECT_EQ(std::strtod(text.c_str(), nullptr), value) << text;
+    }
+  }
 }
 
 TEST(RoundHalfUp, RoundsHalvesTowardsPositiveInfinity) {

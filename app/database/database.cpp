@@ -13,6 +13,7 @@
 #include "app/core/errors.hpp"
 #include "app/core/json_writer.hpp"
 #include "app/core/platform.hpp"
+#include "app/database/keyed_value.hpp"
 
 namespace tw {
 
@@ -75,6 +76,11 @@ sqlite3* openMemdb(std::uint8_t* buffer, std::size_t size) {
                            static_cast<sqlite3_int64>(size),
                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
   if (rc != SQLITE_OK) {
+    std::string message = sqlite3_errmsg(db);
+    sqlite3_close(db);
+    throw SqlError(message);
+  }
+  if (!defineKeyedValue(db)) {
     std::string message = sqlite3_errmsg(db);
     sqlite3_close(db);
     throw SqlError(message);

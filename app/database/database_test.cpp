@@ -155,6 +155,37 @@ TEST_F(DatabaseTest, FailingTransactionLeavesNothingBehind) {
   EXPECT_EQ(names().size(), 2u);
 }
 
+// keyed_value gives what its query gives for each key, as a join would, and a later run of the
+// same kept statement sees the rows as they are then.
+TEST_F(DatabaseTest, KeyedValueLooksUpEachRunAfresh) {
+  db.runScript(
+      "INSERT INTO t (id, name, value) VALUES (1, 'one', 1.5), (2, 'two', 'text'), "
+      "(3, 'three', NULL), (70000, 'far', 4); CREATE TABLE k (key); "
+      "INSERT INTO k VALUES (1), (2), (1), (3), (4), ('2'), (NULL), (70000), (-1), (70000)");
+  const std::string read =
+      "SELECT key, keyed_value('SELECT value FROM t WHERE id = ?', key) AS value, "
+      "typeof(keyed_value('SELECT value FROM t WHERE id = ?', key)) AS type FROM k ORDER BY rowid";
+  EXPECT_EQ(db.queryAll(read), Json::parse(R"([
+      {"key": 1, "value": 1.5, "type": "real"}, {"key": 2, "value": "text", "type": "text"},
+      {"key": 1, "value": 1.5, "type": "real"}, {"key": 3, "value": null, "type": "null"},
+      {"key": 4, "value": null, "type": "null"}, {"key": "2", "value": "text", "type": "text"},
+      {"key": null, "value": null, "type": "null"}, {"key": 70000, "value": 4, "type": "integer"},
+      {"key": -1, "value": null, "type": "null"}, {"key": 70000, "value": 4, "type": "integer"}])"));
+  db.execute("UPDATE t SET value = 7 WHERE id = 1");
+  db.execute("DELETE FROM t WHERE id = 2");
+  EXPECT_EQ(db.queryAll(read)[0]["value"], 7);
+  EXPECT_EQ(db.queryAll(read)[1]["value"], nullptr);
+
+  // Only a reading query of one parameter, and never from the schema of a loaded image.
+  for (const char* sql : {"SELECT keyed_value('SELECT value FROM t', 1)",
+                          "SELECT keyed_value('DELETE FROM t WHERE id = ?', 1)",
+                          "SELECT keyed_value('SELECT value FROM nowhere WHERE id = ?', 1)"})
+    EXPECT_THROW(db.queryAll(sql), SqlError) << sql;
+  db.runScript("CREATE VIEW v AS SELECT keyed_value('SELECT value FROM t WHERE id = ?', 1) AS x");
+  EXPECT_THROW(db.queryAll("SELECT x FROM v"), SqlError);
+  EXPECT_EQ(db.queryAll("SELECT name FROM t ORDER BY id").size(), 3u);
+}
+
 // Statements are kept prepared between calls; nothing of one call may show in the next.
 TEST_F(DatabaseTest, KeptStatementsCarryNothingFromOneCallToTheNext) {
   const std::string insert = "INSERT INTO t (name, value) VALUES (?, ?)";

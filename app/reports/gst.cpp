@@ -26,47 +26,88 @@ std::string text(const Json& value) {
   return value.is_null() ? "" : value.dump();
 }
 
+// The period's lines summed by product and rate: the HSN summaries and the GSTR-1 document's
+// rate rows are sums of these, so each product's row is read once however many lines it has,
+// and a number key sorts quicker than the texts.
+std::string lineSumsSql() {
+  return "SELECT i.product_id, i.gst_rate, SUM(i.quantity) AS quantity, "
+         "SUM(i.total + i.gst_amount) AS total_value, SUM(i.total) AS taxable_value, SUM(" +
+         std::string(kHomeGst) + ") AS home, SUM(" + std::string(kOtherGst) +
+         ") AS igst, SUM(i.gst_amount) AS total_tax FROM bill_items i "
+         "JOIN bills b ON b.id = i.bill_id WHERE b.status IS NOT 'VOID' AND " +
+         std::string(kInRange) + " GROUP BY i.product_id, i.gst_rate";
+}
+
+// Over the line sums `s`: the rate rows (as rateRows gives them), which keep the lines of
+// products deleted since.
+constexpr std::string_view kRateSums =
+    "SUM(s.taxable_value) AS taxable_value, SUM(s.home) AS home, SUM(s.igst) AS igst";
+constexpr std::string_view kByRate = " FROM s GROUP BY s.gst_rate";
+// Over the line sums `s`: the HSN rows, of the products that still exist.
+constexpr std::string_view kHsnSums =
+    "SUM(s.quantity) AS quantity, SUM(s.total_value) AS total_value, SUM(s.taxable_value) AS "
+    "taxable_value, SUM(s.home) AS home, SUM(s.igst) AS igst, SUM(s.total_tax) AS total_tax "
+    "FROM s JOIN products p ON p.id = s.product_id GROUP BY p.hsn_code, p.name, ";
+
+std::string withLineSums() { return "WITH s AS MATERIALIZED (" + lineSumsSql() + ") "; }
+
+// The rate rows alone, straight from the lines: quicker than through the line sums.
 Json rateRows(const Database& db, const std::pair<std::string, std::string>& range) {
-  return db.queryAll(std::string("SELECT i.gst_rate AS rate, SUM(i.total) AS taxable, SUM(") +
+  return db.queryAll(std::string("SELECT i.gst_rate AS rate, SUM(i.total) AS taxable_value, SUM(") +
                          std::string(kHomeGst) + ") AS home, SUM(" + std::string(kOtherGst) +
-                         ") AS other FROM bill_items i JOIN bills b ON b.id = i.bill_id "
+                         ") AS igst FROM bill_items i JOIN bills b ON b.id = i.bill_id "
                          "WHERE b.status IS NOT 'VOID' AND " +
                          std::string(kInRange) + " GROUP BY i.gst_rate ORDER BY i.gst_rate",
                      localDaysParams(range.first, range.second));
 }
 
+// An HSN row of the summary from its sums; the values move, as a month may hold thousands.
+Json hsnRow(Json& row, bool byRate) {
+  Json& code = row["hsn_code"];
+  bool missing = code.is_null() || (code.is_string() && code.get_ref<const std::string&>().empty());
+  Json out = Json::object();
+  out["hsn_code"] = missing ? Json("MISSING_HSN") : std::move(code);
+  out["description"] = std::move(row["name"]);
+  if (byRate) out["gst_rate"] = std::move(row["gst_rate"]);
+  out["uom"] = std::move(row["uom"]);
+  out["quantity"] = std::move(row["quantity"]);
+  out["total_value"] = twoDecimals(numberOf(row, "total_value"));
+  out["taxable_value"] = twoDecimals(numberOf(row, "taxable_value"));
+  GstHalves home = splitGst(numberOf(row, "home"));
+  out["cgst"] = home.cgst;
+  out["sgst"] = home.sgst;
+  out["igst"] = twoDecimals(numberOf(row, "igst"));
+  out["total_tax"] = twoDecimals(numberOf(row, "total_tax"));
+  return out;
+}
+
 Json hsnRows(const Database& db, std::string_view start, std::string_view end, bool byRate) {
-  std::string rate = byRate ? "i.gst_rate, " : "";
-  std::string sql =
-      "SELECT p.hsn_code, p.name, " + rate +
-      "p.uom, SUM(i.quantity) AS quantity, SUM(i.total + i.gst_amount) AS total_value, "
-      "SUM(i.total) AS taxable_value, SUM(" +
-      std::string(kHomeGst) + ") AS home, SUM(" + std::string(kOtherGst) +
-      ") AS igst, SUM(i.gst_amount) AS total_tax FROM bill_items i "
-      "JOIN products p ON p.id = i.product_id JOIN bills b ON b.id = i.bill_id "
-      "WHERE b.status IS NOT 'VOID' AND " +
-      std::string(kInRange) + " GROUP BY p.hsn_code, p.name, " + rate + "p.uom ORDER BY " +
-      (byRate ? "p.hsn_code ASC, i.gst_rate DESC" : "SUM(i.total + i.gst_amount) DESC");
+  std::string sql = withLineSums() + "SELECT p.hsn_code, p.name, " +
+                    (byRate ? "s.gst_rate, " : "") + "p.uom, " + std::string(kHsnSums) +
+                    (byRate ? "s.gst_rate, p.uom ORDER BY p.hsn_code ASC, s.gst_rate DESC"
+                            : "p.uom ORDER BY SUM(s.total_value) DESC");
   Json rows = Json::array();
-  // Each row's values move into the summary's row: a month may hold thousands of them.
-  for (auto& row : db.queryAll(sql, localDaysParams(start, end))) {
-    Json& code = row["hsn_code"];
-    bool missing =
-        code.is_null() || (code.is_string() && code.get_ref<const std::string&>().empty());
-    Json out = Json::object();
-    out["hsn_code"] = missing ? Json("MISSING_HSN") : std::move(code);
-    out["description"] = std::move(row["name"]);
-    if (byRate) out["gst_rate"] = std::move(row["gst_rate"]);
-    out["uom"] = std::move(row["uom"]);
-    out["quantity"] = std::move(row["quantity"]);
-    out["total_value"] = twoDecimals(numberOf(row, "total_value"));
-    out["taxable_value"] = twoDecimals(numberOf(row, "taxable_value"));
-    GstHalves home = splitGst(numberOf(row, "home"));
-    out["cgst"] = home.cgst;
-    out["sgst"] = home.sgst;
-    out["igst"] = twoDecimals(numberOf(row, "igst"));
-    out["total_tax"] = twoDecimals(numberOf(row, "total_tax"));
-    rows.push_back(std::move(out));
+  for (auto& row : db.queryAll(sql, localDaysParams(start, end)))
+    rows.push_back(hsnRow(row, byRate));
+  return rows;
+}
+
+// The rate rows and the HSN rows of a range from one pass over its lines: the rate rows first,
+// by rate, then the HSN rows by their value, largest first.
+std::pair<Json, Json> rateAndHsnRows(const Database& db,
+                                     const std::pair<std::string, std::string>& range) {
+  std::string sql = withLineSums() +
+                    "SELECT 0 AS part, s.gst_rate AS rate, NULL AS hsn_code, NULL AS name, NULL AS "
+                    "uom, NULL AS quantity, NULL AS total_value, " +
+                    std::string(kRateSums) + ", NULL AS total_tax" + std::string(kByRate) +
+                    " UNION ALL SELECT 1, NULL, p.hsn_code, p.name, p.uom, " +
+                    std::string(kHsnSums) + "p.uom ORDER BY part, rate, total_value DESC";
+  std::pair<Json, Json> rows = {Json::array(), Json::array()};
+  for (auto& row : db.queryAll(sql, localDaysParams(range.first, range.second))) {
+    if (row["part"] == 0)
+      rows.first.push_back(std::move(row));
+    else
+      rows.second.push_back(hsnRow(row, false));
   }
   return rows;
 }
@@ -97,10 +138,10 @@ Json getGstr3bSummary(const Database& db, int month, int year) {
   for (const auto& row : rateRows(db, monthDateRange(month, year))) {
     GstHalves home = splitGst(numberOf(row, "home"));
     Json out = {{"rate", row["rate"]},
-                {"taxable", twoDecimals(numberOf(row, "taxable"))},
+                {"taxable", twoDecimals(numberOf(row, "taxable_value"))},
                 {"cgst", home.cgst},
                 {"sgst", home.sgst},
-                {"igst", twoDecimals(numberOf(row, "other"))}};
+                {"igst", twoDecimals(numberOf(row, "igst"))}};
     taxable += out["taxable"].get<double>();
     tax += home.cgst + home.sgst + out["igst"].get<double>();
     byRate.push_back(std::move(out));
@@ -125,15 +166,16 @@ Json getHsnSummaryByRate(const Database& db, std::string_view start, std::string
 Json buildGstr1Json(const Database& db, int month, int year, std::string_view gstin,
                     std::string_view pos) {
   auto range = monthDateRange(month, year);
+  auto [rates, hsn] = rateAndHsnRows(db, range);
   Json b2cs = Json::array();
-  for (const auto& row : rateRows(db, range)) {
+  for (const auto& row : rates) {
     GstHalves home = splitGst(numberOf(row, "home"));
     // Inter-state rows carry the same place of supply.
     b2cs.push_back({{"typ", "OE"},
                     {"pos", pos},
-                    {"txval", twoDecimals(numberOf(row, "taxable"))},
+                    {"txval", twoDecimals(numberOf(row, "taxable_value"))},
                     {"rt", row["rate"]},
-                    {"iamt", twoDecimals(numberOf(row, "other"))},
+                    {"iamt", twoDecimals(numberOf(row, "igst"))},
                     {"camt", home.cgst},
                     {"samt", home.sgst}});
   }
@@ -147,7 +189,7 @@ Json buildGstr1Json(const Database& db, int month, int year, std::string_view gs
   return {{"gstin", gstin},
           {"fp", formatReturnPeriod(month, year)},
           {"b2cs", std::move(b2cs)},
-          {"hsn", {{"data", getHsnSummary(db, range.first, range.second)}}},
+          {"hsn", {{"data", std::move(hsn)}}},
           {"doc",
            {{"docdet", Json::array({{{"doc_num", 1},
                                      {"from", docs["first"]},

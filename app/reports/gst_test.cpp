@@ -146,6 +146,31 @@ TEST_F(GstTest, HsnByRateOrdersByCodeThenHighestRate) {
   EXPECT_EQ(std::next(rows[0].begin(), 2).key(), "gst_rate");
 }
 
+// The GSTR-1 document's rate rows and HSN rows come from one pass over the lines: its rate rows
+// are the return's, and a product sold at two rates is one HSN row.
+TEST_F(GstTest, TheGstr1RatesAreTheReturnsAndAProductAtTwoRatesIsOneHsnRow) {
+  sell("2024-02-20 06:00:00", {line(soap, 1, 10, 5)});
+  Json document = Json::parse(
+      callCommand("gst.buildGstr1JsonText", {{"month", 2}, {"year", 2024}}).get<std::string>());
+  Json returned = getGstr3bSummary(db(), 2, 2024)["tax_by_rate"];
+  ASSERT_EQ(document["b2cs"].size(), returned.size());
+  for (std::size_t i = 0; i < returned.size(); ++i) {
+    const Json &row = document["b2cs"][i], &rate = returned[i];
+    EXPECT_EQ(
+        (Json::array({row["rt"], row["txval"], row["camt"], row["samt"], row["iamt"]})),
+        (Json::array({rate["rate"], rate["taxable"], rate["cgst"], rate["sgst"], rate["igst"]})))
+        << rate;
+  }
+  EXPECT_EQ(returned[0], Json::parse(R"({"rate": 5.0, "taxable": 2355.5, "cgst": 0.25,
+      "sgst": 0.25, "igst": 117.28})"));
+  Json soapRows = Json::array();
+  for (const auto& row : document["hsn"]["data"])
+    if (row["hsn_code"] == "3401") soapRows.push_back(row);
+  EXPECT_EQ(soapRows, Json::parse(R"([{"hsn_code": "3401", "description": "Soap", "uom": "PC",
+      "quantity": 4, "total_value": 364.5, "taxable_value": 310.0, "cgst": 18.25, "sgst": 18.25,
+      "igst": 18.0, "total_tax": 54.5}])"));
+}
+
 TEST_F(GstTest, TheGstr1DocumentAndRegisterMatchTheirFiles) {
   EXPECT_EQ(callCommand("gst.buildGstr1JsonText",
                         {{"month", 2}, {"year", 2024}, {"gstin", "29ABCDE1234F1Z5"}}),
