@@ -1,10 +1,12 @@
 // The register in Chromium on a catalogue of 2,000 products: a scanner's burst to its line on
-// screen, and a sale from Ctrl+S to the saved image in IndexedDB.
+// screen, and a sale from Ctrl+S to the saved image in IndexedDB. Then the burst inside the
+// desktop host under Xvfb, as X key events at a scanner's pace, with the machine's load beside it.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { storedImage } from '../e2e/browser.mjs';
+import { sendKeys, startScanningHost, timeHostScan } from '../e2e/hostScanner.mjs';
 import { launchBrowser, startPageServer, storeImage } from './browser.mjs';
 import { record } from './report.mjs';
 
@@ -12,6 +14,9 @@ const products = 2000;
 const runs = 9;
 const scanTargetMs = 100; // a scan should feel instant
 const saleTargetMs = 500;
+const hostRuns = 30;
+const hostScanTargetMs = 50; // inside the host, from the burst's Enter to the frame with its line
+const linesPerBill = 5;
 const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
 
 // The page's own clock: the Enter that ends a burst, each new cart line, each finished save.
@@ -125,4 +130,44 @@ try {
   await browser.close();
   server.server.close();
   rmSync(work, { recursive: true, force: true });
+}
+
+// Bills of five scanned lines; the first bill warms up. A scan that gives no line is scanned
+// again, as a cashier does, and counted.
+const host = await startScanningHost({ products });
+let rescans = 0;
+async function scanOnce(code) {
+  for (;;) {
+    try {
+      return await timeHostScan(host, code);
+    } catch (error) {
+      if (++rescans > 5) throw error;
+      console.log(`scanned again: ${error.message}`);
+      await host.session.click('.search-input');
+      await sendKeys(host.display, 'ctrl+a', 'BackSpace');
+    }
+  }
+}
+try {
+  const times = [];
+  const loadBefore = loadavg()[0];
+  for (let i = 0; i < hostRuns + linesPerBill; i++) {
+    const time = await scanOnce(host.codes[i]);
+    if (i >= linesPerBill) times.push(time);
+    if (i % linesPerBill === linesPerBill - 1) {
+      await host.session.click('//button[normalize-space(.) = "Discard Bill"]');
+      await host.session.waitFor("return document.querySelectorAll('.cart-line').length === 0", 'an empty cart');
+      await host.session.click('.search-input');
+    }
+  }
+  const scan = median(times);
+  const load = [loadBefore, loadavg()[0]];
+  console.log(
+    `register inside the host over ${products} products, median of ${times.length} scans: ` +
+      `scan-to-line ${scan.toFixed(1)} ms — scan/target ${(scan / hostScanTargetMs).toFixed(2)}× ` +
+      `(target ≤ 1×, ${hostScanTargetMs} ms); ${rescans} scanned again; load average ${load.map((value) => value.toFixed(1)).join(' → ')}`,
+  );
+  record('register-host', { products, scans: times.length, scanMs: scan, rescans, loadAverage: load });
+} finally {
+  await host.stop();
 }

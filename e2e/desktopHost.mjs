@@ -1,6 +1,6 @@
 // Running the built desktop host under Xvfb for tests and benchmarks: a display, private folders
 // for each run, and the page's log lines as the host prints them.
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { chmodSync, chownSync, existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -47,14 +47,21 @@ function endGroup(child) {
   }
 }
 
+// `command` made to run before everything else on the machine, for a stand-in for a device whose
+// pace does not depend on the machine's load. Real-time scheduling where it is allowed: a nice
+// value only ranks processes within their own session's scheduling group, so a busy session
+// beside it would still take its turns.
+const realTimeAllowed = spawnSync('chrt', ['-f', '10', 'true']).status === 0;
+export const ahead = (command) => (realTimeAllowed ? ['chrt', '-f', '10'] : ['nice', '-n', '-20']).concat(command);
+
 // An Xvfb display for the whole test file; `stop()` ends it. With `ahead`, the server runs before
 // everything else on the machine, as the time stamps of the key events it makes must keep their
 // sender's pace.
-export async function startDisplay({ ahead = false } = {}) {
+export async function startDisplay({ ahead: first = false } = {}) {
   // Without -noreset the server resets as its last client leaves, and a host that starts during
   // the reset (as one does right after a killed one) finds no display.
   const command = ['Xvfb', '-displayfd', '3', '-screen', '0', '1400x1000x24', '-nolisten', 'tcp', '-noreset'];
-  const [program, ...args] = ahead ? ['nice', '-n', '-20', ...command] : command;
+  const [program, ...args] = first ? ahead(command) : command;
   const xvfb = spawn(program, args, { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
   const display = await new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error('Xvfb did not start')), 10_000);

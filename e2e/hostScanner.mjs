@@ -4,7 +4,7 @@
 import { execFile, execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { promisify } from 'node:util';
-import { fakeOpener, hostExecutable, makeHome, startDisplay, startDriver, startHost } from './desktopHost.mjs';
+import { ahead, fakeOpener, hostExecutable, makeHome, startDisplay, startDriver, startHost } from './desktopHost.mjs';
 import { buttonIn, WebDriverSession } from './webDriver.mjs';
 
 const run = promisify(execFile);
@@ -12,7 +12,8 @@ const run = promisify(execFile);
 // A scanner is a device: its keys keep their pace however busy the machine is. xdotool stands in
 // for it, so it runs ahead of everything else for the moments it types.
 function xdotool(display, args) {
-  return run('nice', ['-n', '-20', 'xdotool', ...args], { env: { ...process.env, DISPLAY: display } });
+  const [program, ...rest] = ahead(['xdotool', ...args]);
+  return run(program, rest, { env: { ...process.env, DISPLAY: display } });
 }
 
 // X key events into the focused window of `display`, as xdotool names them ("ctrl+s").
@@ -122,7 +123,14 @@ export async function startScanningHost({ products = 0, image } = {}) {
 export async function timeHostScan(host, code) {
   const before = (await host.marks()).line.length;
   await sendScan(host.display, code);
-  await host.session.waitFor(`return window.__scans.line.length > ${before}`, `the line of ${code}`);
+  await host.session
+    .waitFor(`return window.__scans.line.length > ${before}`, `the line of ${code}`)
+    .catch(async (error) => {
+      const shown = await host.session.read(
+        "return { box: document.querySelector('.search-input').value, toasts: window.__scans.toasts.slice(-3) }",
+      );
+      throw new Error(`${error.message}; the page showed ${JSON.stringify(shown)}`);
+    });
   const { enter, line } = await host.marks();
   return line[before] - enter.at(-1);
 }

@@ -66,6 +66,12 @@ describe('barcode scanner', () => {
     },
     { what: 'an Enter with an empty buffer is left alone', steps: [['Enter', 500]], scans: [], prevented: [false] },
     {
+      what: 'an Enter long after a piece too short to hand on is left alone',
+      steps: [...burst('123', 10), ['Enter', 400]],
+      scans: [],
+      prevented: [false],
+    },
+    {
       what: 'a held key adds its character once',
       steps: [...burst('ABC12'), ['2', 10, true], ['2', 10, true], ['3', 20], ['Enter', 10]],
       scans: ['ABC123'],
@@ -160,6 +166,55 @@ describe('barcode scanner', () => {
     press(target, 'Enter', { at: sent + 30 + 5 * 7 });
     await new Promise((resolve) => setTimeout(resolve, 300));
     expect(scans.map((scan) => scan.code)).toEqual(['8901234567890']);
+  });
+
+  // The desktop window can hold keys before the page sees them: a burst stamped 5 ms a key whose
+  // keys are seen 100 ms after their stamps, the page's clock having seen a key on time before.
+  function lateBurst(code: string) {
+    const { target, scans } = attach();
+    press(target, 'x');
+    vi.advanceTimersByTime(1000);
+    const sent = performance.now();
+    vi.advanceTimersByTime(100);
+    const keys = [...code];
+    const last = keys.pop()!;
+    keys.forEach((key, i) => press(target, key, { at: sent + 5 * i }));
+    return { target, scans, last: () => press(target, last, { at: sent + 5 * keys.length }) };
+  }
+
+  it('keeps a burst whole when the window holds its keys for 200 ms after the first three', () => {
+    const { target, scans } = attach();
+    const sent = performance.now();
+    const keys = [...'8901234567890'];
+    keys.slice(0, 3).forEach((key, i) => {
+      press(target, key, { at: sent + 5 * i });
+      vi.advanceTimersByTime(5);
+    });
+    vi.advanceTimersByTime(200);
+    keys.slice(3).forEach((key, i) => press(target, key, { at: sent + 15 + 5 * i }));
+    press(target, 'Enter', { at: sent + 15 + 5 * 10 });
+    vi.advanceTimersByTime(1000);
+    expect(scans.map((scan) => scan.code)).toEqual(['8901234567890']);
+  });
+
+  it('keeps a late burst whole when its last key is held 200 ms more', () => {
+    const burst = lateBurst('8901234567890');
+    vi.advanceTimersByTime(200);
+    burst.last();
+    press(burst.target, 'Enter');
+    vi.advanceTimersByTime(1000);
+    expect(burst.scans.map((scan) => scan.code)).toEqual(['8901234567890']);
+  });
+
+  it('ends a late burst without Enter once it has waited as long again as its keys were held', () => {
+    const burst = lateBurst('8901234567890');
+    burst.last();
+    vi.advanceTimersByTime(150 + 100 - 1); // its first key was held 100 ms
+    expect(burst.scans).toEqual([]);
+    vi.advanceTimersByTime(1);
+    expect(burst.scans.map((scan) => scan.code)).toEqual(['8901234567890']);
+    vi.advanceTimersByTime(1000);
+    expect(burst.scans).toHaveLength(1);
   });
 
   it('reads no key while paused, and leaves its Enter alone', () => {

@@ -46,9 +46,11 @@ const onTimeMs = 5;
 // Gaps are measured between the keys' own time stamps, so keys queued behind a busy page keep
 // the spacing at which the scanner sent them. A code without Enter ends once the page has been
 // free to take keys for 3 × threshold and none came: at a check made on time. A check that ran
-// late ran behind other work, and a key of the same burst may still wait behind it. (A key's time
-// stamp and the page's clock can be a hundred milliseconds apart in the desktop window, so the
-// silence is timed on the page's clock alone.)
+// late ran behind other work, and a key of the same burst may still wait behind it. Keys can also
+// wait before they reach the page at all (a busy desktop window hands them over one at a time):
+// when the code's keys came late, the page waits as long again before it ends the code. How late
+// a key came is its stamp's distance from the page's clock, less the least distance seen, as the
+// two clocks need not share an origin.
 export function attachBarcodeScanner(target: EventTarget, options: ScannerOptions): () => void {
   const thresholdMs = options.thresholdMs ?? scannerThresholdMs;
   const settleMs = 3 * thresholdMs;
@@ -58,14 +60,23 @@ export function attachBarcodeScanner(target: EventTarget, options: ScannerOption
   let startTarget: EventTarget | null = null;
   let timer: ReturnType<typeof setTimeout> | undefined;
   let checkDueAt = 0;
+  // The least distance seen between a key's stamp and the page's clock, when the key came; and,
+  // for the code, when its last key came and how much later than that least distance its keys did.
+  let clockDistance = Infinity;
+  let lastKeySeenAt = 0;
+  let heldMs = 0;
+  // What a check ended too short to hand on. A key stamped within the threshold of its last key
+  // carries it on: the pause was the window holding keys back, not the scanner's.
+  let cut: { text: string; lastKeyTime: number; target: EventTarget | null } | undefined;
 
   const cancelTimer = () => {
     if (timer !== undefined) clearTimeout(timer);
     timer = undefined;
   };
-  const flush = () => {
+  const flush = (byCheck = false) => {
     cancelTimer();
     const code = text;
+    cut = byCheck && code.length < minLength ? { text: code, lastKeyTime, target: startTarget } : undefined;
     text = '';
     lastKeyTime = 0;
     if (code.length >= minLength) options.onScan(code, startTarget);
@@ -77,15 +88,24 @@ export function attachBarcodeScanner(target: EventTarget, options: ScannerOption
   };
   function check() {
     timer = undefined;
-    if (performance.now() - checkDueAt > onTimeMs) checkAfter(thresholdMs);
-    else flush();
+    const now = performance.now();
+    const waited = now - lastKeySeenAt;
+    if (now - checkDueAt > onTimeMs) checkAfter(thresholdMs);
+    else if (heldMs > onTimeMs && waited < settleMs + heldMs) checkAfter(settleMs + heldMs - waited);
+    else flush(true);
   }
 
   const onKey = (event: Event) => {
     const key = event as KeyboardEvent;
     // A shortcut's key (Ctrl+S just before a scan) is no character of a code.
     if (key.repeat || key.ctrlKey || key.metaKey || scannerIgnoredKeys.has(key.key) || options.paused?.()) return;
-    const time = key.timeStamp || performance.now();
+    if (key.key !== 'Enter' && key.key.length !== 1) return;
+    const now = performance.now();
+    const time = key.timeStamp || now;
+    if (text === '' && cut && time - cut.lastKeyTime <= thresholdMs) {
+      ({ text, lastKeyTime, target: startTarget } = cut);
+    }
+    cut = undefined;
     const gap = time - lastKeyTime;
     if (key.key === 'Enter') {
       if (text !== '') {
@@ -94,16 +114,19 @@ export function attachBarcodeScanner(target: EventTarget, options: ScannerOption
       }
       return;
     }
-    if (key.key.length !== 1) return;
     // A code the page had no chance to end on time is over when its next key came that late.
     if (text !== '' && gap >= settleMs) flush();
     if (gap > thresholdMs || text === '') {
       text = '';
+      heldMs = 0;
       startTarget = key.target;
       options.onCodeStart?.(key.target);
     }
+    clockDistance = Math.min(clockDistance, now - time);
+    heldMs = Math.max(heldMs, now - time - clockDistance);
     text += key.key;
     lastKeyTime = time;
+    lastKeySeenAt = now;
     checkAfter(settleMs);
   };
 
@@ -113,5 +136,6 @@ export function attachBarcodeScanner(target: EventTarget, options: ScannerOption
     cancelTimer();
     text = '';
     lastKeyTime = 0;
+    cut = undefined;
   };
 }

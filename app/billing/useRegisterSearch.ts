@@ -54,7 +54,9 @@ export function useRegisterSearch() {
     typedSearch.current = '';
     if (searchBox.current) searchBox.current.value = '';
     setSearch('');
-    setResults([]);
+    // Kept when already empty: each scan clears the box, and a new empty list would redraw the
+    // whole register once more before the scanned line can be drawn.
+    setResults((shown) => (shown.length === 0 ? shown : []));
   }
 
   function add(product: Product) {
