@@ -1,6 +1,8 @@
 // A keyboard-wedge scanner at the register inside the desktop host under Xvfb: X key events at
 // 5 ms a key and Return, one product after another, then a scan just after a sale's Ctrl+S.
-// TILLWICK_HOST_SCANS sets how many products are scanned (100 unless told).
+// TILLWICK_HOST_SCANS sets how many products are scanned (100 unless told). Run by hand
+// (node --test e2e/hostScanLoad.mjs), not by make test: inside the host a few scans in a hundred
+// still reach the page cut.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { until } from './desktopHost.mjs';
