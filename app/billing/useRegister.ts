@@ -120,7 +120,15 @@ export function useRegister() {
     setCashTendered('');
     setCoupon('');
     setResetKey((key) => key + 1);
-    setTimeout(search.focusSearch, 100);
+    // The search box takes the focus a moment later, unless the focus has meanwhile moved (on a
+    // busy machine the moment can come after the cashier clicked a field and began to type).
+    let focusMoved = false;
+    const onFocus = () => (focusMoved = true);
+    document.addEventListener('focusin', onFocus, { once: true });
+    setTimeout(() => {
+      document.removeEventListener('focusin', onFocus);
+      if (!focusMoved) search.focusSearch();
+    }, 100);
   }
 
   async function generateBill() {
