@@ -36,12 +36,13 @@ export function scannableCodes(count) {
   });
 }
 
-// Kept in the page: each Enter's own time stamp (when it was sent), the time each frame that
-// drew a new cart line began, and every toast's text, before it expires.
+// Kept in the page: each key with its own time stamp (when it was sent), each Enter's, the time
+// each frame that drew a new cart line began, and every toast's text, before it expires.
 const probe = `
   if (window.__scans) return;
-  const marks = (window.__scans = { enter: [], line: [], toasts: [] });
+  const marks = (window.__scans = { keys: [], enter: [], line: [], toasts: [] });
   window.addEventListener('keydown', (event) => {
+    marks.keys.push([event.key, event.timeStamp]);
     if (event.key === 'Enter') marks.enter.push(event.timeStamp);
   }, { capture: true });
   let lines = document.querySelectorAll('.cart-line').length;

@@ -206,6 +206,34 @@ describe('barcode scanner', () => {
     expect(burst.scans.map((scan) => scan.code)).toEqual(['8901234567890']);
   });
 
+  // After a late burst, the next code's keys come on time but for the last, held `lastHeldMs`.
+  function onTimeAfterLate(lastHeldMs: number, pauseMs = 1000) {
+    const late = lateBurst('8901234567890');
+    late.last();
+    press(late.target, 'Enter');
+    vi.advanceTimersByTime(pauseMs);
+    const sent = performance.now();
+    [...'890123456789'].forEach((key, i) => {
+      press(late.target, key, { at: sent + 5 * i });
+      vi.advanceTimersByTime(5);
+    });
+    vi.advanceTimersByTime(lastHeldMs);
+    press(late.target, '1', { at: sent + 60 });
+    press(late.target, 'Enter', { at: sent + 65 });
+    vi.advanceTimersByTime(1000);
+    return late.scans.map((scan) => scan.code);
+  }
+
+  it('keeps a burst whole whose last key is held, when the window held the keys of a code before it', () => {
+    expect(onTimeAfterLate(200)).toEqual(['8901234567890', '8901234567891']);
+  });
+
+  it('forgets how late the window was once it has handed keys over on time for 10 s', () => {
+    // A code ended without its last key: by its stamps that key starts nothing new, so the cut
+    // code is what the scanner hands on.
+    expect(onTimeAfterLate(200, 11_000)).toEqual(['8901234567890', '890123456789']);
+  });
+
   it('ends a late burst without Enter once it has waited as long again as its keys were held', () => {
     const burst = lateBurst('8901234567890');
     burst.last();

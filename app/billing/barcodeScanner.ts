@@ -41,6 +41,9 @@ export const scannerThresholdMs = 50;
 // How late a check may run and still show that the page was free to take keys when it was due.
 const onTimeMs = 5;
 
+// How long the window's delay in handing over keys is remembered after the last key it held.
+const heldMemoryMs = 10_000;
+
 // Attaches the listener to `target` and returns the detach, which also drops a half-received code.
 //
 // Gaps are measured between the keys' own time stamps, so keys queued behind a busy page keep
@@ -48,9 +51,11 @@ const onTimeMs = 5;
 // free to take keys for 3 × threshold and none came: at a check made on time. A check that ran
 // late ran behind other work, and a key of the same burst may still wait behind it. Keys can also
 // wait before they reach the page at all (a busy desktop window hands them over one at a time):
-// when the code's keys came late, the page waits as long again before it ends the code. How late
-// a key came is its stamp's distance from the page's clock, less the least distance seen, as the
-// two clocks need not share an origin.
+// when keys came late, the page waits as long again before it ends a code. The window's delay
+// comes and goes with the machine's load, not with one code, so the latest codes' delay counts
+// too: a burst whose first keys came on time can still have its last held back. How late a key
+// came is its stamp's distance from the page's clock, less the least distance seen, as the two
+// clocks need not share an origin.
 export function attachBarcodeScanner(target: EventTarget, options: ScannerOptions): () => void {
   const thresholdMs = options.thresholdMs ?? scannerThresholdMs;
   const settleMs = 3 * thresholdMs;
@@ -60,11 +65,12 @@ export function attachBarcodeScanner(target: EventTarget, options: ScannerOption
   let startTarget: EventTarget | null = null;
   let timer: ReturnType<typeof setTimeout> | undefined;
   let checkDueAt = 0;
-  // The least distance seen between a key's stamp and the page's clock, when the key came; and,
-  // for the code, when its last key came and how much later than that least distance its keys did.
+  // The least distance seen between a key's stamp and the page's clock; when the code's last key
+  // came; and the most that keys came later than that least distance, with when one last did.
   let clockDistance = Infinity;
   let lastKeySeenAt = 0;
   let heldMs = 0;
+  let heldSeenAt = -Infinity;
   // What a check ended too short to hand on. A key stamped within the threshold of its last key
   // carries it on: the pause was the window holding keys back, not the scanner's.
   let cut: { text: string; lastKeyTime: number; target: EventTarget | null } | undefined;
@@ -90,8 +96,9 @@ export function attachBarcodeScanner(target: EventTarget, options: ScannerOption
     timer = undefined;
     const now = performance.now();
     const waited = now - lastKeySeenAt;
+    const held = now - heldSeenAt <= heldMemoryMs ? heldMs : 0;
     if (now - checkDueAt > onTimeMs) checkAfter(thresholdMs);
-    else if (heldMs > onTimeMs && waited < settleMs + heldMs) checkAfter(settleMs + heldMs - waited);
+    else if (held > onTimeMs && waited < settleMs + held) checkAfter(settleMs + held - waited);
     else flush(true);
   }
 
@@ -118,12 +125,16 @@ export function attachBarcodeScanner(target: EventTarget, options: ScannerOption
     if (text !== '' && gap >= settleMs) flush();
     if (gap > thresholdMs || text === '') {
       text = '';
-      heldMs = 0;
       startTarget = key.target;
       options.onCodeStart?.(key.target);
     }
     clockDistance = Math.min(clockDistance, now - time);
-    heldMs = Math.max(heldMs, now - time - clockDistance);
+    const late = now - time - clockDistance;
+    if (now - heldSeenAt > heldMemoryMs) heldMs = 0;
+    if (late > onTimeMs) {
+      heldMs = Math.max(heldMs, late);
+      heldSeenAt = now;
+    }
     text += key.key;
     lastKeyTime = time;
     lastKeySeenAt = now;
