@@ -207,7 +207,12 @@ async function inHost(saved) {
       await sendKeys(host.display, 'ctrl+s');
       await sleep(SCAN_AFTER_MS);
       await sendScan(host.display, barcodeOf(101 + 2 * run));
-      await until(async () => (await marks()).line.length > before, 'the scanned line');
+      await until(async () => (await marks()).line.length > before, 'the scanned line').catch(async (error) => {
+        const seen = await host.session.read(
+          "return { box: document.querySelector('.search-input').value, keys: window.__scans.keys.slice(-16), toasts: window.__scans.toasts.slice(-3), now: performance.now() }",
+        );
+        throw new Error(`${error.message}; the page showed ${JSON.stringify(seen)}`);
+      });
       await until(async () => (await marks()).saved.length > saves, 'the saved image');
       const seen = await host.session.read('window.__sale.watch = false; return window.__sale;');
       if (run > 0) sales.push(saleFigures(seen));
