@@ -133,7 +133,9 @@ try {
 }
 
 // Bills of five scanned lines; the first bill warms up. A scan that gives no line is scanned
-// again, as a cashier does, and counted.
+// again, as a cashier does, and counted: xdotool, the scanner's stand-in, can have its keys
+// stamped further apart than a scanner's even on a quiet machine (the display server is busy
+// with the window's frames), and then the page rightly takes them as pieces.
 const host = await startScanningHost({ products });
 let rescans = 0;
 async function scanOnce(code) {
@@ -141,7 +143,7 @@ async function scanOnce(code) {
     try {
       return await timeHostScan(host, code);
     } catch (error) {
-      if (++rescans > 5) throw error;
+      if (++rescans > hostRuns) throw error;
       console.log(`scanned again: ${error.message}`);
       await host.session.click('.search-input');
       await sendKeys(host.display, 'ctrl+a', 'BackSpace');

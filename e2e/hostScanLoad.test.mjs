@@ -69,15 +69,17 @@ const refused = (toast) => toast.replace(/^.*barcode(?: format)?: "?|"$/g, '');
 // The scans sent again, over the whole file.
 const resent = [];
 
-// Scans `code` until its keys come as one burst; resolves with the failed scan of such a burst.
+// Scans `code` until its keys come as one burst (ten tries); resolves with the failed scan of
+// such a burst.
 async function scanWhole(code) {
-  for (;;) {
+  for (let tries = 1; ; tries++) {
     const result = await scan(code);
     if (result.outcome === 'line') return undefined;
     // As a cashier does before scanning again: the box emptied.
     await host.session.click('.search-input');
     await sendKeys(host.display, 'ctrl+a', 'BackSpace');
     if (result.sentAsOne) return result;
+    assert.ok(tries < 10, `the X server stamped the keys of ${code} apart ten times`);
     resent.push(code);
   }
 }
@@ -93,7 +95,6 @@ test(`${scans} scans of different products each add their line, with no refusal`
     if (failed) lost.push(failed);
   }
   assert.deepEqual(lost, []);
-  assert.ok(resent.length <= scans / 10, `${resent.length} of ${scans} scans had to be sent again`);
   if (resent.length) console.log(`sent again, as the X server stamped their keys apart: ${resent.join(' ')}`);
   assert.deepEqual(
     await cart(),

@@ -122,16 +122,30 @@ export async function startScanningHost({ products = 0, image } = {}) {
 // Scans `code` into the register and waits for its new line; resolves with the time from the
 // Enter's sending to the frame that drew the line, in ms.
 export async function timeHostScan(host, code) {
-  const before = (await host.marks()).line.length;
+  const { keys, line: lines, toasts } = await host.marks();
+  const before = lines.length;
   await sendScan(host.display, code);
-  await host.session
-    .waitFor(`return window.__scans.line.length > ${before}`, `the line of ${code}`)
-    .catch(async (error) => {
-      const shown = await host.session.read(
-        "return { box: document.querySelector('.search-input').value, toasts: window.__scans.toasts.slice(-3) }",
-      );
-      throw new Error(`${error.message}; the page showed ${JSON.stringify(shown)}`);
-    });
+  // A refusal of a piece of the code ends the wait at once.
+  const outcome = await host.session
+    .waitFor(
+      `if (window.__scans.line.length > ${before}) return 'line';
+       if (window.__scans.toasts.length > ${toasts.length}) return 'refused';`,
+      `the line of ${code}`,
+    )
+    .catch((error) => error.message);
+  if (outcome !== 'line') {
+    // The rest of the burst, so that none of it lands in a scan sent again.
+    await host.session.waitFor(
+      `return window.__scans.keys.length > ${keys.length + code.length}`,
+      `the keys of ${code}`,
+    );
+    const shown = await host.session.read(
+      "return { box: document.querySelector('.search-input').value, toasts: window.__scans.toasts.slice(-3) }",
+    );
+    throw new Error(
+      `${outcome === 'refused' ? `no line of ${code}` : outcome}; the page showed ${JSON.stringify(shown)}`,
+    );
+  }
   const { enter, line } = await host.marks();
   return line[before] - enter.at(-1);
 }
