@@ -139,11 +139,12 @@ try {
 const host = await startScanningHost({ products });
 let rescans = 0;
 async function scanOnce(code) {
-  for (;;) {
+  for (let tries = 1; ; tries++) {
     try {
       return await timeHostScan(host, code);
     } catch (error) {
-      if (++rescans > hostRuns) throw error;
+      rescans++;
+      if (tries === 10) throw error;
       console.log(`scanned again: ${error.message}`);
       await host.session.click('.search-input');
       await sendKeys(host.display, 'ctrl+a', 'BackSpace');
