@@ -76,7 +76,7 @@ try {
       }
       return times.slice(1);
     };
-    const bytes = window.harness.exportImage();
+    const image = { bytes: window.harness.exportImage() };
     const plainPut = (value) =>
       new Promise((resolve, reject) => {
         const open = indexedDB.open('bench-plain', 1);
@@ -108,10 +108,11 @@ try {
     return {
       coalesced: { saves, last: stored[0].value },
       export: await timesOf(() => window.harness.exportImage()),
-      indexedDb: await timesOf(() => window.harness.copies.indexedDb.write(bytes)),
-      localStorage: await timesOf(() => window.harness.copies.localStorage.write(bytes)),
+      // A copy hands the bytes to the image worker and puts back the array they come back in.
+      indexedDb: await timesOf(() => window.harness.copies.indexedDb.write(image)),
+      localStorage: await timesOf(() => window.harness.copies.localStorage.write(image)),
       save: await timesOf(() => window.harness.saveDatabase()),
-      plainPut: await timesOf(() => plainPut(bytes)),
+      plainPut: await timesOf(() => plainPut(image.bytes)),
     };
   }, 7);
   const { coalesced, ...steps } = times;
