@@ -133,9 +133,9 @@ try {
 }
 
 // Bills of five scanned lines; the first bill warms up. A scan that gives no line is scanned
-// again, as a cashier does, and counted: xdotool, the scanner's stand-in, can have its keys
-// stamped further apart than a scanner's even on a quiet machine (the display server is busy
-// with the window's frames), and then the page rightly takes them as pieces.
+// again, as a cashier does, and counted: the X server can stamp the keys of xdotool, the
+// scanner's stand-in, further apart than a scanner's, on a quiet machine as on a busy one, and
+// then the page rightly takes them as pieces.
 const host = await startScanningHost({ products });
 let rescans = 0;
 async function scanOnce(code) {

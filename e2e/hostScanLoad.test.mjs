@@ -2,11 +2,11 @@
 // 5 ms a key and Return, one product after another, then a scan just after a sale's Ctrl+S.
 // TILLWICK_HOST_SCANS sets how many products are scanned (30 unless told).
 //
-// xdotool stands in for the scanner, but unlike a scanner it is a process like any other: on a
-// busy machine the X server can stamp two of its keys more than the scanner's 50 ms apart, and by
-// the scanner's rules those are two inputs, not one code. Such a scan is sent again, as a cashier
-// re-scans, and what it was refused is excused; a scan whose keys were all stamped within 50 ms
-// of each other must come whole.
+// xdotool stands in for the scanner, but unlike a scanner it is a process like any other: the X
+// server can stamp two of its keys more than the scanner's 50 ms apart (the page's time stamps
+// are the server's), and by the scanner's rules those are two inputs, not one code. Such a scan
+// is sent again, as a cashier re-scans, and what it was refused is excused; a scan whose keys
+// were all stamped within 50 ms of each other must come whole.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { until } from './desktopHost.mjs';
