@@ -6,7 +6,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { storedImage } from '../e2e/browser.mjs';
-import { sendKeys, startScanningHost, timeHostScan } from '../e2e/hostScanner.mjs';
+import { emptySearchBox, startScanningHost, timeHostScan } from '../e2e/hostScanner.mjs';
 import { launchBrowser, startPageServer, storeImage } from './browser.mjs';
 import { record } from './report.mjs';
 
@@ -146,8 +146,7 @@ async function scanOnce(code) {
       rescans++;
       if (tries === 10) throw error;
       console.log(`scanned again: ${error.message}`);
-      await host.session.click('.search-input');
-      await sendKeys(host.display, 'ctrl+a', 'BackSpace');
+      await emptySearchBox(host);
     }
   }
 }

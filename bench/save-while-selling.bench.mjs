@@ -3,7 +3,7 @@
 // scan sent 100 ms after Ctrl+S from its Enter to the frame that draws its line. Chromium's
 // long-task observer times the tasks; WebKit has none, so inside the host the longest gap
 // between turns of a message loop stands for the longest task, in both.
-import { sendKeys, sendScan, startScanningHost } from '../e2e/hostScanner.mjs';
+import { emptySearchBox, sendKeys, sendScan, startScanningHost } from '../e2e/hostScanner.mjs';
 import { launchBrowser, startPageServer, storeImage } from './browser.mjs';
 import { median, ms, ratio } from './pageModules.mjs';
 import { record } from './report.mjs';
@@ -193,8 +193,7 @@ async function inHost(saved) {
           return await until(async () => (await marks()).line.length > before, 'the first line', 15_000);
         } catch (error) {
           if (tries === 3) throw error;
-          await host.session.click('.search-input');
-          await sendKeys(host.display, 'ctrl+a', 'BackSpace');
+          await emptySearchBox(host);
         }
       }
     };

@@ -10,11 +10,9 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { until } from './desktopHost.mjs';
-import { sendKeys, sendScan, startScanningHost } from './hostScanner.mjs';
+import { emptySearchBox, refusal, scanInHost, sendKeys, startScanningHost } from './hostScanner.mjs';
 
 const scans = Number(process.env.TILLWICK_HOST_SCANS || 30);
-const refusal = /Product not found|Unrecognized barcode format/;
-const thresholdMs = 50;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 let host;
@@ -36,33 +34,6 @@ const cart = () =>
   );
 const item = (i) => `Scanned item ${i + 1}`;
 
-// Scans `code` and waits for its line or a refusal; a code cut into pieces too short to read
-// leaves neither. Resolves with what came, whether the X server stamped the keys as one burst,
-// and what the box and the toasts showed when it failed.
-async function scan(code) {
-  const { keys, line, toasts } = await host.marks();
-  await sendScan(host.display, code);
-  const outcome = await host.session
-    .waitFor(
-      `const marks = window.__scans;
-       if (marks.line.length > ${line.length}) return 'line';
-       if (marks.toasts.slice(${toasts.length}).some((text) => ${refusal}.test(text))) return 'refused';`,
-      `the line of ${code}`,
-      30_000,
-    )
-    .catch(() => 'nothing');
-  if (outcome === 'line') return { code, outcome };
-  // Every key of the burst, to read the stamps the X server gave them.
-  await host.session.waitFor(`return window.__scans.keys.length > ${keys.length + code.length}`, `the keys of ${code}`);
-  const stamps = (await host.marks()).keys
-    .slice(keys.length)
-    .filter(([key]) => key !== 'Enter')
-    .map(([, at]) => at);
-  const sentAsOne = stamps.every((at, i) => i === 0 || at - stamps[i - 1] <= thresholdMs);
-  const box = await host.session.read("return document.querySelector('.search-input').value");
-  return { code, outcome, sentAsOne, box, toasts: (await host.marks()).toasts.slice(toasts.length) };
-}
-
 // The barcode a refusal names.
 const refused = (toast) => toast.replace(/^.*barcode(?: format)?: "?|"$/g, '');
 
@@ -73,11 +44,9 @@ const resent = [];
 // such a burst.
 async function scanWhole(code) {
   for (let tries = 1; ; tries++) {
-    const result = await scan(code);
+    const result = await scanInHost(host, code);
     if (result.outcome === 'line') return undefined;
-    // As a cashier does before scanning again: the box emptied.
-    await host.session.click('.search-input');
-    await sendKeys(host.display, 'ctrl+a', 'BackSpace');
+    await emptySearchBox(host);
     if (result.sentAsOne) return result;
     assert.ok(tries < 10, `the X server stamped the keys of ${code} apart ten times`);
     resent.push(code);

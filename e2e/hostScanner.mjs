@@ -119,33 +119,53 @@ export async function startScanningHost({ products = 0, image } = {}) {
   }
 }
 
-// Scans `code` into the register and waits for its new line; resolves with the time from the
-// Enter's sending to the frame that drew the line, in ms.
-export async function timeHostScan(host, code) {
+// What the register refuses a code (or a piece of one) with.
+export const refusal = /Product not found|Unrecognized barcode format/;
+
+// The longest gap between two keys of one scanner code, as the register's scanner has it.
+const scannerThresholdMs = 50;
+
+// Scans `code` into the register and waits for its new line or a refusal; a code cut into pieces
+// too short to read leaves neither ('nothing' after 30 s). Resolves with the outcome and, for a
+// line, the time from the Enter's sending to the frame that drew it, in ms. Otherwise it first
+// waits for every key of the burst, so that none lands in a scan sent again, and adds whether the
+// X server stamped them as one burst and what the box and the new toasts showed.
+export async function scanInHost(host, code) {
   const { keys, line: lines, toasts } = await host.marks();
-  const before = lines.length;
   await sendScan(host.display, code);
-  // A refusal of a piece of the code ends the wait at once.
   const outcome = await host.session
     .waitFor(
-      `if (window.__scans.line.length > ${before}) return 'line';
-       if (window.__scans.toasts.length > ${toasts.length}) return 'refused';`,
+      `const marks = window.__scans;
+       if (marks.line.length > ${lines.length}) return 'line';
+       if (marks.toasts.slice(${toasts.length}).some((text) => ${refusal}.test(text))) return 'refused';`,
       `the line of ${code}`,
+      30_000,
     )
-    .catch((error) => error.message);
-  if (outcome !== 'line') {
-    // The rest of the burst, so that none of it lands in a scan sent again.
-    await host.session.waitFor(
-      `return window.__scans.keys.length > ${keys.length + code.length}`,
-      `the keys of ${code}`,
-    );
-    const shown = await host.session.read(
-      "return { box: document.querySelector('.search-input').value, toasts: window.__scans.toasts.slice(-3) }",
-    );
-    throw new Error(
-      `${outcome === 'refused' ? `no line of ${code}` : outcome}; the page showed ${JSON.stringify(shown)}`,
-    );
+    .catch(() => 'nothing');
+  if (outcome === 'line') {
+    const { enter, line } = await host.marks();
+    return { code, outcome, ms: line[lines.length] - enter.at(-1) };
   }
-  const { enter, line } = await host.marks();
-  return line[before] - enter.at(-1);
+  await host.session.waitFor(`return window.__scans.keys.length > ${keys.length + code.length}`, `the keys of ${code}`);
+  const marks = await host.marks();
+  const stamps = marks.keys
+    .slice(keys.length)
+    .filter(([key]) => key !== 'Enter')
+    .map(([, at]) => at);
+  const sentAsOne = stamps.every((at, i) => i === 0 || at - stamps[i - 1] <= scannerThresholdMs);
+  const box = await host.session.read("return document.querySelector('.search-input').value");
+  return { code, outcome, sentAsOne, box, toasts: marks.toasts.slice(toasts.length) };
+}
+
+// As a cashier does before scanning again: the search box emptied.
+export async function emptySearchBox(host) {
+  await host.session.click('.search-input');
+  await sendKeys(host.display, 'ctrl+a', 'BackSpace');
+}
+
+// Scans `code` and resolves with the time from its Enter to the frame with its line, in ms.
+export async function timeHostScan(host, code) {
+  const result = await scanInHost(host, code);
+  if (result.outcome !== 'line') throw new Error(`no line of ${code}: ${JSON.stringify(result)}`);
+  return result.ms;
 }
