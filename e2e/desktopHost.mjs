@@ -152,6 +152,7 @@ export function startHost(display, home, { uid, executable = hostExecutable } = 
   const ended = exited(child, 120_000).finally(() => endGroup(child));
   return {
     ...watchLines(child),
+    pid: child.pid,
     ended,
     // Closes the window like its close button and waits for the end.
     async stop() {

@@ -48,10 +48,28 @@ function newHome(options) {
 
 const sql = (file, query) => execFileSync('sqlite3', [file, query], { encoding: 'utf8' }).trim().split('\n');
 
-// One start of the host that lasts until its first save has ended, then a polite close.
-async function startAndSave(home, options) {
+// The environment of each of the host's web processes.
+function webProcessEnvironments(hostPid) {
+  return readdirSync('/proc')
+    .filter((pid) => /^\d+$/.test(pid))
+    .flatMap((pid) => {
+      try {
+        const parent = /^PPid:\s+(\d+)$/m.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1];
+        const command = readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+        if (Number(parent) !== hostPid || !command.startsWith('WebKitWebProc')) return [];
+        return [readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0')];
+      } catch {
+        return []; // gone meanwhile
+      }
+    });
+}
+
+// One start of the host that lasts until its first save has ended, then a polite close; with
+// `inside`, what the running host is asked before it closes.
+async function startAndSave(home, options, inside = () => {}) {
   const host = startHost(display.display, home, options);
   await host.line(saved);
+  inside(host);
   const { code, signal, stderr } = await host.stop();
   assert.deepEqual({ code, signal }, { code: 0, signal: null }, stderr);
   return host.lines.map((line) => line.text);
@@ -59,8 +77,12 @@ async function startAndSave(home, options) {
 
 test('the page starts in the host and writes tillwick.sqlite through the fs plug-in', async () => {
   const home = newHome();
-  const lines = await startAndSave(home);
+  let pageEnvironments;
+  const lines = await startAndSave(home, {}, (host) => (pageEnvironments = webProcessEnvironments(host.pid)));
   assert.ok(lines.includes('[DB] Saved to disk'), lines.join('\n'));
+  // The page's core runs without the engine's unsound first WebAssembly tier.
+  assert.ok(pageEnvironments.length > 0);
+  for (const environment of pageEnvironments) assert.ok(environment.includes('JSC_useBBQJIT=0'));
   assert.ok(!lines.some((line) => line.startsWith(withoutExtension)), lines.join('\n'));
   // The write is a rename of a complete file: whatever appears is a whole image.
   assert.equal(

@@ -306,6 +306,11 @@ WebKitWebContext* makeWebContext(Window& self, bool automation) {
   for (const auto& folder : {folders.data, folders.cache}) {
     if (auto error = ensurePrivateFolder(folder)) throw std::runtime_error(*error);
   }
+  // The engine's first compiled WebAssembly tier sometimes runs a freshly loaded core wrongly
+  // while its functions are being promoted to it on a busy machine (a new database whose schema
+  // reads back "string or blob too big", or an out-of-bounds trap); the interpreter and the
+  // optimising tier run it soundly. The web processes inherit this; a value set outside is kept.
+  g_setenv("JSC_useBBQJIT", "0", FALSE);
   // Fixed folders, so IndexedDB and localStorage of the app's origin survive restarts.
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
       "base-data-directory", (folders.data / "webkit").c_str(), "base-cache-directory",
