@@ -132,12 +132,12 @@ EMSCRIPTEN_KEEPALIVE unsigned char* tw_alloc(int size) {
 EMSCRIPTEN_KEEPALIVE void tw_free(void* buffer) { sqlite3_free(buffer); }
 
 // Opens a stored image (the buffer from tw_alloc is taken over), load sequence included.
-// `savedDigest` is the digest of the last image saved, or empty.
+// `savedDigests` lists the digests of the last images saved, separated by spaces, or is empty.
 EMSCRIPTEN_KEEPALIVE const char* tw_open_image(unsigned char* buffer, int size,
-                                               const char* savedDigest) {
+                                               const char* savedDigests) {
   return answerOf([&] {
     tw::openStoredImage(tw::Database::adoptImage(buffer, static_cast<std::size_t>(size)),
-                        tw::parseDigest(savedDigest ? savedDigest : ""));
+                        tw::parseDigests(savedDigests ? savedDigests : ""));
     return tw::Json(nullptr);
   });
 }

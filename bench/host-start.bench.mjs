@@ -51,6 +51,7 @@ async function timeStart(display, home) {
     }
     await driver.line(SAVED, 300_000);
     await session.end().catch(() => {});
+    await driver.hostEnded();
     return { ms: at - launched, asSaved: driver.lines.some((line) => line.text.startsWith(SKIPPED)) };
   } finally {
     await driver.stop();

@@ -41,8 +41,8 @@ void exportCopy() {
   if (copy.empty()) throw std::runtime_error("empty export");
 }
 
-void openToFirstAnswer(const Image& image, std::optional<std::uint64_t> savedDigest = {}) {
-  tw::openStoredImage(tw::Database::fromImage(image), savedDigest);
+void openToFirstAnswer(const Image& image, const std::vector<std::uint64_t>& savedDigests = {}) {
+  tw::openStoredImage(tw::Database::fromImage(image), savedDigests);
   call("db.queryAll", R"({"sql": "SELECT count(*) AS n FROM products"})");
 }
 
@@ -73,9 +73,8 @@ int main(int argc, char** argv) {
             call(each["command"].get<std::string>(), each.value("args", tw::Json::object()).dump());
           if (step.value("export", false)) exportCopy();
         } else if (step.value("open", false)) {
-          openToFirstAnswer(image, step.value("saved", false)
-                                       ? std::optional(tw::imageDigest(image))
-                                       : std::nullopt);
+          openToFirstAnswer(image, step.value("saved", false) ? std::vector{tw::imageDigest(image)}
+                                                              : std::vector<std::uint64_t>{});
         } else {
           exportCopy();
         }

@@ -1,7 +1,17 @@
 // Running the built desktop host under Xvfb for tests and benchmarks: a display, private folders
 // for each run, and the page's log lines as the host prints them.
 import { spawn, spawnSync } from 'node:child_process';
-import { chmodSync, chownSync, existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import {
+  chmodSync,
+  chownSync,
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readdirSync,
+  readFileSync,
+  rmSync,
+  writeFileSync,
+} from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -39,6 +49,19 @@ export function exited(child, timeoutMs) {
 
 // Ends whatever of the host's process group is still running (the engine's helper processes
 // can outlive the host for a moment and keep writing their caches).
+// The live processes of the process group `group` (an ended one waiting to be reaped is not).
+function groupMembers(group) {
+  return readdirSync('/proc').flatMap((entry) => {
+    try {
+      // The fields after the command's closing parenthesis: state, parent, group.
+      const fields = readFileSync(`/proc/${entry}/stat`, 'utf8').split(') ')[1].split(' ');
+      return Number(fields[2]) === group && fields[0] !== 'Z' ? [Number(entry)] : [];
+    } catch {
+      return []; // not a process, or gone meanwhile
+    }
+  });
+}
+
 function endGroup(child) {
   try {
     process.kill(-child.pid, 'SIGKILL');
@@ -149,7 +172,11 @@ export function startHost(display, home, { uid, executable = hostExecutable } = 
   const ids = uid === undefined ? {} : { uid, gid: uid };
   // Its own process group, so the engine's helper processes can be ended with it.
   const child = spawn(executable, [], { env, stdio: ['ignore', 'pipe', 'pipe'], detached: true, ...ids });
-  const ended = exited(child, 120_000).finally(() => endGroup(child));
+  // The engine's helpers still write what the host left them as it ends; then any left over go.
+  const ended = exited(child, 120_000).finally(async () => {
+    await until(() => groupMembers(child.pid).length === 0, 10_000, 'the helpers to end').catch(() => {});
+    endGroup(child);
+  });
   return {
     ...watchLines(child),
     pid: child.pid,
@@ -194,6 +221,11 @@ export async function startDriver(display, home) {
     ...watchLines(child),
     url,
     pid: child.pid,
+    // Waits for the host it started, and the engine's helpers, to end by themselves (as after a
+    // session's end): killed at once, the engine would lose what it had yet to write to disk.
+    async hostEnded(timeoutMs = 30_000) {
+      await until(() => groupMembers(child.pid).every((pid) => pid === child.pid), timeoutMs, 'the host to end');
+    },
     // Ends the driver with the host it started and waits for the end.
     async stop() {
       endGroup(child);

@@ -152,12 +152,13 @@ export function call<T>(name: string, args: object = {}): T {
 }
 
 // Opens a stored image as the database (load sequence included); throws when it is unusable.
-// `savedDigest`, the digest of the last image saved, spares that same image the integrity check.
-export function openImage(bytes: Uint8Array, savedDigest = ''): void {
+// `savedDigests`, those of the last images saved (separated by spaces), spare those very images
+// the integrity check.
+export function openImage(bytes: Uint8Array, savedDigests = ''): void {
   const core = loaded();
   const buffer = allocate(core, bytes.length);
   core.HEAPU8.set(bytes, buffer); // the core takes the buffer over, also when opening fails
-  const answer = withStrings(core, savedDigest, '', (digestPointer) =>
+  const answer = withStrings(core, savedDigests, '', (digestPointer) =>
     lastAnswer(core, core._tw_open_image(buffer, bytes.length, digestPointer)),
   );
   settle<null>(answer);

@@ -1,5 +1,6 @@
 #include "app/database/image_digest.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstring>
@@ -81,6 +82,16 @@ std::optional<std::uint64_t> parseDigest(std::string_view text) {
   std::uint64_t digest = 0;
   std::from_chars(text.data(), text.data() + text.size(), digest, 16);
   return digest;
+}
+
+std::vector<std::uint64_t> parseDigests(std::string_view text) {
+  std::vector<std::uint64_t> digests;
+  while (!text.empty()) {
+    std::size_t end = std::min(text.find(' '), text.size());
+    if (auto digest = parseDigest(text.substr(0, end))) digests.push_back(*digest);
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return digests;
 }
 
 }  // namespace tw

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tw {
 
@@ -15,5 +16,7 @@ std::uint64_t imageDigest(std::span<const std::uint8_t> bytes);
 std::string digestText(std::uint64_t digest);
 // Nothing unless `text` is exactly such a digest.
 std::optional<std::uint64_t> parseDigest(std::string_view text);
+// The digests of a space-separated list of them; a word that is not one is passed over.
+std::vector<std::uint64_t> parseDigests(std::string_view text);
 
 }  // namespace tw

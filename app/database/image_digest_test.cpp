@@ -35,6 +35,11 @@ TEST(ImageDigestTest, TextRoundTripsAndOnlyExactDigestsParse) {
   for (std::string_view bad : {"", "123", "0000000000000123 ", "000000000000012G",
                                "FEDCBA9876543210", "+000000000000123", "00000000000000123"})
     EXPECT_EQ(parseDigest(bad), std::nullopt) << bad;
+  EXPECT_EQ(parseDigests("0000000000000123 fedcba9876543210"),
+            (std::vector<std::uint64_t>{0x0123, 0xfedcba9876543210ULL}));
+  EXPECT_EQ(parseDigests("0000000000000123  123 FEDCBA9876543210"),
+            std::vector<std::uint64_t>{0x0123});
+  EXPECT_TRUE(parseDigests("").empty());
 }
 
 }  // namespace

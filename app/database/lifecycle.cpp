@@ -176,9 +176,10 @@ void resetDefaultPins(const Database& db) {
   }
 }
 
-void ensureSoundImage(const Database& db, std::optional<std::uint64_t> savedDigest) {
+void ensureSoundImage(const Database& db, const std::vector<std::uint64_t>& savedDigests) {
   if (db.image().empty()) throw SqlError("the stored image is empty");
-  if (savedDigest && imageDigest(db.image()) == *savedDigest) {
+  if (!savedDigests.empty() && std::find(savedDigests.begin(), savedDigests.end(),
+                                         imageDigest(db.image())) != savedDigests.end()) {
     platform().log(LogLevel::info, "[DB]", "Image as last saved: integrity check skipped");
     return;
   }
@@ -310,9 +311,9 @@ void migrateColumn(const Database& db, std::string_view table, std::string_view 
   }
 }
 
-void openStoredImage(Database db, std::optional<std::uint64_t> savedDigest) {
+void openStoredImage(Database db, const std::vector<std::uint64_t>& savedDigests) {
   // Steps that must succeed: a sound image, the schema, the default users.
-  ensureSoundImage(db, savedDigest);
+  ensureSoundImage(db, savedDigests);
   ensureOwnDatabase(db);
   db.execute("PRAGMA foreign_keys = ON");
   db.runScript(kSchemaSql);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "app/database/database.hpp"
 
@@ -20,10 +21,10 @@ void closeDatabase();
 // Runs the load sequence on a stored image and makes it the open database. Throws, leaving the
 // open database as it was, when the image is empty, is not a sound SQLite image, holds none of
 // this system's tables, cannot take the schema or the default users, or still lacks a table or
-// column of the schema at the end. An image whose digest is `savedDigest`, the digest of the
-// last image this system saved (and so checked when it was opened or made), skips the
-// integrity check: it is byte for byte that image.
-void openStoredImage(Database image, std::optional<std::uint64_t> savedDigest = std::nullopt);
+// column of the schema at the end. An image whose digest is one of `savedDigests`, those of the
+// last images this system saved (and so checked when they were opened or made), skips the
+// integrity check: it is byte for byte such an image.
+void openStoredImage(Database image, const std::vector<std::uint64_t>& savedDigests = {});
 
 // No stored copy was found: schema, default users, the two sample products and the index.
 void createNewDatabase();

@@ -297,18 +297,20 @@ TEST_F(LifecycleTest, OnlyAnImageAsLastSavedSkipsTheIntegrityCheck) {
   closeDatabase();
   const char* skipped = "[DB] Image as last saved: integrity check skipped";
 
-  openStoredImage(Database::fromImage(saved), imageDigest(saved));
+  // The file holds one of the last images saved: the one being written, or the one before.
+  openStoredImage(Database::fromImage(saved), {imageDigest(damaged), imageDigest(saved)});
   EXPECT_TRUE(platform.logged(skipped));
 
   // Refused, so checked: the check is the only step of the load that reads that page.
-  for (auto digest : {std::optional(imageDigest(saved)), std::optional<std::uint64_t>()}) {
+  for (const std::vector<std::uint64_t>& digests :
+       {std::vector{imageDigest(saved)}, std::vector<std::uint64_t>{}}) {
     platform.lines.clear();
-    EXPECT_THROW(openStoredImage(Database::fromImage(damaged), digest), SqlError);
+    EXPECT_THROW(openStoredImage(Database::fromImage(damaged), digests), SqlError);
     EXPECT_FALSE(platform.logged(skipped));
   }
 
   // The digest vouches for the bytes alone: it is the save that made them that was checked.
-  openStoredImage(Database::fromImage(damaged), imageDigest(damaged));
+  openStoredImage(Database::fromImage(damaged), {imageDigest(damaged)});
   EXPECT_TRUE(platform.logged(skipped));
 }
 

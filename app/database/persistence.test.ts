@@ -4,7 +4,14 @@ import { exportImage, openImage } from '../core/core';
 import { loadCoreForTests } from '../core/testCore';
 import { runDatabaseCommand } from './commands';
 import { loadFromIndexedDb, PERSISTENCE_DB, PERSISTENCE_STORE } from './indexedDb';
-import { createSaveQueue, keepAside, openFirstUsableCopy, saveImageToCopies, writableCopies } from './persistence';
+import {
+  createSaveQueue,
+  keepAside,
+  openFirstUsableCopy,
+  SAVED_DIGEST_KEY,
+  saveImageToCopies,
+  writableCopies,
+} from './persistence';
 import { execute, queryAll } from './query';
 import {
   hostFileCopy,
@@ -159,10 +166,13 @@ describe('saving', () => {
           if (fails) throw new Error('No space left on device');
         },
       });
+      const before = localStorage.getItem(SAVED_DIGEST_KEY);
       const run = saveImageToCopies(
-        () => ({ bytes: new Uint8Array([1]), digest: 'd' }),
+        () => ({ bytes: new Uint8Array([1]), digest: `${Number(firstFails)}`.repeat(16) }),
         [copy('file', gates[0], firstFails), copy('indexedDB', gates[1])],
       );
+      // While the file is written, either image may be found in it at the next start.
+      expect(localStorage.getItem(SAVED_DIGEST_KEY)).toBe(firstFails ? `${'1'.repeat(16)} ${before}` : '0'.repeat(16));
       run.firstCopy.then(
         () => events.push('first copy saved'),
         (error: Error) => events.push(`first copy failed: ${error.message}`),
@@ -177,6 +187,7 @@ describe('saving', () => {
       gates[1].resolve();
       await run.done;
       expect(events.at(-1)).toBe('indexedDB written');
+      expect(localStorage.getItem(SAVED_DIGEST_KEY)).toBe('0'.repeat(16)); // the file's, failed or not
     }
   });
 });

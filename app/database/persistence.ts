@@ -25,10 +25,14 @@ interface FailedCopy {
   error: unknown;
 }
 
-// The digest of the last image a copy was written from: a copy with these very bytes was checked
-// when this system opened or made it, and is not checked again. Recorded as soon as one copy
-// holds the image, so that a start right after a save finds its own file as last saved.
+// The digests, separated by spaces, of the images the first copy may hold: a copy with these
+// very bytes was checked when this system opened or made it, and is not checked again. While a
+// save writes the first copy, the image being written is named beside what the copy held, so a
+// window closed during the write finds the file as last saved whichever it holds.
 export const SAVED_DIGEST_KEY = 'tillwick_db_digest';
+
+// What the first copy holds, as far as this page knows: at most the two images named at start.
+let firstCopyDigests: string[] = [];
 
 function savedDigest(): string {
   try {
@@ -38,9 +42,9 @@ function savedDigest(): string {
   }
 }
 
-function recordSavedDigest(digest: string): void {
+function recordSavedDigests(digests: readonly string[]): void {
   try {
-    localStorage.setItem(SAVED_DIGEST_KEY, digest);
+    localStorage.setItem(SAVED_DIGEST_KEY, digests.join(' '));
   } catch (error) {
     // Without it the next start checks the image in full, as for any other.
     console.warn('[DB] Could not record the saved image digest:', error);
@@ -108,6 +112,7 @@ export async function initDatabase(): Promise<void> {
   // The core compiles while the first copy is read.
   const coreLoaded = loadCore();
   const digest = savedDigest();
+  firstCopyDigests = digest.split(' ').filter(Boolean).slice(0, 2);
   const { copy, failed } = await openFirstUsableCopy(copies, (bytes) => openImage(bytes, digest), coreLoaded);
   await coreLoaded;
   if (!copy && failed.length > 0) {
@@ -169,8 +174,8 @@ export function createSaveQueue(saveOnce: () => SaveRun): SaveQueue {
   return { request, latest: () => following ?? running };
 }
 
-// One save: the export happens at once, before anything else can run; the copies follow, and
-// the digest of what they were written from once the first of them holds it.
+// One save: the export happens at once, before anything else can run; the copies follow, the
+// digest of the image named as the first copy's before that copy is written.
 export function saveImageToCopies(export_: () => ExportedImage, targets: readonly StoredCopy[]): SaveRun {
   let image: ExportedImage;
   try {
@@ -185,7 +190,8 @@ export function saveImageToCopies(export_: () => ExportedImage, targets: readonl
   });
   const saved: SaveImage = { bytes: image.bytes };
   const length = image.bytes.length;
-  let recorded = false;
+  const before = firstCopyDigests;
+  recordSavedDigests([image.digest, ...before.filter((digest) => digest !== image.digest)]);
   const done = (async () => {
     if (targets.length === 0) firstWritten({ error: new Error('no stored copy can be written') });
     for (const [index, copy] of targets.entries()) {
@@ -193,12 +199,16 @@ export function saveImageToCopies(export_: () => ExportedImage, targets: readonl
         // A worker that failed holding the bytes has lost them; nothing short is ever written.
         if (saved.bytes.length !== length) throw new Error('the image was lost on its way to a copy');
         await copy.write(saved);
-        // A later copy's failure leaves it: only these very bytes skip the check.
-        if (!recorded) recordSavedDigest(image.digest);
-        recorded = true;
-        if (index === 0) firstWritten();
+        if (index === 0) {
+          firstCopyDigests = [image.digest];
+          recordSavedDigests(firstCopyDigests);
+          firstWritten();
+        }
       } catch (error) {
-        if (index === 0) firstWritten({ error });
+        if (index === 0) {
+          recordSavedDigests(before); // the copy holds what it held
+          firstWritten({ error });
+        }
       }
     }
     keepSaveBuffer(saved.bytes);
