@@ -90,6 +90,8 @@ try {
         };
       });
     // 100 writes fired while one save runs: the queue answers them all with one further save.
+    // The start's own save (and the one the opened image asks for) end first.
+    await window.harness.saveDatabase();
     const copy = window.harness.copies.indexedDb;
     const write = copy.write;
     let saves = 0;
@@ -101,8 +103,9 @@ try {
     const writes = Array.from({ length: 100 }, (_, i) =>
       window.harness.execute("UPDATE settings SET value = ? WHERE key = 'store_address'", [`Shop ${i}`]),
     );
-    await Promise.all([first, ...writes]);
-    await new Promise((resolve) => setTimeout(resolve, 3000)); // time for any further save to finish
+    // Asked while the first save still runs (nothing has waited yet): the further save's end.
+    const further = window.harness.saveDatabase();
+    await Promise.all([first, further, ...writes]);
     copy.write = write;
     const stored = await window.harness.queryAll("SELECT value FROM settings WHERE key = 'store_address'");
     return {
