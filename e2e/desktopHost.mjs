@@ -47,8 +47,6 @@ export function exited(child, timeoutMs) {
   });
 }
 
-// Ends whatever of the host's process group is still running (the engine's helper processes
-// can outlive the host for a moment and keep writing their caches).
 // The live processes of the process group `group` (an ended one waiting to be reaped is not).
 function groupMembers(group) {
   return readdirSync('/proc').flatMap((entry) => {
@@ -62,6 +60,8 @@ function groupMembers(group) {
   });
 }
 
+// Ends whatever of the host's process group is still running (the engine's helper processes
+// can outlive the host for a moment and keep writing their caches).
 function endGroup(child) {
   try {
     process.kill(-child.pid, 'SIGKILL');
