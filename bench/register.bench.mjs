@@ -6,7 +6,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { storedImage } from '../e2e/browser.mjs';
-import { emptySearchBox, startScanningHost, timeHostScan } from '../e2e/hostScanner.mjs';
+import { emptySearchBox, scanInHost, startScanningHost } from '../e2e/hostScanner.mjs';
 import { launchBrowser, startPageServer, storeImage } from './browser.mjs';
 import { record } from './report.mjs';
 
@@ -135,19 +135,23 @@ try {
 // Bills of five scanned lines; the first bill warms up. A scan that gives no line is scanned
 // again, as a cashier does, and counted: the X server can stamp the keys of xdotool, the
 // scanner's stand-in, further apart than a scanner's, on a quiet machine as on a busy one, and
-// then the page rightly takes them as pieces.
+// then the page rightly takes them as pieces. A code the server split ten times running is left
+// out of the figure; a burst sent as one that gives no line ends the bench.
 const host = await startScanningHost({ products });
 let rescans = 0;
+let leftOut = 0;
 async function scanOnce(code) {
   for (let tries = 1; ; tries++) {
-    try {
-      return await timeHostScan(host, code);
-    } catch (error) {
-      rescans++;
-      if (tries === 10) throw error;
-      console.log(`scanned again: ${error.message}`);
-      await emptySearchBox(host);
+    const result = await scanInHost(host, code);
+    if (result.outcome === 'line') return result.ms;
+    if (result.sentAsOne) throw new Error(`no line of ${code}: ${JSON.stringify(result)}`);
+    await emptySearchBox(host);
+    if (tries === 10) {
+      leftOut++;
+      return undefined;
     }
+    rescans++;
+    console.log(`scanned again: ${JSON.stringify(result)}`);
   }
 }
 try {
@@ -155,7 +159,7 @@ try {
   const loadBefore = loadavg()[0];
   for (let i = 0; i < hostRuns + linesPerBill; i++) {
     const time = await scanOnce(host.codes[i]);
-    if (i >= linesPerBill) times.push(time);
+    if (i >= linesPerBill && time !== undefined) times.push(time);
     if (i % linesPerBill === linesPerBill - 1) {
       await host.session.click('//button[normalize-space(.) = "Discard Bill"]');
       await host.session.waitFor("return document.querySelectorAll('.cart-line').length === 0", 'an empty cart');
@@ -167,9 +171,9 @@ try {
   console.log(
     `register inside the host over ${products} products, median of ${times.length} scans: ` +
       `scan-to-line ${scan.toFixed(1)} ms — scan/target ${(scan / hostScanTargetMs).toFixed(2)}× ` +
-      `(target ≤ 1×, ${hostScanTargetMs} ms); ${rescans} scanned again; load average ${load.map((value) => value.toFixed(1)).join(' → ')}`,
+      `(target ≤ 1×, ${hostScanTargetMs} ms); ${rescans} scanned again, ${leftOut} left out as split ten times; load average ${load.map((value) => value.toFixed(1)).join(' → ')}`,
   );
-  record('register-host', { products, scans: times.length, scanMs: scan, rescans, loadAverage: load });
+  record('register-host', { products, scans: times.length, scanMs: scan, rescans, leftOut, loadAverage: load });
 } finally {
   await host.stop();
 }

@@ -162,10 +162,3 @@ export async function emptySearchBox(host) {
   await host.session.click('.search-input');
   await sendKeys(host.display, 'ctrl+a', 'BackSpace');
 }
-
-// Scans `code` and resolves with the time from its Enter to the frame with its line, in ms.
-export async function timeHostScan(host, code) {
-  const result = await scanInHost(host, code);
-  if (result.outcome !== 'line') throw new Error(`no line of ${code}: ${JSON.stringify(result)}`);
-  return result.ms;
-}
