@@ -63,7 +63,7 @@ CREATE TABLE IF NOT EXISTS bill_items (id INTEGER PRIMARY KEY AUTOINCREMENT,
   // The columns of the index the day and period reads bound bills through: the plain one where
   // an older image lacks a column the covering one holds.
   static Json billTimesIndex() { return indexColumns("idx_bills_created_at"); }
-  static Json billPeriodsIndex() { return indexColumns("idx_bills_period"); }
+  static Json billPeriodsIndex() { return indexColumns("idx_bills_open_period"); }
 };
 
 constexpr std::string_view kOlderImage = R"sql(
@@ -217,7 +217,7 @@ TEST_F(LifecycleTest, NewDatabaseHasSamplesAndTheIndexAtOnce) {
   EXPECT_TRUE(hasBarcodeIndex());
   EXPECT_EQ(customerBillsIndex().size(), 1u);
   EXPECT_EQ(billPeriodsIndex().size(), 5u);
-  EXPECT_TRUE(billTimesIndex().empty());
+  EXPECT_EQ(billTimesIndex().size(), 1u);
 }
 
 TEST_F(LifecycleTest, ACustomersBillsAndADaysBillsAreReadThroughIndexesNotAScan) {
@@ -232,7 +232,10 @@ TEST_F(LifecycleTest, ACustomersBillsAndADaysBillsAreReadThroughIndexesNotAScan)
        "USING INDEX idx_bills_customer_id"},
       {"SELECT * FROM bills WHERE created_at >= '2024-01-31 18:30:00' "
        "AND created_at < '2024-02-01 18:30:00' AND status IS NOT 'VOID'",
-       "USING INDEX idx_bills_period"},
+       "USING INDEX idx_bills_open_period"},
+      {"SELECT * FROM bills WHERE created_at >= '2024-01-31 18:30:00' "
+       "AND created_at < '2024-02-01 18:30:00'",
+       "USING INDEX idx_bills_created_at"},
       {"SELECT i.product_name, SUM(i.quantity) FROM bill_items AS i JOIN bills AS b "
        "ON b.id = i.bill_id WHERE b.created_at >= '2024-01-31 18:30:00' "
        "AND b.created_at < '2024-02-01 18:30:00' GROUP BY i.product_name",
@@ -240,7 +243,7 @@ TEST_F(LifecycleTest, ACustomersBillsAndADaysBillsAreReadThroughIndexesNotAScan)
       // A period's sums and its cost of goods, read from the indexes alone.
       {"SELECT SUM(net_amount), SUM(gst_amount), COUNT(*) FROM bills WHERE status IS NOT 'VOID' "
        "AND created_at >= '2024-03-31 18:30:00' AND created_at < '2025-03-31 18:30:00'",
-       "USING COVERING INDEX idx_bills_period"},
+       "USING COVERING INDEX idx_bills_open_period"},
       {"SELECT SUM(i.quantity * p.purchase_price) FROM bill_items i JOIN bills b "
        "ON b.id = i.bill_id JOIN products p ON p.id = i.product_id WHERE b.status IS NOT 'VOID' "
        "AND b.created_at >= '2024-03-31 18:30:00' AND b.created_at < '2025-03-31 18:30:00'",
@@ -249,7 +252,7 @@ TEST_F(LifecycleTest, ACustomersBillsAndADaysBillsAreReadThroughIndexesNotAScan)
        "THEN i.gst_amount ELSE 0 END) FROM bill_items i JOIN bills b ON b.id = i.bill_id "
        "WHERE b.status IS NOT 'VOID' AND b.created_at >= '2024-02-29 18:30:00' "
        "AND b.created_at < '2024-03-31 18:30:00' GROUP BY i.gst_rate",
-       "USING COVERING INDEX idx_bills_period"},
+       "USING COVERING INDEX idx_bills_open_period"},
       // The load's cost backfill, which would otherwise read every line of the year.
       {"UPDATE bill_items SET purchase_price = COALESCE((SELECT purchase_price FROM products "
        "WHERE products.id = bill_items.product_id), 0) WHERE purchase_price = 0",
@@ -264,21 +267,34 @@ TEST_F(LifecycleTest, ACustomersBillsAndADaysBillsAreReadThroughIndexesNotAScan)
   }
 }
 
-// A store saved before the covering indexes had only the plain ones; its next load replaces them.
-TEST_F(LifecycleTest, AStoreWithThePlainPeriodIndexesGainsTheCoveringOnes) {
-  createFreshDatabase();
-  getDatabase().runScript(
-      "DROP INDEX idx_bills_period; DROP INDEX idx_bill_items_sums; "
+// A store saved before the covering indexes had only the plain ones, and one saved later had a
+// covering one over every bill; the next load of either makes the covering ones of today.
+TEST_F(LifecycleTest, AStoreWithEarlierPeriodIndexesGainsTheCoveringOnes) {
+  const char* earlier[] = {
       "CREATE INDEX idx_bills_created_at ON bills(created_at); "
-      "CREATE INDEX idx_bill_items_bill_id ON bill_items(bill_id);");
-  restart();
-  EXPECT_EQ(billPeriodsIndex(), Json::parse(R"([{"tbl": "bills", "col": "created_at"},
-    {"tbl": "bills", "col": "status"}, {"tbl": "bills", "col": "net_amount"},
-    {"tbl": "bills", "col": "gst_amount"}, {"tbl": "bills", "col": "customer_state"}])"));
-  EXPECT_EQ(indexColumns("idx_bill_items_sums").size(), 6u);
-  EXPECT_TRUE(billTimesIndex().empty());
-  EXPECT_TRUE(indexColumns("idx_bill_items_bill_id").empty());
-  EXPECT_FALSE(platform.logged(" index —"));
+      "CREATE INDEX idx_bill_items_bill_id ON bill_items(bill_id);",
+      "CREATE INDEX idx_bills_period ON bills(created_at, status, net_amount, gst_amount, "
+      "customer_state); "
+      "CREATE INDEX idx_bill_items_bill_id ON bill_items(bill_id);",
+  };
+  for (const char* indexes : earlier) {
+    createFreshDatabase();
+    getDatabase().runScript(
+        "DROP INDEX idx_bills_open_period; DROP INDEX idx_bill_items_sums; "
+        "DROP INDEX idx_bills_created_at; " +
+        std::string(indexes));
+    restart();
+    EXPECT_EQ(billPeriodsIndex(), Json::parse(R"([{"tbl": "bills", "col": "created_at"},
+      {"tbl": "bills", "col": "net_amount"}, {"tbl": "bills", "col": "gst_amount"},
+      {"tbl": "bills", "col": "customer_state"}, {"tbl": "bills", "col": "status"}])"))
+        << indexes;
+    EXPECT_EQ(billTimesIndex().size(), 1u) << indexes;
+    EXPECT_TRUE(indexColumns("idx_bills_period").empty()) << indexes;
+    EXPECT_EQ(indexColumns("idx_bill_items_sums").size(), 6u) << indexes;
+    EXPECT_TRUE(indexColumns("idx_bill_items_bill_id").empty()) << indexes;
+    EXPECT_FALSE(platform.logged(" index —")) << indexes;
+    closeDatabase();
+  }
 }
 
 TEST_F(LifecycleTest, OnlyAnImageAsLastSavedSkipsTheIntegrityCheck) {
