@@ -3,7 +3,7 @@
 // scan sent 100 ms after Ctrl+S from its Enter to the frame that draws its line. Chromium's
 // long-task observer times the tasks; WebKit has none, so inside the host the longest gap
 // between turns of a message loop stands for the longest task, in both.
-import { emptySearchBox, sendKeys, sendScan, startScanningHost } from '../e2e/hostScanner.mjs';
+import { emptySearchBox, scanInHost, sendKeys, sendScan, startScanningHost } from '../e2e/hostScanner.mjs';
 import { launchBrowser, startPageServer, storeImage } from './browser.mjs';
 import { median, ms, ratio } from './pageModules.mjs';
 import { record } from './report.mjs';
@@ -86,7 +86,8 @@ function report(where, figures) {
       (figures.longTask === undefined ? '' : ` longest task ${ms(figures.longTask)} (long-task observer),`) +
       ` longest message-loop gap ${ms(figures.gap)} — task/target ${ratio(task / TASK_TARGET_MS, 1)}\n` +
       `  a scan sent ${ms(figures.sentAfter)} after Ctrl+S: Enter to its line ${ms(figures.scan)}` +
-      ` — scan/target ${ratio(figures.scan / SCAN_TARGET_MS, 1)}`,
+      ` — scan/target ${ratio(figures.scan / SCAN_TARGET_MS, 1)}` +
+      (figures.split ? `; ${figures.split} sales made again, their scan split by the X server` : ''),
   );
 }
 
@@ -198,23 +199,28 @@ async function inHost(saved) {
       }
     };
     const sales = [];
-    for (let run = 0; run <= RUNS; run++) {
-      await scanFirstLine(barcodeOf(100 + 2 * run));
+    // A scan after Ctrl+S whose keys the X server stamped apart is typing to the register, which
+    // rightly refuses it: that sale gives no figures and is made again, at most ten times.
+    let split = 0;
+    for (let run = 0; run <= RUNS;) {
+      const attempt = run + split;
+      await scanFirstLine(barcodeOf(100 + 2 * attempt));
       const saves = (await marks()).saved.length;
       await host.session.read('window.__sale.startWatch()');
-      const before = (await marks()).line.length;
       await sendKeys(host.display, 'ctrl+s');
       await sleep(SCAN_AFTER_MS);
-      await sendScan(host.display, barcodeOf(101 + 2 * run));
-      await until(async () => (await marks()).line.length > before, 'the scanned line').catch(async (error) => {
-        const seen = await host.session.read(
-          "return { box: document.querySelector('.search-input').value, keys: window.__scans.keys.slice(-16), toasts: window.__scans.toasts.slice(-3), now: performance.now() }",
-        );
-        throw new Error(`${error.message}; the page showed ${JSON.stringify(seen)}`);
-      });
+      const scanned = await scanInHost(host, barcodeOf(101 + 2 * attempt));
+      if (scanned.outcome !== 'line' && scanned.sentAsOne !== false)
+        throw new Error(`the scan after Ctrl+S, sent as one burst, gave no line: ${JSON.stringify(scanned)}`);
       await until(async () => (await marks()).saved.length > saves, 'the saved image');
       const seen = await host.session.read('window.__sale.watch = false; return window.__sale;');
-      if (run > 0) sales.push(saleFigures(seen));
+      if (scanned.outcome !== 'line') {
+        if (++split > 10) throw new Error('the X server split the scan after Ctrl+S ten times over');
+        await emptySearchBox(host);
+        continue;
+      }
+      if (run > 0) sales.push(saleFigures(seen)); // the first warms up
+      run++;
       await host.session.click('//button[normalize-space(.) = "Discard Bill"]');
       await until(
         async () => host.session.read("return document.querySelectorAll('.cart-line').length === 0"),
@@ -222,7 +228,7 @@ async function inHost(saved) {
       );
       await host.session.click('.search-input');
     }
-    return summary(sales);
+    return { ...summary(sales), split };
   } finally {
     await host.stop();
   }
