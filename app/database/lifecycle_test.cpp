@@ -60,8 +60,9 @@ CREATE TABLE IF NOT EXISTS bill_items (id INTEGER PRIMARY KEY AUTOINCREMENT,
         "pragma_index_info(m.name) AS i WHERE m.name = '" +
         name + "' ORDER BY i.seqno");
   }
-  // The columns of the index the day and period reads bound bills through: the plain one where
-  // an older image lacks a column the covering one holds.
+  // The columns of the indexes that bound bills by their time: the plain one over every bill,
+  // and the covering one over those that count in takings (none where an older image lacks a
+  // column it holds).
   static Json billTimesIndex() { return indexColumns("idx_bills_created_at"); }
   static Json billPeriodsIndex() { return indexColumns("idx_bills_open_period"); }
 };
