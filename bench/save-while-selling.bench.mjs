@@ -3,7 +3,7 @@
 // scan sent 100 ms after Ctrl+S from its Enter to the frame that draws its line. Chromium's
 // long-task observer times the tasks; WebKit has none, so inside the host the longest gap
 // between turns of a message loop stands for the longest task, in both.
-import { emptySearchBox, scanInHost, sendKeys, sendScan, startScanningHost } from '../e2e/hostScanner.mjs';
+import { emptySearchBox, scanInHost, sendKeys, startScanningHost } from '../e2e/hostScanner.mjs';
 import { launchBrowser, startPageServer, storeImage } from './browser.mjs';
 import { median, ms, ratio } from './pageModules.mjs';
 import { record } from './report.mjs';
@@ -188,14 +188,10 @@ async function inHost(saved) {
     // keys, not a scan: the sale's first line, which is not timed, is scanned again until it comes.
     const scanFirstLine = async (code) => {
       for (let tries = 1; ; tries++) {
-        const before = (await marks()).line.length;
-        await sendScan(host.display, code);
-        try {
-          return await until(async () => (await marks()).line.length > before, 'the first line', 15_000);
-        } catch (error) {
-          if (tries === 3) throw error;
-          await emptySearchBox(host);
-        }
+        const scanned = await scanInHost(host, code);
+        if (scanned.outcome === 'line') return;
+        if (scanned.sentAsOne || tries === 3) throw new Error(`no first line: ${JSON.stringify(scanned)}`);
+        await emptySearchBox(host);
       }
     };
     const sales = [];
