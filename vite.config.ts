@@ -25,6 +25,10 @@ export default defineConfig({
     // that allows only its own origin's scripts.
     modulePreload: { polyfill: false },
     assetsInlineLimit: 0,
+    // The desktop host's hidden page that puts the IndexedDB copy (app/database/imageKeeper.ts).
+    rollupOptions: {
+      input: { index: fromRoot('./assets/index.html'), keeper: fromRoot('./assets/image-keeper.html') },
+    },
   },
   server: { fs: { allow: [fromRoot('.'), unicodeFontFolder] } },
   test: {

@@ -84,6 +84,9 @@ test('the page starts in the host and writes tillwick.sqlite through the fs plug
   assert.ok(pageEnvironments.length > 0);
   for (const environment of pageEnvironments) assert.ok(environment.includes('JSC_useBBQJIT=0'));
   assert.ok(!lines.some((line) => line.startsWith(withoutExtension)), lines.join('\n'));
+  // The host's hidden page put the IndexedDB copy from the file, not the page itself.
+  assert.ok(lines.includes(saved), lines.join('\n'));
+  assert.ok(!lines.some((line) => line.startsWith('[DB] The host did not copy the file')), lines.join('\n'));
   // The write is a rename of a complete file: whatever appears is a whole image.
   assert.equal(
     sql(home.database, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence'")[0],

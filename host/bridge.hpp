@@ -51,6 +51,10 @@ class Bridge {
   void registerPlugin(const std::string& name, PluginHandler handler) {
     plugins_[name] = std::move(handler);
   }
+  // An application command of the window's own, checked as any other call.
+  void registerCommand(const std::string& name, CommandHandler handler) {
+    commands_.add(name, std::move(handler));
+  }
 
   // A message {token, command, args} from a page: every field is checked for its type, and
   // only a message with this run's token counts as the top frame's. Bytes sent beside the

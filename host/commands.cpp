@@ -6,6 +6,10 @@ namespace tw {
 
 bool CommandTable::invokeHandler(const std::string& command, const nlohmann::json& args,
                                  const ResponderPtr& responder) const {
+  if (auto added = added_.find(command); added != added_.end()) {
+    added->second(args, responder);
+    return true;
+  }
   if (command != "open_print_html") return false;
   std::string html;
   try {

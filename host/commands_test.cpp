@@ -47,5 +47,23 @@ TEST(CommandTable, LeavesOtherNamesUnhandledAndUnanswered) {
   }
 }
 
+TEST(CommandTable, HandsAnAddedCommandItsArgsAndLeavesPrintAsItWas) {
+  Dispatch dispatch;
+  nlohmann::json seen;
+  dispatch.table.add("copy_file_to_indexeddb",
+                     [&](const nlohmann::json& args, const ResponderPtr& responder) {
+                       seen = args;
+                       responder->reject("no keeper");
+                     });
+  auto responder = std::make_shared<TestResponder>();
+  EXPECT_TRUE(dispatch.table.invokeHandler("copy_file_to_indexeddb", {{"length", 3}}, responder));
+  EXPECT_EQ(seen, (nlohmann::json{{"length", 3}}));
+  EXPECT_EQ(responder->error, "no keeper");
+
+  auto printed = std::make_shared<TestResponder>();
+  EXPECT_TRUE(dispatch.table.invokeHandler("open_print_html", {{"html", "<p></p>"}}, printed));
+  EXPECT_EQ(dispatch.printed, std::vector<std::string>{"<p></p>"});
+}
+
 }  // namespace
 }  // namespace tw

@@ -15,6 +15,7 @@ import {
 import { execute, queryAll } from './query';
 import {
   hostFileCopy,
+  indexedDbCopy,
   LOCAL_STORAGE_KEY,
   localStorageCopy,
   localStorageCopyBelow,
@@ -366,5 +367,39 @@ describe('the host file copy', () => {
     });
     expect(invoke.mock.calls[0][1].contents).toBe(image); // the export's own array, not a copy
     expect(console.info).toHaveBeenCalledWith('[DB] Saved to disk');
+  });
+
+  it("leaves the IndexedDB copy of an image the file holds to the host, and puts it itself where the host can't", async () => {
+    const cases = [
+      { what: 'the file holds the image', file: () => null, copy: () => null, pageputs: false },
+      {
+        what: 'the host did not copy the file',
+        file: () => null,
+        copy: () => Promise.reject(new Error('the hidden page did not load')),
+        pageputs: true,
+      },
+      {
+        what: 'the file write failed',
+        file: () => Promise.reject(new Error('No space left on device')),
+        copy: () => null,
+        pageputs: true,
+      },
+    ];
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    for (const { what, file, copy, pageputs } of cases) {
+      await new Promise((resolve) => (indexedDB.deleteDatabase(PERSISTENCE_DB).onsuccess = resolve));
+      const invoke = hostAnswers((command) => (command === 'plugin:fs|write_file' ? file() : copy()));
+      const image = newImage();
+      await saveImageToCopies(() => ({ bytes: image, digest: '' }), [hostFileCopy, indexedDbCopy]).done;
+
+      const copies = invoke.mock.calls.filter(([command]) => command === 'copy_file_to_indexeddb');
+      const fileSaved = what !== 'the file write failed';
+      expect(
+        copies.map(([, args]) => args),
+        what,
+      ).toEqual(fileSaved ? [{ path: 'tillwick.sqlite', options: { baseDir: 13 }, length: image.length }] : []);
+      expect(await loadFromIndexedDb(), what).toEqual(pageputs ? image : undefined);
+      expect(console.info, what).toHaveBeenLastCalledWith('[DB] Sync: IndexedDB updated');
+    }
   });
 });

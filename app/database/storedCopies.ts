@@ -21,9 +21,10 @@ export interface StoredCopy {
 }
 
 // The image a save writes. A copy that hands the bytes to the image worker puts back the array
-// they come back in.
+// they come back in; the host's file copy marks the image once the file holds it.
 export interface SaveImage {
   bytes: Uint8Array;
+  inFile?: boolean;
 }
 
 // Runs the job in the image worker and puts back the bytes that come back with its answer.
@@ -56,9 +57,10 @@ export const hostFileCopy: StoredCopy = {
     return bytes;
   },
   // The bytes themselves travel to the host, which writes them as they are.
-  async write({ bytes }) {
+  async write(image) {
     try {
-      await invoke('plugin:fs|write_file', { path: DATABASE_FILE, contents: bytes, options: fileOptions });
+      await invoke('plugin:fs|write_file', { path: DATABASE_FILE, contents: image.bytes, options: fileOptions });
+      image.inFile = true;
       console.info('[DB] Saved to disk');
     } catch (error) {
       console.error('[DB] Disk save failed:', error);
@@ -66,6 +68,18 @@ export const hostFileCopy: StoredCopy = {
     }
   },
 };
+
+// Inside the host, the IndexedDB copy of an image the file holds is put by the host's hidden page,
+// in a process of its own (app/database/imageKeeper.ts); where it cannot, the page puts it.
+async function putFromFile({ bytes }: SaveImage): Promise<boolean> {
+  try {
+    await invoke('copy_file_to_indexeddb', { path: DATABASE_FILE, options: fileOptions, length: bytes.length });
+    return true;
+  } catch (error) {
+    console.warn('[DB] The host did not copy the file to IndexedDB; the page puts the image itself:', error);
+    return false;
+  }
+}
 
 export const indexedDbCopy: StoredCopy = {
   name: 'indexedDB',
@@ -75,6 +89,10 @@ export const indexedDbCopy: StoredCopy = {
     return bytes;
   },
   async write(image) {
+    if (image.inFile && (await putFromFile(image))) {
+      console.info('[DB] Sync: IndexedDB updated');
+      return;
+    }
     const { error } = await inWorker('indexedDb', image);
     if (error !== undefined) {
       console.error('[DB] IndexedDB sync failed:', error);

@@ -13,6 +13,7 @@
 
 #include "host/downloads.hpp"
 #include "host/extension/write_messages.hpp"
+#include "host/gtk/image_keeper.hpp"
 #include "host/gtk/page_writes.hpp"
 #include "host/gtk/window_thread_reply.hpp"
 #include "host/shell.hpp"
@@ -126,16 +127,31 @@ class RequestReply final : public WindowThreadReply {
   WebKitURISchemeRequest* request_;
 };
 
+// A page of the window that may call the host: the page it shows, or the hidden page that puts
+// the image's IndexedDB copy. Either's calls are the window's, checked as such.
+struct PageView {
+  const std::string& window;
+  const Bridge& bridge;
+  WebKitWebView* view = nullptr;
+  PageWrites writes{bridge, [this] { return source(); }};
+
+  MessageSource source() const { return {window, originOf(webkit_web_view_get_uri(view))}; }
+};
+
 struct Window {
   const AppContext& context;
   const std::string token;
   const Bridge& bridge;
   GtkWidget* window = nullptr;
-  WebKitWebView* view = nullptr;
-  PageWrites writes{bridge, [this] { return source(); }};
+  PageView page{context.config.window.label, bridge};
+  PageView hiddenPage{context.config.window.label, bridge};
+  std::unique_ptr<ImageKeeper> keeper{};
 
-  MessageSource source() const {
-    return {context.config.window.label, originOf(webkit_web_view_get_uri(view))};
+  // The page that sent a request to the app's scheme, if it is one of the window's.
+  PageView* pageOf(WebKitWebView* sender) {
+    if (sender && sender == page.view) return &page;
+    if (sender && sender == hiddenPage.view) return &hiddenPage;
+    return nullptr;
   }
 };
 
@@ -159,15 +175,16 @@ std::vector<uint8_t> requestBody(WebKitURISchemeRequest* request, const char* an
 
 // A page call with bytes: POSTed to the call address with the token, command and args in
 // headers and the bytes as the body; checked exactly like a script message.
-void answerHostCall(Window& self, WebKitURISchemeRequest* request) {
+void answerHostCall(PageView* sender, WebKitURISchemeRequest* request) {
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
   auto header = [&](const char* name) {
     return headers ? soup_message_headers_get_one(headers, name) : nullptr;
   };
   auto responder = std::make_shared<RequestReply>(request);
+  if (!sender) return responder->reject("the call comes from no page of the window");
   try {
-    self.bridge.receive(
-        self.source(),
+    sender->bridge.receive(
+        sender->source(),
         messageFromHeaders(header(kTokenHeader), header(kCommandHeader), header(kArgsHeader)),
         responder, requestBody(request, header(kLengthHeader)));
   } catch (const std::exception& error) {
@@ -179,7 +196,7 @@ void serveAsset(WebKitURISchemeRequest* request, gpointer data) {
   auto& self = *static_cast<Window*>(data);
   if (g_strcmp0(webkit_uri_scheme_request_get_http_method(request), "POST") == 0 &&
       g_strcmp0(webkit_uri_scheme_request_get_path(request), kHostCallPath.data()) == 0) {
-    return answerHostCall(self, request);
+    return answerHostCall(self.pageOf(webkit_uri_scheme_request_get_web_view(request)), request);
   }
   const auto& assets = self.context.assets;
   const Asset& asset = assets.lookup(webkit_uri_scheme_request_get_path(request));
@@ -201,7 +218,7 @@ void serveAsset(WebKitURISchemeRequest* request, gpointer data) {
 
 gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* message,
                          WebKitScriptMessageReply* reply, gpointer data) {
-  auto& self = *static_cast<Window*>(data);
+  auto& self = *static_cast<PageView*>(data);
   auto responder = std::make_shared<ScriptReply>(reply, jsc_value_get_context(message));
   nlohmann::json call;  // stays null, a refused shape, when the value has no JSON form
   if (gchar* text = jsc_value_to_json(message, 0)) {
@@ -217,11 +234,11 @@ gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* message,
 }
 
 gboolean onUserMessage(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
-  return static_cast<Window*>(data)->writes.receive(message);
+  return static_cast<PageView*>(data)->writes.receive(message);
 }
 
 void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
-  static_cast<Window*>(data)->writes.pageEnded();
+  static_cast<PageView*>(data)->writes.pageEnded();
 }
 
 gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -285,7 +302,7 @@ void onInitializeNotifications(WebKitWebContext* webContext, gpointer) {
 
 // A WebDriver session drives the one window's web view; it opens no other.
 WebKitWebView* onCreateAutomationView(WebKitAutomationSession*, gpointer data) {
-  return static_cast<Window*>(data)->view;
+  return static_cast<Window*>(data)->page.view;
 }
 
 void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
@@ -335,10 +352,10 @@ WebKitWebContext* makeWebContext(Window& self, bool automation) {
   return webContext;
 }
 
-WebKitUserContentManager* makeContentManager(Window& self) {
+WebKitUserContentManager* makeContentManager(Window& self, PageView& page) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   g_signal_connect(content, "script-message-with-reply-received::tillwick",
-                   G_CALLBACK(onScriptMessage), &self);
+                   G_CALLBACK(onScriptMessage), &page);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "tillwick",
                                                                          nullptr);
   const std::string source =
@@ -362,6 +379,29 @@ void setIcon(GtkWindow* window, std::span<const unsigned char> png) {
   if (loader) g_object_unref(loader);
 }
 
+// A view of the window's engine and bridge. Not related to another view, so it gets a web process
+// of its own.
+WebKitWebView* makePageView(Window& self, WebKitWebContext* webContext, PageView& page,
+                            bool automation) {
+  WebKitUserContentManager* content = makeContentManager(self, page);
+  page.view = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webContext, "user-content-manager", content,
+                   "is-controlled-by-automation", gboolean(automation), nullptr));
+  g_object_unref(content);  // the view keeps it
+  g_signal_connect(page.view, "decide-policy", G_CALLBACK(onDecidePolicy), nullptr);
+  g_signal_connect(page.view, "user-message-received", G_CALLBACK(onUserMessage), &page);
+  g_signal_connect(page.view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), &page);
+  // A destroyed view (the hidden page's is made anew after its process ends) names no page, and
+  // its late signals reach none.
+  g_signal_connect(page.view, "destroy", G_CALLBACK(+[](GtkWidget* view, gpointer data) {
+                     auto& page = *static_cast<PageView*>(data);
+                     g_signal_handlers_disconnect_by_data(view, data);
+                     if (GTK_WIDGET(page.view) == view) page.view = nullptr;
+                   }),
+                   &page);
+  return page.view;
+}
+
 }  // namespace
 
 std::optional<std::string> ShellBuilder::run(const AppContext& context) const {
@@ -372,18 +412,19 @@ std::optional<std::string> ShellBuilder::run(const AppContext& context) const {
   const WindowConfig& config = context.config.window;
 
   WebKitWebContext* webContext = makeWebContext(self, automation_);
-  WebKitUserContentManager* content = makeContentManager(self);
-  self.view = WEBKIT_WEB_VIEW(
-      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webContext, "user-content-manager", content,
-                   "is-controlled-by-automation", gboolean(automation_), nullptr));
+  WebKitWebView* view = makePageView(self, webContext, self.page, automation_);
   // The page's own log lines ("[DB] ...") go to the host's standard error.
-  webkit_settings_set_enable_write_console_messages_to_stdout(
-      webkit_web_view_get_settings(self.view), TRUE);
-  g_signal_connect(self.view, "decide-policy", G_CALLBACK(onDecidePolicy), nullptr);
-  g_signal_connect(self.view, "create", G_CALLBACK(onCreateWindow), nullptr);
-  g_signal_connect(self.view, "permission-request", G_CALLBACK(onPermissionRequest), nullptr);
-  g_signal_connect(self.view, "user-message-received", G_CALLBACK(onUserMessage), &self);
-  g_signal_connect(self.view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), &self);
+  webkit_settings_set_enable_write_console_messages_to_stdout(webkit_web_view_get_settings(view),
+                                                              TRUE);
+  g_signal_connect(view, "create", G_CALLBACK(onCreateWindow), nullptr);
+  g_signal_connect(view, "permission-request", G_CALLBACK(onPermissionRequest), nullptr);
+  self.keeper = std::make_unique<ImageKeeper>(
+      [&self, webContext] { return makePageView(self, webContext, self.hiddenPage, false); },
+      kAppRoot + kImageKeeperPage);
+  bridge->registerCommand(kCopyFileCommand,
+                          [&self](const nlohmann::json& args, const ResponderPtr& responder) {
+                            self.keeper->copy(args, responder);
+                          });
 
   self.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* window = GTK_WINDOW(self.window);
@@ -395,11 +436,10 @@ std::optional<std::string> ShellBuilder::run(const AppContext& context) const {
   gtk_window_set_geometry_hints(window, nullptr, &minimum, GDK_HINT_MIN_SIZE);
   if (config.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
   setIcon(window, context.iconPng);
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(self.view));
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   // The driver ends its session by closing the view: the host ends with it.
-  if (automation_)
-    g_signal_connect_swapped(self.view, "close", G_CALLBACK(gtk_window_close), window);
+  if (automation_) g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_window_close), window);
   // A polite end (session logout, kill) closes the window like its close button.
   auto close = +[](gpointer data) -> gboolean {
     gtk_window_close(GTK_WINDOW(data));
@@ -408,12 +448,12 @@ std::optional<std::string> ShellBuilder::run(const AppContext& context) const {
   g_unix_signal_add(SIGTERM, close, window);
   g_unix_signal_add(SIGINT, close, window);
 
-  webkit_web_view_load_uri(self.view, (kAppRoot + config.url).c_str());
+  webkit_web_view_load_uri(view, (kAppRoot + config.url).c_str());
   gtk_widget_show_all(self.window);
   setup_();
   gtk_main();
 
-  g_object_unref(content);
+  self.keeper.reset();
   g_object_unref(webContext);
   return std::nullopt;
 }
