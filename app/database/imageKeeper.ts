@@ -5,8 +5,10 @@
 import { invoke } from '../core/host';
 import { saveToIndexedDb } from './indexedDb';
 
-// Named so in the host (host/gtk/image_keeper.hpp), which calls it.
+// Named so in the host (host/gtk/image_keeper.hpp), which calls the function once the event has
+// said it is there: the engine may report the page loaded before its module has run.
 export const KEEPER_FUNCTION = '__tillwickCopyFileToIndexedDb';
+export const KEEPER_READY_EVENT = 'tillwick-keeper-ready';
 
 // The file as a read names it, and the length of the image the page saved into it.
 export interface FileCopyCall {
@@ -24,4 +26,7 @@ export async function copyFileToIndexedDb({ path, options, length }: FileCopyCal
   return null;
 }
 
-if (typeof window !== 'undefined') Object.defineProperty(window, KEEPER_FUNCTION, { value: copyFileToIndexedDb });
+if (typeof window !== 'undefined') {
+  Object.defineProperty(window, KEEPER_FUNCTION, { value: copyFileToIndexedDb });
+  window.dispatchEvent(new Event(KEEPER_READY_EVENT));
+}

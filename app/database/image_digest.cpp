@@ -39,21 +39,48 @@ std::uint64_t merge(std::uint64_t hash, std::uint64_t lane) {
 }  // namespace
 
 std::uint64_t imageDigest(std::span<const std::uint8_t> bytes) {
+  ImageDigester digester;
+  digester.update(bytes);
+  return digester.finish();
+}
+
+ImageDigester::ImageDigester() : lanes_{kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1} {}
+
+// Four independent lanes over 32-byte stripes; what is left of the last stripe waits.
+void ImageDigester::update(std::span<const std::uint8_t> bytes) {
   const std::uint8_t* at = bytes.data();
   const std::uint8_t* end = at + bytes.size();
+  total_ += bytes.size();
+  auto stripe = [this](const std::uint8_t* from) {
+    for (int lane = 0; lane < 4; ++lane)
+      lanes_[lane] = round(lanes_[lane], word64(from + 8 * lane));
+  };
+  if (pendingSize_ > 0) {
+    const std::size_t taken = std::min<std::size_t>(32 - pendingSize_, end - at);
+    std::memcpy(pending_ + pendingSize_, at, taken);
+    pendingSize_ += taken;
+    at += taken;
+    if (pendingSize_ < 32) return;
+    stripe(pending_);
+    pendingSize_ = 0;
+  }
+  for (; end - at >= 32; at += 32) stripe(at);
+  std::memcpy(pending_, at, end - at);
+  pendingSize_ = end - at;
+}
+
+std::uint64_t ImageDigester::finish() const {
   std::uint64_t hash;
-  if (bytes.size() >= 32) {
-    // Four independent lanes over 32-byte stripes.
-    std::uint64_t lanes[4] = {kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1};
-    for (; end - at >= 32; at += 32)
-      for (int lane = 0; lane < 4; ++lane) lanes[lane] = round(lanes[lane], word64(at + 8 * lane));
-    hash = std::rotl(lanes[0], 1) + std::rotl(lanes[1], 7) + std::rotl(lanes[2], 12) +
-           std::rotl(lanes[3], 18);
-    for (std::uint64_t lane : lanes) hash = merge(hash, lane);
+  if (total_ >= 32) {
+    hash = std::rotl(lanes_[0], 1) + std::rotl(lanes_[1], 7) + std::rotl(lanes_[2], 12) +
+           std::rotl(lanes_[3], 18);
+    for (std::uint64_t lane : lanes_) hash = merge(hash, lane);
   } else {
     hash = kPrime5;
   }
-  hash += static_cast<std::uint64_t>(bytes.size());
+  hash += total_;
+  const std::uint8_t* at = pending_;
+  const std::uint8_t* end = pending_ + pendingSize_;
   for (; end - at >= 8; at += 8)
     hash = std::rotl(hash ^ round(0, word64(at)), 27) * kPrime1 + kPrime4;
   if (end - at >= 4) {

@@ -12,6 +12,21 @@ namespace tw {
 
 std::uint64_t imageDigest(std::span<const std::uint8_t> bytes);
 
+// The same digest taken over the image's bytes handed over in pieces, one after another, so
+// that a large image can be digested a little at a time.
+class ImageDigester {
+ public:
+  ImageDigester();
+  void update(std::span<const std::uint8_t> bytes);
+  std::uint64_t finish() const;
+
+ private:
+  std::uint64_t lanes_[4];
+  std::uint8_t pending_[32] = {};  // the start of a stripe not yet complete
+  std::size_t pendingSize_ = 0;
+  std::uint64_t total_ = 0;
+};
+
 // Sixteen lowercase hexadecimal digits, as the page stores it.
 std::string digestText(std::uint64_t digest);
 // Nothing unless `text` is exactly such a digest.

@@ -28,6 +28,25 @@ TEST(ImageDigestTest, MatchesTheReferenceValues) {
     EXPECT_EQ(digestText(imageDigest(prefix(size))), digest) << size;
 }
 
+TEST(ImageDigestTest, GivesTheSameDigestForTheBytesInPiecesOfAnySize) {
+  std::vector<std::uint8_t> image(10'000);
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 13 + 5);
+  for (std::size_t size : {std::size_t{3}, std::size_t{10}, std::size_t{100}}) {
+    const auto bytes = std::span(image).first(size);
+    for (std::size_t piece : {1, 7, 31, 32, 33, 64, 4096}) {
+      ImageDigester digester;
+      for (std::size_t at = 0; at < size; at += piece)
+        digester.update(bytes.subspan(at, std::min(piece, size - at)));
+      EXPECT_EQ(digester.finish(), imageDigest(bytes)) << size << " in pieces of " << piece;
+    }
+  }
+  ImageDigester digester;
+  for (std::size_t at = 0; at < image.size(); at += 4096)
+    digester.update(std::span(image).subspan(at, std::min<std::size_t>(4096, image.size() - at)));
+  digester.update({});
+  EXPECT_EQ(digester.finish(), imageDigest(image));
+}
+
 TEST(ImageDigestTest, TextRoundTripsAndOnlyExactDigestsParse) {
   EXPECT_EQ(digestText(0x0123), "0000000000000123");
   EXPECT_EQ(parseDigest("0000000000000123"), 0x0123u);

@@ -158,10 +158,12 @@ describe('saving', () => {
     for (const firstFails of [false, true]) {
       const events: string[] = [];
       const gates = [deferred(), deferred()];
+      let namedWhileWriting: string | null = null;
       const copy = (name: StoredCopy['name'], gate: ReturnType<typeof deferred>, fails = false): StoredCopy => ({
         name,
         read: async () => undefined,
         async write() {
+          if (name === 'file') namedWhileWriting = localStorage.getItem(SAVED_DIGEST_KEY);
           await gate.promise;
           events.push(`${name} ${fails ? 'failed' : 'written'}`);
           if (fails) throw new Error('No space left on device');
@@ -169,11 +171,12 @@ describe('saving', () => {
       });
       const before = localStorage.getItem(SAVED_DIGEST_KEY);
       const run = saveImageToCopies(
-        () => ({ bytes: new Uint8Array([1]), digest: `${Number(firstFails)}`.repeat(16) }),
+        () => ({ bytes: new Uint8Array([1]), digest: Promise.resolve(`${Number(firstFails)}`.repeat(16)) }),
         [copy('file', gates[0], firstFails), copy('indexedDB', gates[1])],
       );
       // While the file is written, either image may be found in it at the next start.
-      expect(localStorage.getItem(SAVED_DIGEST_KEY)).toBe(firstFails ? `${'1'.repeat(16)} ${before}` : '0'.repeat(16));
+      await eventually(() => expect(namedWhileWriting).not.toBeNull());
+      expect(namedWhileWriting).toBe(firstFails ? `${'1'.repeat(16)} ${before}` : '0'.repeat(16));
       run.firstCopy.then(
         () => events.push('first copy saved'),
         (error: Error) => events.push(`first copy failed: ${error.message}`),

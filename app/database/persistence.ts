@@ -1,13 +1,6 @@
 // Opening the database at start from the first usable stored copy, and saving the whole image
 // to every copy after each change.
-import {
-  type ExportedImage,
-  exportImageForSave,
-  keepSaveBuffer,
-  loadCore,
-  onDataChanged,
-  openImage,
-} from '../core/core';
+import { exportImageForSave, keepSaveBuffer, loadCore, onDataChanged, openImage } from '../core/core';
 import { isDesktopHost } from '../core/host';
 import { runDatabaseCommand } from './commands';
 import { saveToIndexedDb } from './indexedDb';
@@ -174,10 +167,16 @@ export function createSaveQueue(saveOnce: () => SaveRun): SaveQueue {
   return { request, latest: () => following ?? running };
 }
 
+// An exported image: its bytes, and the core's digest of them, now or once taken.
+export interface ImageToSave {
+  bytes: Uint8Array;
+  digest: string | Promise<string>;
+}
+
 // One save: the export happens at once, before anything else can run; the copies follow, the
 // digest of the image named as the first copy's before that copy is written.
-export function saveImageToCopies(export_: () => ExportedImage, targets: readonly StoredCopy[]): SaveRun {
-  let image: ExportedImage;
+export function saveImageToCopies(export_: () => ImageToSave, targets: readonly StoredCopy[]): SaveRun {
+  let image: ImageToSave;
   try {
     image = export_();
   } catch (error) {
@@ -191,8 +190,13 @@ export function saveImageToCopies(export_: () => ExportedImage, targets: readonl
   const saved: SaveImage = { bytes: image.bytes };
   const length = image.bytes.length;
   const before = firstCopyDigests;
-  recordSavedDigests([image.digest, ...before.filter((digest) => digest !== image.digest)]);
   const done = (async () => {
+    // Without its digest the image is still saved; the next start then checks it in full.
+    const digest = await Promise.resolve(image.digest).catch((error: unknown) => {
+      console.warn('[DB] The image digest failed:', error);
+      return '';
+    });
+    recordSavedDigests([digest, ...before.filter((named) => named !== digest)]);
     if (targets.length === 0) firstWritten({ error: new Error('no stored copy can be written') });
     for (const [index, copy] of targets.entries()) {
       try {
@@ -200,7 +204,7 @@ export function saveImageToCopies(export_: () => ExportedImage, targets: readonl
         if (saved.bytes.length !== length) throw new Error('the image was lost on its way to a copy');
         await copy.write(saved);
         if (index === 0) {
-          firstCopyDigests = [image.digest];
+          firstCopyDigests = [digest];
           recordSavedDigests(firstCopyDigests);
           firstWritten();
         }

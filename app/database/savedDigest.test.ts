@@ -1,8 +1,8 @@
 // A start opens the image as last saved without its integrity check, and any other in full; the
 // digest a save records is XXH64 of the bytes written, as the native core computes it.
 import 'fake-indexeddb/auto';
-import { beforeAll, beforeEach, expect, it, vi } from 'vitest';
-import { exportImageWithDigest, onDataChanged } from '../core/core';
+import { afterAll, beforeAll, beforeEach, expect, it, vi } from 'vitest';
+import { digestInSlices, exportImageWithDigest, onDataChanged } from '../core/core';
 import { loadCoreForTests } from '../core/testCore';
 import { runDatabaseCommand } from './commands';
 import { loadFromIndexedDb, openPersistenceDb, PERSISTENCE_STORE, saveToIndexedDb } from './indexedDb';
@@ -58,12 +58,18 @@ async function clearIndexedDb(): Promise<void> {
   db.close();
 }
 
-beforeAll(loadCoreForTests);
-// Each start begins with no copy and no save of an earlier start still running.
-beforeEach(async () => {
-  await new Promise((resolve) => setTimeout(resolve, 0)); // the earlier start's save is queued
+// The save a start queued, which may still be running.
+async function startsSave(): Promise<void> {
+  await new Promise((resolve) => setTimeout(resolve, 0));
   onDataChanged(undefined);
   await saveDatabase();
+}
+
+beforeAll(loadCoreForTests);
+afterAll(startsSave);
+// Each start begins with no copy and no save of an earlier start still running.
+beforeEach(async () => {
+  await startsSave();
   localStorage.clear();
   await clearIndexedDb();
   vi.spyOn(console, 'info').mockImplementation(() => {});
@@ -75,6 +81,13 @@ it('the reference digest is XXH64', () => {
   expect(xxh64(new Uint8Array())).toBe('ef46db3751d8e999');
   expect(xxh64(new TextEncoder().encode('abc'))).toBe('44bc2cf5ad770999');
   expect(xxh64(Uint8Array.from({ length: 100 }, (_, i) => (i * 7 + 3) & 0xff))).toBe('a61f8d4c170fe531');
+});
+
+it("a save's digest, taken a slice at a time, is XXH64 of the whole image", async () => {
+  for (const size of [0, 31, 256 * 1024, 600_001]) {
+    const bytes = Uint8Array.from({ length: size }, (_, i) => (i * 13 + 5) & 0xff);
+    expect(await digestInSlices(bytes), `${size} bytes`).toBe(xxh64(bytes));
+  }
 });
 
 it('a start skips the check for the image as last saved, and each save records its digest', async () => {

@@ -85,8 +85,11 @@ void ImageKeeper::run(const nlohmann::json& args, const ResponderPtr& responder)
   GVariantBuilder arguments;
   g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&arguments, "{sv}", "call", g_variant_new_string(args.dump().c_str()));
-  const std::string body =
-      std::string("return await window.") + kKeeperFunction + "(JSON.parse(call));";
+  const std::string function = std::string("window.") + kKeeperFunction;
+  const std::string ready = "if (typeof " + function +
+                            " !== 'function') await new Promise((ready) => addEventListener('" +
+                            kKeeperReadyEvent + "', ready, { once: true }));";
+  const std::string body = ready + "\nreturn await " + function + "(JSON.parse(call));";
   auto* copy = new Copy{responder, WEBKIT_WEB_VIEW(g_object_ref(view_))};
   copy->timeout = g_timeout_add_seconds(kCopyTimeoutSeconds, onCopyTimeout, copy);
   webkit_web_view_call_async_javascript_function(view_, body.c_str(), -1,

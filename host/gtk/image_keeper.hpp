@@ -19,9 +19,10 @@ namespace tw {
 // names it) and the image's length; answered once IndexedDB holds the file's bytes.
 inline constexpr const char* kCopyFileCommand = "copy_file_to_indexeddb";
 // The hidden page, under the app's root, and its function (app/database/imageKeeper.ts), given the
-// args as JSON text.
+// args as JSON text; the event says the function is there, which the page's load does not.
 inline constexpr const char* kImageKeeperPage = "image-keeper.html";
 inline constexpr const char* kKeeperFunction = "__tillwickCopyFileToIndexedDb";
+inline constexpr const char* kKeeperReadyEvent = "tillwick-keeper-ready";
 
 class ImageKeeper {
  public:
