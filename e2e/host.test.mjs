@@ -80,9 +80,11 @@ test('the page starts in the host and writes tillwick.sqlite through the fs plug
   let pageEnvironments;
   const lines = await startAndSave(home, {}, (host) => (pageEnvironments = webProcessEnvironments(host.pid)));
   assert.ok(lines.includes('[DB] Saved to disk'), lines.join('\n'));
-  // The page's core runs without the engine's unsound first WebAssembly tier.
+  // The page's core is compiled before it runs, never promoted from the engine's interpreters.
   assert.ok(pageEnvironments.length > 0);
-  for (const environment of pageEnvironments) assert.ok(environment.includes('JSC_useBBQJIT=0'));
+  for (const environment of pageEnvironments) {
+    assert.ok(environment.includes('JSC_useWasmIPInt=0') && environment.includes('JSC_useWasmLLInt=0'));
+  }
   assert.ok(!lines.some((line) => line.startsWith(withoutExtension)), lines.join('\n'));
   // The host's hidden page put the IndexedDB copy from the file, not the page itself.
   assert.ok(lines.includes(saved), lines.join('\n'));

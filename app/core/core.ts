@@ -207,8 +207,8 @@ const DIGEST_TURN_MS = 8;
 const nextTurn = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
 // The core's digest of the bytes, taken a slice at a time with the page's other work between
-// turns of a few milliseconds: inside the host the engine runs the core without its quick
-// WebAssembly tier (see host/gtk/window.cpp), where a year's image took over 100 ms in one go.
+// turns of a few milliseconds, so that a year's image never holds the cashier up in one go: it
+// took over 100 ms where the engine ran the core in its interpreter.
 export async function digestInSlices(bytes: Uint8Array): Promise<string> {
   const core = loaded();
   const digester = core._tw_digest_begin();

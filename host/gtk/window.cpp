@@ -323,11 +323,15 @@ WebKitWebContext* makeWebContext(Window& self, bool automation) {
   for (const auto& folder : {folders.data, folders.cache}) {
     if (auto error = ensurePrivateFolder(folder)) throw std::runtime_error(*error);
   }
-  // The engine's first compiled WebAssembly tier sometimes runs a freshly loaded core wrongly
-  // while its functions are being promoted to it on a busy machine (a new database whose schema
-  // reads back "string or blob too big", or an out-of-bounds trap); the interpreter and the
-  // optimising tier run it soundly. The web processes inherit this; a value set outside is kept.
-  g_setenv("JSC_useBBQJIT", "0", FALSE);
+  // The engine promotes a warming WebAssembly core from its interpreter to its first compiled
+  // tier, and on a busy machine that now and then ran a freshly loaded core wrongly (2 starts in
+  // 80 with twice as many busy processes as cores: a new database's schema read back "string or
+  // blob too big"). Without the interpreters the core is compiled before it first runs and never
+  // promoted from one (none in 200 such starts); the interpreter alone ran it ten to fifteen times
+  // slower (a scan's product search 55 ms at a year's store). The web processes inherit this; a
+  // value set outside is kept.
+  g_setenv("JSC_useWasmIPInt", "0", FALSE);
+  g_setenv("JSC_useWasmLLInt", "0", FALSE);
   // Fixed folders, so IndexedDB and localStorage of the app's origin survive restarts.
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
       "base-data-directory", (folders.data / "webkit").c_str(), "base-cache-directory",
