@@ -1,6 +1,14 @@
 // Opening the database at start from the first usable stored copy, and saving the whole image
 // to every copy after each change.
-import { exportImageForSave, keepSaveBuffer, loadCore, onDataChanged, openImage } from '../core/core';
+import {
+  type ExportedImage,
+  exportImageForSave,
+  keepSaveBuffer,
+  loadCore,
+  onDataChanged,
+  openImage,
+  type SaveExport,
+} from '../core/core';
 import { isDesktopHost } from '../core/host';
 import { runDatabaseCommand } from './commands';
 import { saveToIndexedDb } from './indexedDb';
@@ -167,16 +175,10 @@ export function createSaveQueue(saveOnce: () => SaveRun): SaveQueue {
   return { request, latest: () => following ?? running };
 }
 
-// An exported image: its bytes, and the core's digest of them, now or once taken.
-export interface ImageToSave {
-  bytes: Uint8Array;
-  digest: string | Promise<string>;
-}
-
 // One save: the export happens at once, before anything else can run; the copies follow, the
 // digest of the image named as the first copy's before that copy is written.
-export function saveImageToCopies(export_: () => ImageToSave, targets: readonly StoredCopy[]): SaveRun {
-  let image: ImageToSave;
+export function saveImageToCopies(export_: () => SaveExport | ExportedImage, targets: readonly StoredCopy[]): SaveRun {
+  let image: SaveExport | ExportedImage;
   try {
     image = export_();
   } catch (error) {
