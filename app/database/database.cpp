@@ -14,6 +14,7 @@
 #include "app/core/json_writer.hpp"
 #include "app/core/platform.hpp"
 #include "app/database/keyed_value.hpp"
+#include "app/database/row_fold.hpp"
 
 namespace tw {
 
@@ -80,7 +81,7 @@ sqlite3* openMemdb(std::uint8_t* buffer, std::size_t size) {
     sqlite3_close(db);
     throw SqlError(message);
   }
-  if (!defineKeyedValue(db)) {
+  if (!defineKeyedValue(db) || !defineRowFold(db)) {
     std::string message = sqlite3_errmsg(db);
     sqlite3_close(db);
     throw SqlError(message);
@@ -200,6 +201,14 @@ class Statement {
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
     fail(db_);
+  }
+
+  int columnCount() const { return sqlite3_column_count(stmt_); }
+
+  void bindVisitor(RowVisit& visitor) {
+    int index = sqlite3_bind_parameter_index(stmt_, kRowVisitParameter);
+    if (sqlite3_bind_pointer(stmt_, index, &visitor, kRowVisitType, nullptr) != SQLITE_OK)
+      fail(db_);
   }
 
   Json row() const {
@@ -357,6 +366,26 @@ std::string Database::queryAllText(std::string_view sql, const Json& params) con
   }
   rows += ']';
   return rows;
+}
+
+void Database::foldRows(std::string_view sql, const Json& params,
+                        const std::function<void(const Row&)>& visit) const {
+  int columns = 0;
+  {
+    Statement query(db_, *statements_, sql);
+    if (query.empty()) return;
+    columns = query.columnCount();
+  }
+  Statement fold(db_, *statements_, rowFoldSql(sql, columns));
+  fold.bind(params);
+  RowVisit visitor{&visit, nullptr};
+  fold.bindVisitor(visitor);
+  try {
+    fold.step();
+  } catch (const SqlError&) {
+    if (visitor.error) std::rethrow_exception(visitor.error);
+    throw;
+  }
 }
 
 std::optional<Json> Database::queryOne(std::string_view sql, const Json& params) const {

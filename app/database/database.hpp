@@ -12,10 +12,28 @@
 #include "app/core/json.hpp"
 
 struct sqlite3;
+struct sqlite3_value;
 
 namespace tw {
 
 class StatementCache;
+
+// A row that foldRows visits, its columns by position; valid only while the visit runs.
+class Row {
+ public:
+  explicit Row(sqlite3_value** columns) : columns_(columns) {}
+  bool isNull(int column) const;
+  // The engine's storage class of the value: SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT,
+  // SQLITE_BLOB or SQLITE_NULL.
+  int type(int column) const;
+  std::int64_t integer(int column) const;
+  double real(int column) const;
+  // The column as text (a number as the engine writes it); empty for NULL.
+  std::string_view text(int column) const;
+
+ private:
+  sqlite3_value** columns_;
+};
 
 // One statement of a transaction.
 struct SqlOp {
@@ -43,6 +61,11 @@ class Database {
   // The same rows as JSON text, written straight from the statement: the text the boundary
   // would give for queryAll's value.
   std::string queryAllText(std::string_view sql, const Json& params = Json::array()) const;
+  // Calls `visit` with each row of the query `sql`, in no set order, from inside the engine:
+  // for reads that fold many rows into a few figures. Quicker than taking the rows out one by
+  // one, as every step out of the engine costs more than the row (most in WebAssembly).
+  void foldRows(std::string_view sql, const Json& params,
+                const std::function<void(const Row&)>& visit) const;
   // The first row, or nothing.
   std::optional<Json> queryOne(std::string_view sql, const Json& params = Json::array()) const;
   // Runs the first statement of `sql` once; text after it is ignored.

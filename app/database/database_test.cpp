@@ -1,6 +1,11 @@
 // The query functions on one connection.
 #include "app/database/database.hpp"
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <stdexcept>
+
 #include "app/core/errors.hpp"
 #include "app/test_support.hpp"
 
@@ -250,6 +255,46 @@ TEST_F(DatabaseTest, ImageReopensWithTheSameRows) {
   // The same text on each connection reads that connection's rows.
   EXPECT_EQ(copy.queryAll("SELECT name FROM t ORDER BY id"),
             Json::parse(R"([{"name": "kept"}, {"name": "more"}])"));
+}
+
+// A fold sees the query's rows with their values and types, its parameters bound; a fold may
+// run inside another's visit; what a visit throws comes out unchanged, the engine stopped.
+TEST_F(DatabaseTest, FoldedRowsAreTheQuerysRows) {
+  db.runScript(
+      "INSERT INTO t (id, name, value) VALUES (1, 'int', 3), (2, 'real', 2.5), (3, 'null', NULL), "
+      "(4, 'text', 'tea'), (5, 'skipped', 1)");
+  const std::string read = "SELECT id, name, value FROM t WHERE id < ?";
+  Json folded = Json::array();
+  db.foldRows(read, Json::array({5}), [&](const Row& row) {
+    Json value = row.isNull(2)                   ? Json(nullptr)
+                 : row.type(2) == SQLITE_INTEGER ? Json(row.integer(2))
+                 : row.type(2) == SQLITE_FLOAT   ? Json(row.real(2))
+                                                 : Json(std::string(row.text(2)));
+    folded.push_back({{"id", row.integer(0)}, {"name", row.text(1)}, {"value", value}});
+  });
+  std::sort(folded.begin(), folded.end(),
+            [](const Json& a, const Json& b) { return a["id"] < b["id"]; });
+  EXPECT_EQ(folded, db.queryAll(read + " ORDER BY id", Json::array({5})));
+
+  int outer = 0, inner = 0;
+  db.foldRows("SELECT id FROM t", Json::array(), [&](const Row&) {
+    ++outer;
+    db.foldRows("SELECT id FROM t WHERE id <= 2", Json::array(), [&](const Row&) { ++inner; });
+  });
+  EXPECT_EQ(outer, 5);
+  EXPECT_EQ(inner, 10);
+
+  int visits = 0;
+  db.foldRows("SELECT id FROM t WHERE id > 9", Json::array(), [&](const Row&) { ++visits; });
+  EXPECT_EQ(visits, 0);
+  EXPECT_THROW(db.foldRows("SELECT id FROM t", Json::array(),
+                           [&](const Row&) {
+                             if (++visits == 2) throw std::out_of_range("stop");
+                           }),
+               std::out_of_range);
+  EXPECT_EQ(visits, 2);
+  // The aggregate itself takes only a bound visitor, never one named in a query's text.
+  EXPECT_THROW(db.queryAll("SELECT fold_rows(1, id) FROM t"), SqlError);
 }
 
 TEST_F(DatabaseTest, CurrentTimestampFollowsThePlatformClock) {

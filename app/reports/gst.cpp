@@ -1,11 +1,17 @@
 #include "app/reports/gst.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <vector>
 
 #include "app/core/csv_text.hpp"
 #include "app/core/numbers.hpp"
 #include "app/core/time_text.hpp"
 #include "app/database/row_values.hpp"
+#include "app/reports/gst_lines.hpp"
 
 namespace tw {
 
@@ -14,10 +20,6 @@ namespace {
 // Bills of the range by their local date, bound by localDaysParams(); the void filter is added
 // where a figure needs it.
 constexpr std::string_view kInRange = "b.created_at >= ? AND b.created_at < ?";
-constexpr std::string_view kHomeGst =
-    "CASE WHEN b.customer_state = 'Karnataka' THEN i.gst_amount ELSE 0 END";
-constexpr std::string_view kOtherGst =
-    "CASE WHEN b.customer_state = 'Karnataka' THEN 0 ELSE i.gst_amount END";
 
 std::string text(const Json& value) {
   if (value.is_string()) return value.get<std::string>();
@@ -26,89 +28,83 @@ std::string text(const Json& value) {
   return value.is_null() ? "" : value.dump();
 }
 
-// The period's lines summed by product and rate: the HSN summaries and the GSTR-1 document's
-// rate rows are sums of these, so each product's row is read once however many lines it has,
-// and a number key sorts quicker than the texts.
-std::string lineSumsSql() {
-  return "SELECT i.product_id, i.gst_rate, SUM(i.quantity) AS quantity, "
-         "SUM(i.total + i.gst_amount) AS total_value, SUM(i.total) AS taxable_value, SUM(" +
-         std::string(kHomeGst) + ") AS home, SUM(" + std::string(kOtherGst) +
-         ") AS igst, SUM(i.gst_amount) AS total_tax FROM bill_items i "
-         "JOIN bills b ON b.id = i.bill_id WHERE b.status IS NOT 'VOID' AND " +
-         std::string(kInRange) + " GROUP BY i.product_id, i.gst_rate";
+Json rateValue(const GstRate& rate) { return rate ? Json(*rate) : Json(nullptr); }
+
+// A product's columns that name its HSN row; NULL stays apart from ''.
+using Text = std::optional<std::string>;
+struct HsnKey {
+  Text hsnCode, name;
+  GstRate rate;  // only where the rows are by rate
+  Text uom;
+  bool operator<(const HsnKey& other) const {
+    return std::tie(hsnCode, name, rate, uom) <
+           std::tie(other.hsnCode, other.name, other.rate, other.uom);
+  }
+};
+
+Text textOf(const Row& row, int column) {
+  return row.isNull(column) ? Text() : Text(std::string(row.text(column)));
 }
 
-// Over the line sums `s`: the rate rows (as rateRows gives them), which keep the lines of
-// products deleted since.
-constexpr std::string_view kRateSums =
-    "SUM(s.taxable_value) AS taxable_value, SUM(s.home) AS home, SUM(s.igst) AS igst";
-constexpr std::string_view kByRate = " FROM s GROUP BY s.gst_rate";
-// Over the line sums `s`: the HSN rows, of the products that still exist.
-constexpr std::string_view kHsnSums =
-    "SUM(s.quantity) AS quantity, SUM(s.total_value) AS total_value, SUM(s.taxable_value) AS "
-    "taxable_value, SUM(s.home) AS home, SUM(s.igst) AS igst, SUM(s.total_tax) AS total_tax "
-    "FROM s JOIN products p ON p.id = s.product_id GROUP BY p.hsn_code, p.name, ";
-
-std::string withLineSums() { return "WITH s AS MATERIALIZED (" + lineSumsSql() + ") "; }
-
-// The rate rows alone, straight from the lines: quicker than through the line sums.
-Json rateRows(const Database& db, const std::pair<std::string, std::string>& range) {
-  return db.queryAll(std::string("SELECT i.gst_rate AS rate, SUM(i.total) AS taxable_value, SUM(") +
-                         std::string(kHomeGst) + ") AS home, SUM(" + std::string(kOtherGst) +
-                         ") AS igst FROM bill_items i JOIN bills b ON b.id = i.bill_id "
-                         "WHERE b.status IS NOT 'VOID' AND " +
-                         std::string(kInRange) + " GROUP BY i.gst_rate ORDER BY i.gst_rate",
-                     localDaysParams(range.first, range.second));
+// The products that still exist, by id: lines of products deleted since have no HSN row.
+std::map<std::int64_t, HsnKey> productKeys(const Database& db) {
+  std::map<std::int64_t, HsnKey> keys;
+  db.foldRows("SELECT id, hsn_code, name, uom FROM products", Json::array(), [&](const Row& row) {
+    keys[row.integer(0)] = {textOf(row, 1), textOf(row, 2), {}, textOf(row, 3)};
+  });
+  return keys;
 }
 
-// An HSN row of the summary from its sums; the values move, as a month may hold thousands.
-Json hsnRow(Json& row, bool byRate) {
-  Json& code = row["hsn_code"];
-  bool missing = code.is_null() || (code.is_string() && code.get_ref<const std::string&>().empty());
+void addSums(GstSums& into, const GstSums& sums) {
+  into.quantity.add(sums.quantity);
+  into.totalValue.add(sums.totalValue);
+  into.taxableValue.add(sums.taxableValue);
+  into.home.add(sums.home);
+  into.igst.add(sums.igst);
+  into.totalTax.add(sums.totalTax);
+}
+
+Json hsnRow(const HsnKey& key, const GstSums& sums, bool byRate) {
+  bool missing = !key.hsnCode || key.hsnCode->empty();
   Json out = Json::object();
-  out["hsn_code"] = missing ? Json("MISSING_HSN") : std::move(code);
-  out["description"] = std::move(row["name"]);
-  if (byRate) out["gst_rate"] = std::move(row["gst_rate"]);
-  out["uom"] = std::move(row["uom"]);
-  out["quantity"] = std::move(row["quantity"]);
-  out["total_value"] = twoDecimals(numberOf(row, "total_value"));
-  out["taxable_value"] = twoDecimals(numberOf(row, "taxable_value"));
-  GstHalves home = splitGst(numberOf(row, "home"));
+  out.get_ref<Json::object_t&>().reserve(12);  // grown once: a month has thousands of rows
+  out["hsn_code"] = missing ? "MISSING_HSN" : *key.hsnCode;
+  out["description"] = key.name ? Json(*key.name) : Json(nullptr);
+  if (byRate) out["gst_rate"] = rateValue(key.rate);
+  out["uom"] = key.uom ? Json(*key.uom) : Json(nullptr);
+  out["quantity"] = sums.quantity.value();
+  out["total_value"] = twoDecimals(sums.totalValue.number());
+  out["taxable_value"] = twoDecimals(sums.taxableValue.number());
+  GstHalves home = splitGst(sums.home.number());
   out["cgst"] = home.cgst;
   out["sgst"] = home.sgst;
-  out["igst"] = twoDecimals(numberOf(row, "igst"));
-  out["total_tax"] = twoDecimals(numberOf(row, "total_tax"));
+  out["igst"] = twoDecimals(sums.igst.number());
+  out["total_tax"] = twoDecimals(sums.totalTax.number());
   return out;
 }
 
-Json hsnRows(const Database& db, std::string_view start, std::string_view end, bool byRate) {
-  std::string sql = withLineSums() + "SELECT p.hsn_code, p.name, " +
-                    (byRate ? "s.gst_rate, " : "") + "p.uom, " + std::string(kHsnSums) +
-                    (byRate ? "s.gst_rate, p.uom ORDER BY p.hsn_code ASC, s.gst_rate DESC"
-                            : "p.uom ORDER BY SUM(s.total_value) DESC");
-  Json rows = Json::array();
-  for (auto& row : db.queryAll(sql, localDaysParams(start, end)))
-    rows.push_back(hsnRow(row, byRate));
-  return rows;
-}
-
-// The rate rows and the HSN rows of a range from one pass over its lines: the rate rows first,
-// by rate, then the HSN rows by their value, largest first.
-std::pair<Json, Json> rateAndHsnRows(const Database& db,
-                                     const std::pair<std::string, std::string>& range) {
-  std::string sql = withLineSums() +
-                    "SELECT 0 AS part, s.gst_rate AS rate, NULL AS hsn_code, NULL AS name, NULL AS "
-                    "uom, NULL AS quantity, NULL AS total_value, " +
-                    std::string(kRateSums) + ", NULL AS total_tax" + std::string(kByRate) +
-                    " UNION ALL SELECT 1, NULL, p.hsn_code, p.name, p.uom, " +
-                    std::string(kHsnSums) + "p.uom ORDER BY part, rate, total_value DESC";
-  std::pair<Json, Json> rows = {Json::array(), Json::array()};
-  for (auto& row : db.queryAll(sql, localDaysParams(range.first, range.second))) {
-    if (row["part"] == 0)
-      rows.first.push_back(std::move(row));
-    else
-      rows.second.push_back(hsnRow(row, false));
+// The HSN rows of the line sums, of the products that still exist: by rate, by code and then
+// the highest rate first; otherwise the largest value first. Equal places keep the rows' order
+// by code, name, rate and unit.
+Json hsnRows(const Database& db, const GstLineSums& lines, bool byRate) {
+  std::map<std::int64_t, HsnKey> products = productKeys(db);
+  std::map<HsnKey, GstSums> groups;
+  for (const auto& [productAndRate, sums] : lines.byProductAndRate) {
+    auto product = products.find(productAndRate.first);
+    if (product == products.end()) continue;
+    HsnKey key = product->second;
+    if (byRate) key.rate = productAndRate.second;
+    addSums(groups[key], sums);
   }
+  std::vector<const std::pair<const HsnKey, GstSums>*> order;
+  for (const auto& group : groups) order.push_back(&group);
+  std::stable_sort(order.begin(), order.end(), [byRate](const auto* a, const auto* b) {
+    if (!byRate) return a->second.totalValue.number() > b->second.totalValue.number();
+    if (a->first.hsnCode != b->first.hsnCode) return a->first.hsnCode < b->first.hsnCode;
+    return a->first.rate > b->first.rate;
+  });
+  Json rows = Json::array();
+  for (const auto* group : order) rows.push_back(hsnRow(group->first, group->second, byRate));
   return rows;
 }
 
@@ -133,15 +129,16 @@ std::pair<std::string, std::string> monthDateRange(int month, int year) {
 }
 
 Json getGstr3bSummary(const Database& db, int month, int year) {
+  auto [start, end] = monthDateRange(month, year);
   Json byRate = Json::array();
   double taxable = 0, tax = 0;
-  for (const auto& row : rateRows(db, monthDateRange(month, year))) {
-    GstHalves home = splitGst(numberOf(row, "home"));
-    Json out = {{"rate", row["rate"]},
-                {"taxable", twoDecimals(numberOf(row, "taxable_value"))},
+  for (const auto& [rate, sums] : sumGstLines(db, start, end).byRate) {
+    GstHalves home = splitGst(sums.home.number());
+    Json out = {{"rate", rateValue(rate)},
+                {"taxable", twoDecimals(sums.taxableValue.number())},
                 {"cgst", home.cgst},
                 {"sgst", home.sgst},
-                {"igst", twoDecimals(numberOf(row, "igst"))}};
+                {"igst", twoDecimals(sums.igst.number())}};
     taxable += out["taxable"].get<double>();
     tax += home.cgst + home.sgst + out["igst"].get<double>();
     byRate.push_back(std::move(out));
@@ -156,26 +153,27 @@ Json getGstr3bSummary(const Database& db, int month, int year) {
 }
 
 Json getHsnSummary(const Database& db, std::string_view start, std::string_view end) {
-  return hsnRows(db, start, end, false);
+  return hsnRows(db, sumGstLines(db, start, end), false);
 }
 
 Json getHsnSummaryByRate(const Database& db, std::string_view start, std::string_view end) {
-  return hsnRows(db, start, end, true);
+  return hsnRows(db, sumGstLines(db, start, end), true);
 }
 
 Json buildGstr1Json(const Database& db, int month, int year, std::string_view gstin,
                     std::string_view pos) {
   auto range = monthDateRange(month, year);
-  auto [rates, hsn] = rateAndHsnRows(db, range);
+  // The rate rows and the HSN rows from one pass over the month's lines.
+  GstLineSums lines = sumGstLines(db, range.first, range.second);
   Json b2cs = Json::array();
-  for (const auto& row : rates) {
-    GstHalves home = splitGst(numberOf(row, "home"));
+  for (const auto& [rate, sums] : lines.byRate) {
+    GstHalves home = splitGst(sums.home.number());
     // Inter-state rows carry the same place of supply.
     b2cs.push_back({{"typ", "OE"},
                     {"pos", pos},
-                    {"txval", twoDecimals(numberOf(row, "taxable_value"))},
-                    {"rt", row["rate"]},
-                    {"iamt", twoDecimals(numberOf(row, "igst"))},
+                    {"txval", twoDecimals(sums.taxableValue.number())},
+                    {"rt", rateValue(rate)},
+                    {"iamt", twoDecimals(sums.igst.number())},
                     {"camt", home.cgst},
                     {"samt", home.sgst}});
   }
@@ -189,7 +187,7 @@ Json buildGstr1Json(const Database& db, int month, int year, std::string_view gs
   return {{"gstin", gstin},
           {"fp", formatReturnPeriod(month, year)},
           {"b2cs", std::move(b2cs)},
-          {"hsn", {{"data", std::move(hsn)}}},
+          {"hsn", {{"data", hsnRows(db, lines, false)}}},
           {"doc",
            {{"docdet", Json::array({{{"doc_num", 1},
                                      {"from", docs["first"]},

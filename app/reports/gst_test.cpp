@@ -215,6 +215,18 @@ TEST_F(GstTest, AGstOfOddPaiseSplitsIntoHalvesThatAddUpInEveryFigure) {
             Json::parse(R"({"cgst": 9.98, "sgst": 9.97})"));
 }
 
+// Only a bill of the home state splits its GST: one without a state is inter-state.
+TEST_F(GstTest, ABillWithoutAStateIsInterState) {
+  long long bill = sell("2024-04-10 06:00:00", {line(soap, 2, 100, 18)});
+  sell("2024-04-11 06:00:00", {line(soap, 1, 100, 18)});
+  db().execute("UPDATE bills SET customer_state = NULL WHERE id = ?", Json::array({bill}));
+  EXPECT_EQ(getGstr3bSummary(db(), 4, 2024)["tax_by_rate"], Json::parse(R"([
+      {"rate": 18.0, "taxable": 300.0, "cgst": 9.0, "sgst": 9.0, "igst": 36.0}])"));
+  Json hsn = getHsnSummary(db(), "2024-04-01", "2024-04-30")[0];
+  EXPECT_EQ((Json::array({hsn["cgst"], hsn["sgst"], hsn["igst"], hsn["total_tax"]})),
+            Json::parse("[9.0, 9.0, 36.0, 54.0]"));
+}
+
 TEST_F(GstTest, AMonthWithoutBillsAndAMonthOfOnlyVoidBills) {
   Json empty = getGstr3bSummary(db(), 6, 2024);
   EXPECT_EQ(empty["tax_by_rate"], Json::array());

@@ -1,0 +1,56 @@
+#include "app/reports/gst_lines.hpp"
+
+#include "app/core/time_text.hpp"
+
+namespace tw {
+
+namespace {
+
+// Each line with the figures its sums take, and whether its bill is of the home state.
+constexpr std::string_view kLinesSql =
+    "SELECT i.product_id, i.gst_rate, i.quantity, i.total + i.gst_amount, i.total, "
+    "i.gst_amount, b.customer_state = 'Karnataka' "
+    "FROM bills b JOIN bill_items i ON i.bill_id = b.id "
+    "WHERE b.status IS NOT 'VOID' AND b.created_at >= ? AND b.created_at < ?";
+
+enum Column { kProduct, kRate, kQuantity, kTotalValue, kTaxable, kGst, kHomeState };
+
+// A line's figures, each read from the row once and added to both of its sums.
+struct LineFigures {
+  SqlNumber quantity, totalValue, taxable, home, igst, totalTax;
+
+  explicit LineFigures(const Row& line)
+      : quantity(SqlNumber::of(line, kQuantity)),
+        totalValue(SqlNumber::of(line, kTotalValue)),
+        taxable(SqlNumber::of(line, kTaxable)),
+        totalTax(SqlNumber::of(line, kGst)) {
+    // The other half counts a whole 0, as SUM(CASE ... ELSE 0 END) would.
+    bool homeState = !line.isNull(kHomeState) && line.integer(kHomeState) != 0;
+    (homeState ? home : igst) = totalTax;
+    (homeState ? igst : home) = {SqlNumber::kWhole, 0, 0};
+  }
+
+  void addTo(GstSums& sums) const {
+    sums.quantity.add(quantity);
+    sums.totalValue.add(totalValue);
+    sums.taxableValue.add(taxable);
+    sums.home.add(home);
+    sums.igst.add(igst);
+    sums.totalTax.add(totalTax);
+  }
+};
+
+}  // namespace
+
+GstLineSums sumGstLines(const Database& db, std::string_view start, std::string_view end) {
+  GstLineSums sums;
+  db.foldRows(kLinesSql, localDaysParams(start, end), [&](const Row& line) {
+    GstRate rate = line.isNull(kRate) ? GstRate() : GstRate(line.real(kRate));
+    LineFigures figures(line);
+    figures.addTo(sums.byProductAndRate[{line.integer(kProduct), rate}]);
+    figures.addTo(sums.byRate[rate]);
+  });
+  return sums;
+}
+
+}  // namespace tw
