@@ -8,6 +8,26 @@
 
 namespace tw {
 
+namespace {
+
+// How many more bytes than one a byte takes in JSON text: a quote, a backslash and the usual
+// controls take a backslash before a letter, other controls a \u escape.
+std::size_t escapeLength(unsigned char byte) {
+  if (byte >= 0x20) return byte == '"' || byte == '\\' ? 1 : 0;
+  switch (byte) {
+    case '\b':
+    case '\f':
+    case '\n':
+    case '\r':
+    case '\t':
+      return 1;
+    default:
+      return 5;
+  }
+}
+
+}  // namespace
+
 void appendJsonString(std::string& out, std::string_view text) {
   // Invalid text is rare: the document's own dump replaces it exactly as before.
   if (!isUtf8(text)) {
@@ -15,45 +35,48 @@ void appendJsonString(std::string& out, std::string_view text) {
     return;
   }
   static constexpr char kHex[] = "0123456789abcdef";
-  // No reserve of the exact size here: the wasm build's library then grows the text by that
-  // much each time, copying all of it, where appending grows it geometrically.
-  out += '"';
-  std::size_t plain = 0;  // start of the run not yet copied
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    auto byte = static_cast<unsigned char>(text[i]);
-    if (byte >= 0x20 && byte != '"' && byte != '\\') continue;
-    out.append(text, plain, i - plain);
-    plain = i + 1;
+  // Sized once and written in place: a return's document has an escape every few characters,
+  // and appending each run and escape on its own cost more than the text. (Resized, not
+  // reserved: the wasm build's library reserves exactly what is asked each time, copying all of
+  // the text, where a resize grows it geometrically.)
+  std::size_t length = text.size() + 2;
+  for (char c : text) length += escapeLength(static_cast<unsigned char>(c));
+  std::size_t start = out.size();
+  out.resize(start + length);
+  char* to = out.data() + start;
+  *to++ = '"';
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (escapeLength(byte) == 0) {
+      *to++ = c;
+      continue;
+    }
+    *to++ = '\\';
     switch (byte) {
       case '"':
-        out += "\\\"";
-        break;
       case '\\':
-        out += "\\\\";
+        *to++ = c;
         break;
       case '\b':
-        out += "\\b";
+        *to++ = 'b';
         break;
       case '\f':
-        out += "\\f";
+        *to++ = 'f';
         break;
       case '\n':
-        out += "\\n";
+        *to++ = 'n';
         break;
       case '\r':
-        out += "\\r";
+        *to++ = 'r';
         break;
       case '\t':
-        out += "\\t";
+        *to++ = 't';
         break;
       default:
-        out += "\\u00";
-        out += kHex[byte >> 4];
-        out += kHex[byte & 0xF];
+        for (char part : {'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]}) *to++ = part;
     }
   }
-  out.append(text, plain);
-  out += '"';
+  *to = '"';
 }
 
 void appendJsonNumber(std::string& out, std::int64_t value) {

@@ -1,5 +1,8 @@
 #include "app/core/text.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace tw {
 
 namespace {
@@ -46,6 +49,11 @@ bool isUtf8(std::string_view text) {
     unsigned char lead = bytes[i];
     if (lead < 0x80) {
       ++i;
+      // Plain ASCII, most of any text here, eight bytes at a time.
+      for (std::uint64_t word; size - i >= sizeof word; i += sizeof word) {
+        std::memcpy(&word, bytes + i, sizeof word);
+        if (word & 0x8080808080808080ULL) break;
+      }
       continue;
     }
     std::size_t length = 0;

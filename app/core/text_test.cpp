@@ -25,5 +25,33 @@ TEST(Trimmed, RemovesEveryUnicodeBlankAtBothEnds) {
   for (const auto& c : cases) EXPECT_EQ(trimmed(c.text), c.result) << c.text;
 }
 
+// Each form at every place in a text, so that a long run of ASCII before it is stepped over
+// and the form still read.
+TEST(IsUtf8, FindsEveryBadFormWhereverItStands) {
+  struct Case {
+    const char* form;
+    bool valid;
+  } cases[] = {
+      {"\u00E9", true},
+      {"\u20B9", true},
+      {"\U0001F600", true},
+      {"\xC3\x28", false},
+      {"\xE2\x82", false},
+      {"\xF0\x9F\x98", false},
+      {"\xC0\xAF", false},          // overlong
+      {"\xED\xA0\x80", false},      // a surrogate
+      {"\xF4\x90\x80\x80", false},  // beyond U+10FFFF
+      {"\x80", false},              // a lone continuation
+  };
+  for (const auto& c : cases) {
+    for (std::size_t before = 0; before <= 17; ++before) {
+      std::string text = std::string(before, 'a') + c.form + std::string(9, 'z');
+      EXPECT_EQ(isUtf8(text), c.valid) << before << " " << c.form;
+      EXPECT_EQ(isUtf8(text.substr(0, before + std::string_view(c.form).size())), c.valid);
+    }
+  }
+  EXPECT_TRUE(isUtf8(std::string(40, 'x')));
+}
+
 }  // namespace
 }  // namespace tw

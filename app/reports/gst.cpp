@@ -55,15 +55,6 @@ std::map<std::int64_t, HsnKey> productKeys(const Database& db) {
   return keys;
 }
 
-void addSums(GstSums& into, const GstSums& sums) {
-  into.quantity.add(sums.quantity);
-  into.totalValue.add(sums.totalValue);
-  into.taxableValue.add(sums.taxableValue);
-  into.home.add(sums.home);
-  into.igst.add(sums.igst);
-  into.totalTax.add(sums.totalTax);
-}
-
 Json hsnRow(const HsnKey& key, const GstSums& sums, bool byRate) {
   bool missing = !key.hsnCode || key.hsnCode->empty();
   Json out = Json::object();
@@ -89,12 +80,12 @@ Json hsnRow(const HsnKey& key, const GstSums& sums, bool byRate) {
 Json hsnRows(const Database& db, const GstLineSums& lines, bool byRate) {
   std::map<std::int64_t, HsnKey> products = productKeys(db);
   std::map<HsnKey, GstSums> groups;
-  for (const auto& [productAndRate, sums] : lines.byProductAndRate) {
+  for (const auto& [productAndRate, sums] : lines) {
     auto product = products.find(productAndRate.first);
     if (product == products.end()) continue;
     HsnKey key = product->second;
     if (byRate) key.rate = productAndRate.second;
-    addSums(groups[key], sums);
+    groups[key].add(sums);
   }
   std::vector<const std::pair<const HsnKey, GstSums>*> order;
   for (const auto& group : groups) order.push_back(&group);
@@ -132,7 +123,7 @@ Json getGstr3bSummary(const Database& db, int month, int year) {
   auto [start, end] = monthDateRange(month, year);
   Json byRate = Json::array();
   double taxable = 0, tax = 0;
-  for (const auto& [rate, sums] : sumGstLines(db, start, end).byRate) {
+  for (const auto& [rate, sums] : sumByRate(sumGstLines(db, start, end))) {
     GstHalves home = splitGst(sums.home.number());
     Json out = {{"rate", rateValue(rate)},
                 {"taxable", twoDecimals(sums.taxableValue.number())},
@@ -166,7 +157,7 @@ Json buildGstr1Json(const Database& db, int month, int year, std::string_view gs
   // The rate rows and the HSN rows from one pass over the month's lines.
   GstLineSums lines = sumGstLines(db, range.first, range.second);
   Json b2cs = Json::array();
-  for (const auto& [rate, sums] : lines.byRate) {
+  for (const auto& [rate, sums] : sumByRate(lines)) {
     GstHalves home = splitGst(sums.home.number());
     // Inter-state rows carry the same place of supply.
     b2cs.push_back({{"typ", "OE"},

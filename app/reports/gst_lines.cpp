@@ -15,7 +15,7 @@ constexpr std::string_view kLinesSql =
 
 enum Column { kProduct, kRate, kQuantity, kTotalValue, kTaxable, kGst, kHomeState };
 
-// A line's figures, each read from the row once and added to both of its sums.
+// A line's figures, each read from the row once.
 struct LineFigures {
   SqlNumber quantity, totalValue, taxable, home, igst, totalTax;
 
@@ -42,15 +42,28 @@ struct LineFigures {
 
 }  // namespace
 
+void GstSums::add(const GstSums& other) {
+  quantity.add(other.quantity);
+  totalValue.add(other.totalValue);
+  taxableValue.add(other.taxableValue);
+  home.add(other.home);
+  igst.add(other.igst);
+  totalTax.add(other.totalTax);
+}
+
 GstLineSums sumGstLines(const Database& db, std::string_view start, std::string_view end) {
   GstLineSums sums;
   db.foldRows(kLinesSql, localDaysParams(start, end), [&](const Row& line) {
     GstRate rate = line.isNull(kRate) ? GstRate() : GstRate(line.real(kRate));
-    LineFigures figures(line);
-    figures.addTo(sums.byProductAndRate[{line.integer(kProduct), rate}]);
-    figures.addTo(sums.byRate[rate]);
+    LineFigures(line).addTo(sums[{line.integer(kProduct), rate}]);
   });
   return sums;
+}
+
+std::map<GstRate, GstSums> sumByRate(const GstLineSums& lines) {
+  std::map<GstRate, GstSums> byRate;
+  for (const auto& [productAndRate, sums] : lines) byRate[productAndRate.second].add(sums);
+  return byRate;
 }
 
 }  // namespace tw

@@ -1,9 +1,9 @@
 #pragma once
-// The lines of a period's counted bills folded into their GST sums in one pass: by product and
-// rate, which the HSN summaries group further, and by rate, which the rate rows of the returns
-// are. A bill whose customer_state is the home state's has its GST as CGST and SGST ("home"),
-// any other bill as IGST. Folded in C++ rather than grouped in SQL: a month holds tens of
-// thousands of lines, and the engine would sort them all.
+// The lines of a period's counted bills folded into their GST sums by product and rate, which
+// the HSN summaries group further and the rate rows of the returns add up by rate. A bill whose
+// customer_state is the home state's has its GST as CGST and SGST ("home"), any other bill as
+// IGST. Folded in C++ rather than grouped in SQL: a month holds tens of thousands of lines, and
+// the engine would sort them all.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -17,17 +17,16 @@ namespace tw {
 
 struct GstSums {
   SqlSum quantity, totalValue, taxableValue, home, igst, totalTax;
+  void add(const GstSums& other);
 };
 
 // A line's gst_rate; NULL is a rate of its own, ordered first.
 using GstRate = std::optional<double>;
-
-struct GstLineSums {
-  std::map<std::pair<std::int64_t, GstRate>, GstSums> byProductAndRate;
-  std::map<GstRate, GstSums> byRate;  // with the lines of products deleted since
-};
+using GstLineSums = std::map<std::pair<std::int64_t, GstRate>, GstSums>;  // by product and rate
 
 // `start` and `end` are local dates, both included.
 GstLineSums sumGstLines(const Database& db, std::string_view start, std::string_view end);
+// The sums by rate, with the lines of products deleted since.
+std::map<GstRate, GstSums> sumByRate(const GstLineSums& lines);
 
 }  // namespace tw
