@@ -3,7 +3,7 @@
 // scan sent 100 ms after Ctrl+S from its Enter to the frame that draws its line. Chromium's
 // long-task observer times the tasks; WebKit has none, so inside the host the longest gap
 // between turns of a message loop stands for the longest task, in both.
-import { emptySearchBox, scanInHost, sendKeys, startScanningHost } from '../e2e/hostScanner.mjs';
+import { emptySearchBox, SCANNER_KEY_MS, scanInHost, sendKeys, startScanningHost } from '../e2e/hostScanner.mjs';
 import { launchBrowser, startPageServer, storeImage } from './browser.mjs';
 import { median, ms, ratio } from './pageModules.mjs';
 import { record } from './report.mjs';
@@ -203,9 +203,13 @@ async function inHost(saved) {
       await scanFirstLine(barcodeOf(100 + 2 * attempt));
       const saves = (await marks()).saved.length;
       await host.session.read('window.__sale.startWatch()');
+      // X events cannot be stamped ahead of time as the browser's can: the burst starts so that
+      // its Enter goes about 100 ms after Ctrl+S, the page's marks read before it.
+      const code = barcodeOf(101 + 2 * attempt);
+      const before = await host.marks();
       await sendKeys(host.display, 'ctrl+s');
-      await sleep(SCAN_AFTER_MS);
-      const scanned = await scanInHost(host, barcodeOf(101 + 2 * attempt));
+      await sleep(Math.max(0, SCAN_AFTER_MS - code.length * SCANNER_KEY_MS));
+      const scanned = await scanInHost(host, code, before);
       if (scanned.outcome !== 'line' && scanned.sentAsOne !== false)
         throw new Error(`the scan after Ctrl+S, sent as one burst, gave no line: ${JSON.stringify(scanned)}`);
       await until(async () => (await marks()).saved.length > saves, 'the saved image');

@@ -21,8 +21,11 @@ export async function sendKeys(display, ...keys) {
   await xdotool(display, ['key', ...keys]);
 }
 
+// A scanner's pace, between two keys of its burst.
+export const SCANNER_KEY_MS = 5;
+
 // A scanner's burst: `code` at `delayMs` a key, then Return.
-export async function sendScan(display, code, { delayMs = 5 } = {}) {
+export async function sendScan(display, code, { delayMs = SCANNER_KEY_MS } = {}) {
   await xdotool(display, ['type', '--delay', String(delayMs), code]);
   await xdotool(display, ['key', 'Return']);
 }
@@ -129,9 +132,10 @@ const scannerThresholdMs = 50;
 // too short to read leaves neither ('nothing' after 30 s). Resolves with the outcome and, for a
 // line, the time from the Enter's sending to the frame that drew it, in ms. Otherwise it first
 // waits for every key of the burst, so that none lands in a scan sent again, and adds whether the
-// X server stamped them as one burst and what the box and the new toasts showed.
-export async function scanInHost(host, code) {
-  const { keys, line: lines, toasts } = await host.marks();
+// X server stamped them as one burst and what the box and the new toasts showed. `before` is the
+// page's marks as they stood before the scan, when the caller has read them already.
+export async function scanInHost(host, code, before) {
+  const { keys, line: lines, toasts } = before ?? (await host.marks());
   await sendScan(host.display, code);
   const outcome = await host.session
     .waitFor(
