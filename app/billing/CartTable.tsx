@@ -4,7 +4,7 @@
 // discount then asks the supervisor once; until the answer the line keeps its old value.
 import { Printer, X } from 'lucide-preact';
 import { NumberField } from '../frame/NumberField';
-import { decimalOf } from '../frame/numberText';
+import { decimalOf, wholeNumberIn } from '../frame/numberText';
 import { useCurrency } from '../frame/useCurrency';
 import { useStore } from '../frame/useStore';
 import { printLabel } from '../printing/printService';
@@ -62,7 +62,7 @@ function editQuantity(productId: number, quantity: number) {
 
 // Not a number, or 0, reads as 1. The stock's ceiling is left to the edit, so that a clamped
 // quantity replaces the typed one in the field.
-const wholeQuantity = (text: string) => Number.parseInt(text, 10) || 1;
+const wholeQuantity = (text: string) => wholeNumberIn(text) || 1;
 
 // A line's number field, named by its line and field so a scan that lands in it can be undone.
 function LineField(props: {

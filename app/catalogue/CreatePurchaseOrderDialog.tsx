@@ -50,7 +50,6 @@ export function CreatePurchaseOrderDialog(props: CreatePurchaseOrderDialogProps)
     <Dialog
       label="Create New Purchase Order"
       class="inventory-dialog purchase-dialog"
-      onEscape={onClose}
       onOverlayClick={onClose}
     >
       <div class="inventory-dialog-head">

@@ -30,7 +30,6 @@ export function GoodsReceiptDialog({
     <Dialog
       label="Goods Received Note"
       class="inventory-dialog receipt-dialog"
-      onEscape={onClose}
       onOverlayClick={onClose}
     >
       <div class="stat-label">GOODS RECEIVED NOTE</div>

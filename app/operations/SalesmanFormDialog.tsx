@@ -48,7 +48,6 @@ export function SalesmanFormDialog({ editing, admin, form, onChange, onSave, onC
     <Dialog
       label={title}
       class={admin ? 'salesman-dialog admin' : 'salesman-dialog'}
-      onEscape={onClose}
       onOverlayClick={onClose}
     >
       <h2 class="salesman-dialog-title">{title}</h2>
