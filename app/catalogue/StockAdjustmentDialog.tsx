@@ -31,11 +31,7 @@ export function StockAdjustmentDialog(props: StockAdjustmentDialogProps) {
   const after = product.stock_quantity + pending.quantity_change;
   const level = after < 0 ? 'below' : after <= product.reorder_point ? 'low' : 'fine';
   return (
-    <Dialog
-      label="Stock Adjustment"
-      class="inventory-dialog adjust-dialog"
-      onOverlayClick={onDismiss}
-    >
+    <Dialog label="Stock Adjustment" class="inventory-dialog adjust-dialog" onOverlayClick={onDismiss}>
       <div class="inventory-dialog-head">
         <h2 class="inventory-dialog-title">Stock Adjustment</h2>
         <button class="btn btn-ghost btn-icon" aria-label="Close" onClick={onCancel}>

@@ -98,9 +98,11 @@ TEST_F(LoyaltyTest, UpdatingTheConfigWritesOnlyLoyaltyKeysAndRefusesAFreePoint) 
               {{"entries", {{{"key", "points_per_rupee"}, {"value", "0"}}}}});
   EXPECT_EQ(getLoyaltyConfig(db())["points_per_rupee"], 0.0);
   // Emptied on the settings screen: stored empty, read as the default rate.
-  callCommand("loyalty.updateConfig", {{"entries", {{{"key", "points_per_rupee"}, {"value", ""}}}}});
-  EXPECT_EQ(db().queryOne("SELECT value FROM loyalty_config WHERE key = 'points_per_rupee'")->at("value"),
-            "");
+  callCommand("loyalty.updateConfig",
+              {{"entries", {{{"key", "points_per_rupee"}, {"value", ""}}}}});
+  EXPECT_EQ(
+      db().queryOne("SELECT value FROM loyalty_config WHERE key = 'points_per_rupee'")->at("value"),
+      "");
   EXPECT_EQ(getLoyaltyConfig(db())["points_per_rupee"], 1.0);
 }
 
