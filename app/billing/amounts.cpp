@@ -22,10 +22,12 @@ BillAmounts computeBillAmounts(const BillAmountsInput& input) {
     out.gst += gst;
   }
   double r = input.rupeesPerPoint;
+  // Points buy at most half the net, and never more than is left to pay before them.
+  double payableBeforePoints = std::max(0.0, out.net - input.couponDiscount + out.gst);
   if (input.hasCustomer && input.pointsRedeemed > 0)
-    out.pointsDiscount =
-        std::max(0.0, std::min(static_cast<double>(input.pointsRedeemed) * r, out.net * 0.5));
-  // Points that buy nothing (a net of 0, a point worth nothing) are not taken.
+    out.pointsDiscount = std::max(0.0, std::min({static_cast<double>(input.pointsRedeemed) * r,
+                                                 out.net * 0.5, payableBeforePoints}));
+  // Points that buy nothing (a net of 0, nothing left to pay, a point worth nothing) are not taken.
   if (out.pointsDiscount > 0) {
     out.pointsRedeemed = input.pointsRedeemed;
     out.pointsDeducted =
@@ -34,7 +36,9 @@ BillAmounts computeBillAmounts(const BillAmountsInput& input) {
   // GST is always that of the line amounts: neither discount lowers it.
   out.payable = std::max(0.0, out.net - input.couponDiscount - out.pointsDiscount + out.gst);
   out.totalDiscount = out.gross - out.net + input.couponDiscount + out.pointsDiscount;
-  out.change = std::max(0.0, input.cashReceived - out.payable);
+  // In whole paise: tendering the payable shown, to the paisa, gives no change and no shortfall.
+  out.change =
+      std::max(0.0, std::round(input.cashReceived * 100) - std::round(out.payable * 100)) / 100;
   if (input.hasCustomer) {
     // Rounded to a millionth first, so 374.99999999999994 earns 375 points.
     double points = roundHalfUp(out.payable * input.pointsPerRupee * 1e6) / 1e6;

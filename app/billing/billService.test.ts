@@ -4,6 +4,7 @@ import { execute, queryAll, queryOne } from '../database/query';
 import { loadCoreForTests } from '../core/testCore';
 import { firstCopySaved } from '../database/persistence';
 import { computeBillAmounts, createBill, getBillById, getTodayStats, voidBill, type BillLine } from './billService';
+import { coversPayable } from './useRegister';
 import { eventually } from '../testWaits';
 
 vi.mock('../database/persistence', () => ({ firstCopySaved: vi.fn(async () => {}) }));
@@ -103,5 +104,44 @@ describe('billService', () => {
     expect(bill.bill_number).toBe('BILL-00001');
     expect(await queryAll('SELECT id FROM bills')).toHaveLength(1);
     expect(await queryOne("SELECT action FROM audit_log WHERE action = 'CREATE_BILL'")).toBeDefined();
+  });
+
+  it('takes the payable shown, to the paisa, as enough and gives no change for it, over 10,000 carts', () => {
+    // A fixed sequence of carts: whole-rupee and paise prices, one or two lines, every GST rate.
+    let seed = 42;
+    const next = (below: number) => {
+      seed = (seed * 1103515245 + 12345) % 2 ** 31;
+      return seed % below;
+    };
+    const refused: string[] = [];
+    for (let cart = 0; cart < 10_000; cart += 1) {
+      const lines = Array.from({ length: 1 + (cart % 2) }, (_, index): BillLine => {
+        const rupees = 1 + next(2000);
+        const price = cart % 4 < 2 ? rupees : rupees + next(100) / 100;
+        const gst = [0, 5, 12, 18, 28][next(5)];
+        return {
+          product_id: index + 1,
+          product_name: 'Item',
+          quantity: 1 + next(4),
+          mrp: price,
+          selling_price: price,
+          gst_rate: gst,
+        };
+      });
+      const { payable } = computeBillAmounts({ lines });
+      const shown = Number(payable.toFixed(2));
+      const { change } = computeBillAmounts({ lines, cashReceived: shown });
+      if (!coversPayable(shown, payable) || change.toFixed(2) !== '0.00')
+        refused.push(`${JSON.stringify(lines)}: payable ${payable}, change ${change}`);
+    }
+    expect(refused).toEqual([]);
+    // The case that was refused: ₹27 at 12 % is 30.240000000000002.
+    const [line] = [{ ...soap, quantity: 1, selling_price: 27, gst_rate: 12 }];
+    const { payable } = computeBillAmounts({ lines: [line] });
+    expect([payable.toFixed(2), coversPayable(30.24, payable), coversPayable(30.23, payable)]).toEqual([
+      '30.24',
+      true,
+      false,
+    ]);
   });
 });
