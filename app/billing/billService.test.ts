@@ -68,13 +68,13 @@ describe('billService', () => {
     expect(await getBillById(99)).toBeUndefined();
   });
 
-  it('reads amounts that overflowed as NaN, and the bill holding them is refused', async () => {
+  it("reads amounts that overflowed as NaN, and a price beyond any shop's is refused", async () => {
     const huge: BillLine = { ...soap, quantity: 2, selling_price: 1e308 };
     const shown = computeBillAmounts({ lines: [huge] });
     expect(shown).toMatchObject({ gross: 100, net: Number.NaN, gst: Number.NaN, payable: Number.NaN });
     expect(shown.lines[0]).toMatchObject({ selling_price: 1e308, total: Number.NaN });
     await expect(createBill([huge], null, '', 0, 'CASH', 0)).rejects.toThrow(
-      "The bill's amounts are not finite numbers: a price or quantity is too large",
+      'Soap: price must be from 0 to 1000000000',
     );
     expect(await queryAll('SELECT id FROM bills')).toEqual([]);
   });

@@ -154,8 +154,8 @@ export function InventoryPage() {
       }
       setForm(null);
       await load();
-    } catch {
-      showToast('Failed to save product', 'error');
+    } catch (error) {
+      showToast(`Failed to save product: ${errorMessage(error)}`, 'error');
     }
   }
 

@@ -15,9 +15,10 @@ describe('numberIn', () => {
     ['+10', 10],
     ['-2.7', -2.7],
     ['-0', 0],
+    ['1e3', 1000],
   ])('reads %j as %d', (text, value) => expect(numberIn(text)).toBe(value));
 
-  it.each(['', '+', '.', '-', '12abc', 'abc', '1,2', '12,34', '1,0000', '1,,000', ',250', '1.2.3', '1e3'])(
+  it.each(['', '+', '.', '-', '12abc', 'abc', '1,2', '12,34', '1,0000', '1,,000', ',250', '1.2.3', 'e3', '1e'])(
     'takes %j for no number',
     (text) => expect(numberIn(text)).toBeNaN(),
   );

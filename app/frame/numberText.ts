@@ -5,17 +5,18 @@
 const westernGroups = /^\d{1,3}(,\d{3})+$/;
 const indianGroups = /^\d{1,2}(,\d{2})*,\d{3}$/;
 
-// The number written, or NaN: an optional sign, the whole part (grouped or not) and an optional
-// decimal part ("12." is 12 and ".5" is 0.5, as they are while being typed).
+// The number written, or NaN: an optional sign, the whole part (grouped or not), an optional
+// decimal part ("12." is 12 and ".5" is 0.5, as they are while being typed) and, as the browser's
+// own number field takes it, an exponent ("1e3").
 export function numberIn(text: string): number {
-  const match = /^([+-]?)([\d,]*)(\.\d*)?$/.exec(text.trim());
+  const match = /^([+-]?)([\d,]*)(\.\d*)?([eE][+-]?\d+)?$/.exec(text.trim());
   if (!match) return Number.NaN;
-  const [, sign, whole, fraction = ''] = match;
+  const [, sign, whole, fraction = '', exponent = ''] = match;
   if (whole.includes(',') && !westernGroups.test(whole) && !indianGroups.test(whole)) return Number.NaN;
   const digits = whole.replaceAll(',', '');
   if (!digits && fraction.length < 2) return Number.NaN;
   // + 0 turns a typed "-0" into 0.
-  return Number(`${sign}${digits}${fraction}`) + 0;
+  return Number(`${sign}${digits}${fraction}${exponent}`) + 0;
 }
 
 // The reading most number fields take: the decimal written, 0 when the text is none.

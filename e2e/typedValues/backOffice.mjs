@@ -356,8 +356,9 @@ export const backOfficeRows = [
       return quantity;
     },
   },
-  queueRow(habits.grouped('1,000'), '1000, shown "1,000", (1000 labels)'),
-  queueRow(habits.lakh, '100000, shown "1,00,000", (100000 labels)'),
+  // At most 999 labels a print.
+  queueRow(habits.grouped('1,000'), '999, shown "999", (999 labels)'),
+  queueRow(habits.lakh, '999, shown "999", (999 labels)'),
   queueRow(habits.tabOver('5'), '5, shown "5", (5 labels)'),
   queueRow(habits.dragOver('6'), '6, shown "6", (6 labels)'),
   queueRow(habits.arrowsUp, '3, shown "3", (3 labels)'),
