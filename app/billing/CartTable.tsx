@@ -157,21 +157,31 @@ export function CartTable() {
               </td>
               <td class="num cart-line-total">{format(amounts.lines[i]?.total ?? 0, { legacyDecimals: 0 })}</td>
               <td class="cart-line-actions">
-                {line.barcode && (
-                  <span class="cart-line-picture" title="Click to print label" onClick={() => printLineLabel(line)}>
-                    <BarcodeView value={line.barcode} format={line.barcode_format || 'CODE128'} scale={1} height={8} />
-                  </span>
-                )}
-                <button class="btn btn-ghost btn-icon" title="Print label" onClick={() => printLineLabel(line)}>
-                  <Printer size={14} />
-                </button>
-                <button
-                  class="btn btn-ghost btn-icon cart-remove"
-                  aria-label="Remove line"
-                  onClick={() => cart.removeItem(line.product_id)}
-                >
-                  <X size={14} />
-                </button>
+                <div class="cart-line-action-row">
+                  {line.barcode && (
+                    <span class="cart-line-picture" title="Click to print label" onClick={() => printLineLabel(line)}>
+                      <BarcodeView
+                        value={line.barcode}
+                        format={line.barcode_format || 'CODE128'}
+                        scale={1}
+                        height={8}
+                        showText={false}
+                      />
+                    </span>
+                  )}
+                  <div class="cart-line-buttons">
+                    <button class="btn btn-ghost btn-icon" title="Print label" onClick={() => printLineLabel(line)}>
+                      <Printer size={14} />
+                    </button>
+                    <button
+                      class="btn btn-ghost btn-icon cart-remove"
+                      aria-label="Remove line"
+                      onClick={() => cart.removeItem(line.product_id)}
+                    >
+                      <X size={14} />
+                    </button>
+                  </div>
+                </div>
               </td>
             </tr>
           ))}

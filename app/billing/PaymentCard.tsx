@@ -57,7 +57,7 @@ export function PaymentCard({ mode, onMode, cashTendered, onCashTendered, onGene
             read={(text) => text}
             onValue={onCashTendered}
           />
-          {coversPayable(tendered, cart.payable) && (
+          {Number.isFinite(cart.payable) && coversPayable(tendered, cart.payable) && (
             <div class="change-box">Change: {paise(CartStore.getState().getChange(tendered))}</div>
           )}
         </>

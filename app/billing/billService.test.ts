@@ -2,12 +2,16 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vite
 import { runDatabaseCommand } from '../database/commands';
 import { execute, queryAll, queryOne } from '../database/query';
 import { loadCoreForTests } from '../core/testCore';
-import { firstCopySaved } from '../database/persistence';
+import { exportImage, openImage } from '../core/core';
+import { firstCopySaved, reopenFirstCopy } from '../database/persistence';
 import { computeBillAmounts, createBill, getBillById, getTodayStats, voidBill, type BillLine } from './billService';
 import { coversPayable } from './useRegister';
 import { eventually } from '../testWaits';
 
-vi.mock('../database/persistence', () => ({ firstCopySaved: vi.fn(async () => {}) }));
+vi.mock('../database/persistence', () => ({
+  firstCopySaved: vi.fn(async () => {}),
+  reopenFirstCopy: vi.fn(async () => false),
+}));
 
 beforeAll(loadCoreForTests);
 beforeEach(async () => {
@@ -19,7 +23,7 @@ afterEach(() => vi.restoreAllMocks());
 const soap: BillLine = { product_id: 1, product_name: 'Soap', quantity: 3, mrp: 50, selling_price: 40, gst_rate: 18 };
 
 describe('billService', () => {
-  it('counts a bill saved only once its first stored copy holds it, and voids one that cannot be stored', async () => {
+  it('counts a bill saved only once its first stored copy holds it; one that cannot be stored leaves no trace', async () => {
     let store!: { resolve: () => void; reject: (error: Error) => void };
     const stored = () => new Promise<void>((resolve, reject) => (store = { resolve, reject }));
     vi.mocked(firstCopySaved).mockImplementationOnce(stored).mockImplementationOnce(stored);
@@ -32,6 +36,12 @@ describe('billService', () => {
     expect(saved).toBe(false);
     store.resolve();
     await first;
+    // What the first copy holds from here on.
+    const firstCopy = exportImage();
+    vi.mocked(reopenFirstCopy).mockImplementationOnce(async () => {
+      openImage(firstCopy);
+      return true;
+    });
 
     const second = createBill([soap], null, '', 0, 'CARD', 0, 7, 'Asha');
     await eventually(() => expect(firstCopySaved).toHaveBeenCalledTimes(2));
@@ -39,13 +49,27 @@ describe('billService', () => {
     await expect(second).rejects.toThrow('No space left on device');
     expect(await queryAll('SELECT bill_number, status FROM bills ORDER BY id')).toEqual([
       { bill_number: 'BILL-00001', status: 'COMPLETED' },
-      { bill_number: 'BILL-00002', status: 'VOID' },
     ]);
     expect(await queryOne('SELECT stock_quantity FROM products WHERE id = 1')).toEqual({ stock_quantity: 7 });
     expect(await queryOne('SELECT total_spent, visit_count FROM customers WHERE id = 7')).toEqual({
       total_spent: 0,
       visit_count: 0,
     });
+    expect(await queryAll("SELECT id FROM audit_log WHERE action = 'CREATE_BILL'")).toHaveLength(1);
+
+    // The retry is sold once, under the number the failed one had.
+    const retried = await createBill([soap], null, '', 0, 'CARD', 0, 7, 'Asha');
+    expect(retried.bill_number).toBe('BILL-00002');
+    expect(await queryOne('SELECT stock_quantity FROM products WHERE id = 1')).toEqual({ stock_quantity: 4 });
+  });
+
+  it('voids a bill that cannot be stored when its first copy cannot be read back', async () => {
+    vi.mocked(firstCopySaved).mockRejectedValueOnce(new Error('IndexedDB transaction aborted'));
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    await expect(createBill([soap], null, '', 0, 'CARD', 0)).rejects.toThrow('IndexedDB transaction aborted');
+    expect(await queryAll('SELECT bill_number, status FROM bills')).toEqual([
+      { bill_number: 'BILL-00001', status: 'VOID' },
+    ]);
   });
 
   it('saves the amounts the cart was shown and voids them again', async () => {

@@ -26,9 +26,10 @@ export interface LastBill {
 export const tenderedOf = (text: string) => (text === '' ? 0 : decimalOf(text));
 
 // Decided in whole paise, as the core computes the change: the payable shown to the paisa
-// (30.24 for 30.240000000000002) is always enough.
+// (30.24 for 30.240000000000002) is always enough. A payable that overflowed is no number, and
+// left for the save to refuse with its reason.
 const inPaise = (amount: number) => Math.round(amount * 100);
-export const coversPayable = (tendered: number, payable: number) => inPaise(tendered) >= inPaise(payable);
+export const coversPayable = (tendered: number, payable: number) => !(inPaise(tendered) < inPaise(payable));
 
 export function useRegister() {
   const search = useRegisterSearch();
