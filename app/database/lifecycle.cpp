@@ -357,7 +357,9 @@ void addMissingColumns(const Database& db) {
     if (column.notNull && column.defaultValue.is_null()) continue;
     missing[column.table].push_back(&column);
   }
-  for (const auto& [table, columns] : missing) {
+  for (const auto& entry : missing) {
+    const std::string& table = entry.first;
+    const std::vector<const SchemaColumn*>& columns = entry.second;
     const auto dflt = [](const SchemaColumn* column) {
       return column->defaultValue.is_string() ? column->defaultValue.get<std::string>() : "";
     };
