@@ -37,7 +37,8 @@ CivilDate civilFromDays(int64_t days) {
   days += 719468;
   const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
   const int64_t dayOfEra = days - era * 146097;
-  const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const int64_t yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
   const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
   const int64_t monthIndex = (5 * dayOfYear + 2) / 153;
   const int day = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
@@ -63,8 +64,8 @@ CivilTime civilOfSeconds(int64_t seconds) {
 // zone's rules for an instant outside the C library's range are read at the same point of a
 // cycle within it.
 constexpr int64_t kCalendarCycleSeconds = 10227 * kSecondsPerDay;
-constexpr int64_t kFirstReadable = 0;                // 1970
-constexpr int64_t kLastReadable = 2114380800 - 1;     // 2037-01-01
+constexpr int64_t kFirstReadable = 0;              // 1970
+constexpr int64_t kLastReadable = 2114380800 - 1;  // 2037-01-01
 
 // Seconds east of UTC of the process's zone at a UTC instant.
 int64_t zoneOffsetAt(int64_t utcSeconds) {
@@ -168,8 +169,8 @@ std::optional<double> parseUtcText(std::string_view text) {
   if (fields < 6 || (separator != ' ' && separator != 'T')) return std::nullopt;
   if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
     return std::nullopt;
-  const int64_t seconds = daysFromCivil({year, month, day}) * kSecondsPerDay + hour * 3600 +
-                          minute * 60 + second;
+  const int64_t seconds =
+      daysFromCivil({year, month, day}) * kSecondsPerDay + hour * 3600 + minute * 60 + second;
   return static_cast<double>(seconds) * 1000.0;
 }
 

@@ -220,7 +220,7 @@ struct SchemaColumn {
 // read from a database made by it, so that what a load checks and adds never falls behind it.
 struct SchemaShape {
   Shapes tables;
-  std::vector<SchemaColumn> columns;  // in the order of the script
+  std::vector<SchemaColumn> columns;                          // in the order of the script
   std::map<std::string, std::string, std::less<>> createSql;  // each table's own statement
   std::vector<std::string> otherObjects;
 };
@@ -292,9 +292,9 @@ void dropForeignObjects(const Database& db) {
   constexpr std::string_view kForeign =
       " FROM sqlite_master WHERE type IN ('view', 'trigger') AND name NOT IN "
       "(SELECT value FROM json_each(?))";
-  Json counts = db.queryAll("SELECT type, count(*) AS count" + std::string(kForeign) +
-                                " GROUP BY type",
-                            Json::array({own.dump()}));
+  Json counts =
+      db.queryAll("SELECT type, count(*) AS count" + std::string(kForeign) + " GROUP BY type",
+                  Json::array({own.dump()}));
   if (counts.empty()) return;
   db.execute("PRAGMA writable_schema = ON");
   try {

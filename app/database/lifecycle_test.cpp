@@ -155,16 +155,23 @@ void walkTheTill(const std::string& shape) {
       "VALUES ('7001', 'Shape Soap', 40, 5, 18, '3401')");
   Json found = test::callCommand("products.search", {{"text", "Shape"}});
   ASSERT_EQ(found.size(), 1u);
-  Json line = {{"product_id", found[0]["id"]}, {"product_name", "Shape Soap"},
-               {"quantity", 1},                {"mrp", 40},
-               {"selling_price", 40},          {"purchase_price", 20},
-               {"discount", 0},                {"gst_rate", 18}};
+  Json line = {{"product_id", found[0]["id"]},
+               {"product_name", "Shape Soap"},
+               {"quantity", 1},
+               {"mrp", 40},
+               {"selling_price", 40},
+               {"purchase_price", 20},
+               {"discount", 0},
+               {"gst_rate", 18}};
   Json bill = test::callCommand(
-      "bills.create", {{"lines", Json::array({line})}, {"paymentMode", "CASH"}, {"cashReceived", 40}});
+      "bills.create",
+      {{"lines", Json::array({line})}, {"paymentMode", "CASH"}, {"cashReceived", 40}});
   ASSERT_TRUE(bill.is_object());
   test::callCommand("gst.getGstr3bSummary", {{"month", 3}, {"year", 2026}});
-  Json hsn = test::callCommand("gst.getHsnSummary", {{"start", "2026-03-01"}, {"end", "2026-03-31"}});
-  test::callCommand("reports.getGstr1InvoiceRows", {{"start", "2026-03-01"}, {"end", "2026-03-31"}});
+  Json hsn =
+      test::callCommand("gst.getHsnSummary", {{"start", "2026-03-01"}, {"end", "2026-03-31"}});
+  test::callCommand("reports.getGstr1InvoiceRows",
+                    {{"start", "2026-03-01"}, {"end", "2026-03-31"}});
   test::callCommand("bills.getPnL", {{"start", "2026-03-01"}, {"end", "2026-03-31"}});
   EXPECT_FALSE(hsn.empty());
 }
@@ -244,9 +251,10 @@ CREATE VIEW coupons_seen AS SELECT * FROM coupons;
   open(imageOf(script));
   EXPECT_TRUE(platform.logged("[DB] Dropped 2 trigger(s)"));
   EXPECT_TRUE(platform.logged("[DB] Dropped 1 view(s)"));
-  EXPECT_EQ(rows("SELECT count(*) AS n FROM sqlite_master WHERE type IN ('trigger', 'view')")[0]["n"],
-            0);
-  test::callCommand("users.createUser", {{"username", "Ravi"}, {"pin", "4455"}, {"role", "CASHIER"}});
+  EXPECT_EQ(
+      rows("SELECT count(*) AS n FROM sqlite_master WHERE type IN ('trigger', 'view')")[0]["n"], 0);
+  test::callCommand("users.createUser",
+                    {{"username", "Ravi"}, {"pin", "4455"}, {"role", "CASHIER"}});
   EXPECT_EQ(rows("SELECT role FROM users WHERE username = 'Ravi'")[0]["role"], "CASHIER");
   getDatabase().execute("INSERT INTO bills (bill_number) VALUES ('BILL-00002')");
   EXPECT_EQ(rows("SELECT count(*) AS n FROM bills")[0]["n"], 2);
