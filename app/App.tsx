@@ -6,6 +6,8 @@ import { AppRoutes } from './AppRoutes';
 import { recomputeCustomerSegments } from './customers/customerService';
 import { initDatabase } from './database/persistence';
 import { SettingsStore } from './database/SettingsStore';
+import { showToast } from './frame/toast';
+import { AFTER_RESET_NOTICE_KEY } from './settings/dataMaintenance';
 import { CurrencyRatesInit } from './frame/CurrencyRatesInit';
 import { SplashScreen } from './frame/SplashScreen';
 import { followTheme } from './frame/ThemeStore';
@@ -35,6 +37,11 @@ export function App() {
   }, []);
   useEffect(() => {
     if (!ready) return;
+    const notice = sessionStorage.getItem(AFTER_RESET_NOTICE_KEY);
+    if (notice) {
+      sessionStorage.removeItem(AFTER_RESET_NOTICE_KEY);
+      showToast(notice, 'info');
+    }
     recomputeCustomerSegments().catch(() => undefined);
     const settings = SettingsStore.getState();
     startDailyScheduler(

@@ -180,8 +180,10 @@ void clearDuplicateBarcodesAndIndex(const Database& db) {
 void resetDefaultPins(const Database& db) {
   for (std::string_view username : {"Admin", "Owner", "Cashier"}) {
     repair(std::string(username) + " pin reset", [&] {
-      db.execute("UPDATE users SET pin = ? WHERE username = ? AND needs_pin_reset = 1",
-                 Json::array({defaultPinOf(username), username}));
+      // A user without a PIN waits for the owner to give one: its initial PIN is another's.
+      db.execute(
+          "UPDATE users SET pin = ? WHERE username = ? AND needs_pin_reset = 1 AND pin != ''",
+          Json::array({defaultPinOf(username), username}));
     });
   }
 }
