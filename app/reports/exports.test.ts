@@ -87,10 +87,14 @@ describe('the CSV writer', () => {
       'Name,"Tea ""Gold"", 250g","\'=1+1"\n\n-7.50,"\'-x",""',
     );
     expect(csvText([[asIs('-7.50'), '@x']], { quoteAsIs: true })).toBe('"-7.50","\'@x"');
+    // Behind blanks, and after a tab or a carriage return, a spreadsheet still reads a formula.
+    expect(csvText([['  =1+1', '\t=1+1', '\r=1+1', '\tplain', ' 5 kg', '']])).toBe(
+      '"\'  =1+1","\'\t=1+1","\'\r=1+1","\'\tplain"," 5 kg",""',
+    );
   });
 
   it('writes names that read as formulas, and a unit holding a comma, as the text they are', async () => {
-    const names = ['=2+3', '@SUM(A1)', '+1', '-x', '=HYPERLINK("http://example.in","open")'];
+    const names = ['=2+3', '@SUM(A1)', '+1', '-x', '=HYPERLINK("http://example.in","open")', ' =1+1', '\t=1+1', '\r=1+1'];
     for (const [i, name] of names.entries()) {
       await execute("INSERT INTO products (name, hsn_code, uom) VALUES (?, '6109', 'PC,EXTRA')", [name]);
       await execute(
@@ -103,13 +107,13 @@ describe('the CSV writer', () => {
     const sales = readByPython((await buildSalesHistoryCsv())!);
     for (const name of names) {
       const row = hsn.find((cells) => cells[1] === `'${name}`);
-      expect(row, name).toEqual(['6109', `'${name}`, '0%', 'PC,EXTRA', '1', '10', '0', '0', '0', '0', '10']);
+      expect(row, name).toEqual(['6109', `'${name}`, '0%', 'PC,EXTRA', '1', '10.00', '0.00', '0.00', '0.00', '0.00', '10.00']);
       expect(
         sales.filter((cells) => cells[3] === `'${name}`),
         name,
       ).toHaveLength(1);
     }
-    for (const cell of [...hsn, ...sales].flat()) expect(cell).not.toMatch(/^[=+@]|^-\D/);
+    for (const cell of [...hsn, ...sales].flat()) expect(cell).not.toMatch(/^[\t\r]|^ *[=+@]|^ *-\D/);
   }, 60_000); // two runs of Python, on a busy machine
 });
 
