@@ -49,9 +49,10 @@ long long insertBill(const Database& db, const NewBill& in, const BillAmounts& a
   Json row = *db.queryOne(
       insert, Json::array({orNull(in.salesmanId), in.salesmanName, commissionPct, amounts.gross,
                            amounts.totalDiscount, amounts.gst, amounts.payable, in.paymentMode,
-                           twoDecimals(in.cashReceived), amounts.change, orNull(in.customerId), in.customerName,
-                           amounts.pointsEarned, amounts.pointsRedeemed, amounts.pointsDiscount,
-                           couponId, in.couponCode, twoDecimals(in.couponDiscount), in.sendWhatsapp ? 1 : 0}));
+                           twoDecimals(in.cashReceived), amounts.change, orNull(in.customerId),
+                           in.customerName, amounts.pointsEarned, amounts.pointsRedeemed,
+                           amounts.pointsDiscount, couponId, in.couponCode,
+                           twoDecimals(in.couponDiscount), in.sendWhatsapp ? 1 : 0}));
   return row["id"].get<long long>();
 }
 

@@ -203,9 +203,10 @@ TEST_F(BillsTest, StoredMoneyIsInPaiseAndOnlyASalesmansBillCarriesCommission) {
   long long asha = addCustomer("Asha", "9876543210");
   db().execute("UPDATE customers SET loyalty_points = 77 WHERE id = ?", Json::array({asha}));
   // Prices, a discount, a coupon, points and cash whose sums carry floating-point noise.
-  Json lines = {line(soap, "Soap", 3, 33.35, 18, 40), line(rice, "Rice 5kg", 7, 12.15, 12, 13, 0.05)};
-  Json noisy = {{"lines", lines},          {"couponDiscount", 12.345}, {"cashReceived", 500.005},
-                {"customerId", asha},      {"pointsRedeemed", 77},     {"commissionPct", 2.5}};
+  Json lines = {line(soap, "Soap", 3, 33.35, 18, 40),
+                line(rice, "Rice 5kg", 7, 12.15, 12, 13, 0.05)};
+  Json noisy = {{"lines", lines},     {"couponDiscount", 12.345}, {"cashReceived", 500.005},
+                {"customerId", asha}, {"pointsRedeemed", 77},     {"commissionPct", 2.5}};
   create(sale(noisy));
   noisy["salesmanId"] = 4;
   noisy.erase("customerId");
@@ -487,7 +488,8 @@ TEST_F(BillsTest, TheWhatsappReceiptIsLinkedToTheCustomersPhone) {
   std::string text =
       "*Receipt from HVQ Tillwick*\nBill No: BILL-00001\nCustomer: Asha\nDate: 5/3/2026\n"
       "--------------------------\nSoap x 2 = ₹70\nRice 5kg x 3 = ₹900\n"
-      "--------------------------\n*Total: ₹1,027.60*\nMode: UPI\nPoints Earned: 1027\n\nThank you!";
+      "--------------------------\n*Total: ₹1,027.60*\nMode: UPI\nPoints Earned: 1027\n\nThank "
+      "you!";
   EXPECT_EQ(saved["whatsappLink"], whatsappReceiptLink("9876543210", text));
   EXPECT_EQ(whatsappReceiptLink("", "a b*\n₹(x)~'!"),
             "https://wa.me/?text=a%20b*%0A%E2%82%B9(x)~'!");

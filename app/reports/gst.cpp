@@ -101,7 +101,9 @@ Json hsnRows(const Database& db, const GstLineSums& lines, bool byRate) {
 
 // Amounts in the files always with two decimals: 1500.00, 2345.50.
 std::string money(double value) { return toFixed(twoDecimals(value), 2); }
-std::string money(const Json& value) { return money(value.is_number() ? value.get<double>() : 0.0); }
+std::string money(const Json& value) {
+  return money(value.is_number() ? value.get<double>() : 0.0);
+}
 
 }  // namespace
 
@@ -205,11 +207,11 @@ std::string buildGstr1RegisterCsv(const Database& db, int month, int year) {
            localDaysParams(range.first, range.second))) {
     double gst = numberOf(bill, "gst");
     GstHalves halves = splitGst(gst);
-    lines.push_back(csvRow({csvTextCell(text(bill["bill_number"])), csvTextCell(text(bill["day"])),
-                            money(numberOf(bill, "taxable")), money(halves.cgst),
-                            money(halves.sgst), money(0.0), money(gst),
-                            money(numberOf(bill, "net_amount")),
-                            csvTextCell(text(bill["payment_mode"]))}));
+    lines.push_back(
+        csvRow({csvTextCell(text(bill["bill_number"])), csvTextCell(text(bill["day"])),
+                money(numberOf(bill, "taxable")), money(halves.cgst), money(halves.sgst),
+                money(0.0), money(gst), money(numberOf(bill, "net_amount")),
+                csvTextCell(text(bill["payment_mode"]))}));
   }
   return csvLines(lines);
 }

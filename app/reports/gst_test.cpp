@@ -191,8 +191,8 @@ TEST_F(GstTest, AGstOfOddPaiseHasEqualHalvesInEveryFigure) {
     return Json::array({row[cgst], row[sgst]});
   };
   const Json equal = {9.98, 9.98};
-  EXPECT_EQ(halves(atFifteen(callCommand("gst.getGstr3bSummary", {{"month", 3}, {"year", 2024}})
-                                 ["tax_by_rate"],
+  EXPECT_EQ(halves(atFifteen(callCommand("gst.getGstr3bSummary",
+                                         {{"month", 3}, {"year", 2024}})["tax_by_rate"],
                              "rate"),
                    "cgst", "sgst"),
             equal);
