@@ -114,7 +114,12 @@ test('a 12.50 product sold with a coupon shows its paise on the register, receip
     const file = join(folder, 'invoice.pdf');
     await download.saveAs(file);
     const invoice = execFileSync('pdftotext', ['-layout', file, '-'], { encoding: 'utf8' });
-    const rows = (start) => invoice.split('\n').find((line) => line.trim().startsWith(start))?.trim().split(/\s{2,}/);
+    const rows = (start) =>
+      invoice
+        .split('\n')
+        .find((line) => line.trim().startsWith(start))
+        ?.trim()
+        .split(/\s{2,}/);
     assert.deepEqual(rows('1 '), ['1', 'Gel Pen Box', '3', '12.50', '0', '12%', '4.50', '37.50']);
     assert.deepEqual(rows('2 '), ['2', 'Steel Ruler', '1', '13', '0', '5%', '0.65', '13']);
     assert.deepEqual(rows('Coupon'), ['Coupon (TENPC)', '-Rs.5.05']);
