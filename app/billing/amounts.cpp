@@ -14,17 +14,21 @@ BillAmounts computeBillAmounts(const BillAmountsInput& input) {
     // A line never goes below zero: a negative line would be a wrong bill.
     double price = std::max(0.0, line.sellingPrice);
     double discount = std::clamp(line.discount, 0.0, price);
-    double total = (price - discount) * static_cast<double>(line.quantity);
-    double gst = total * line.gstRate / 100;
+    // Each line to paise, so the bill's sums are those of the lines it prints and files.
+    double total = twoDecimals((price - discount) * static_cast<double>(line.quantity));
+    double gst = twoDecimals(total * line.gstRate / 100);
     out.lines.push_back({price, discount, total, gst});
     out.gross += line.mrp * static_cast<double>(line.quantity);
     out.net += total;
     out.gst += gst;
   }
+  out.gross = twoDecimals(out.gross);
+  out.net = twoDecimals(out.net);
+  out.gst = twoDecimals(out.gst);
   double r = input.rupeesPerPoint;
   if (input.hasCustomer && input.pointsRedeemed > 0)
-    out.pointsDiscount =
-        std::max(0.0, std::min(static_cast<double>(input.pointsRedeemed) * r, out.net * 0.5));
+    out.pointsDiscount = twoDecimals(
+        std::max(0.0, std::min(static_cast<double>(input.pointsRedeemed) * r, out.net * 0.5)));
   // Points that buy nothing (a net of 0, a point worth nothing) are not taken.
   if (out.pointsDiscount > 0) {
     out.pointsRedeemed = input.pointsRedeemed;
@@ -32,9 +36,10 @@ BillAmounts computeBillAmounts(const BillAmountsInput& input) {
         std::min(input.pointsRedeemed, static_cast<long long>(std::ceil(out.pointsDiscount / r)));
   }
   // GST is always that of the line amounts: neither discount lowers it.
-  out.payable = std::max(0.0, out.net - input.couponDiscount - out.pointsDiscount + out.gst);
-  out.totalDiscount = out.gross - out.net + input.couponDiscount + out.pointsDiscount;
-  out.change = std::max(0.0, input.cashReceived - out.payable);
+  const double coupon = twoDecimals(input.couponDiscount);
+  out.payable = twoDecimals(std::max(0.0, out.net - coupon - out.pointsDiscount + out.gst));
+  out.totalDiscount = twoDecimals(out.gross - out.net + coupon + out.pointsDiscount);
+  out.change = twoDecimals(std::max(0.0, input.cashReceived - out.payable));
   if (input.hasCustomer) {
     // Rounded to a millionth first, so 374.99999999999994 earns 375 points.
     double points = roundHalfUp(out.payable * input.pointsPerRupee * 1e6) / 1e6;

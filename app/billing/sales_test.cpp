@@ -157,11 +157,11 @@ TEST_F(SalesTest, CostOfGoodsReadsTheProductsAsTheyAreNow) {
   }
 }
 
-TEST_F(SalesTest, PeriodGstSplitsEveryBillIntoHalvesAndShowsTheCouponGap) {
-  // The coupon's 25 leaves the bills' taxable below the lines' 700.
+TEST_F(SalesTest, PeriodGstIsTheLinesTaxableValueBeforeTheCouponSplitIntoHalves) {
+  // The GST was charged on the lines' 700, before the coupon's 25.
   EXPECT_EQ(
       callCommand("bills.getGSTSummaryForPeriod", {{"start", "2026-03-05"}, {"end", "2026-03-05"}}),
-      Json::parse(R"({"taxable": 675.0, "gst": 61.0, "cgst": 30.5, "sgst": 30.5, "igst": 0,
+      Json::parse(R"({"taxable": 700.0, "gst": 61.0, "cgst": 30.5, "sgst": 30.5, "igst": 0,
                 "net": 736.0, "breakdown": [{"gst_rate": 5.0, "taxable": 500.0, "gst": 25.0},
                                             {"gst_rate": 18.0, "taxable": 200.0, "gst": 36.0}]})"));
 }

@@ -8,7 +8,7 @@ import { downloadFile } from '../frame/downloadFile';
 import { errorMessage } from '../frame/errorMessage';
 import { showToast } from '../frame/toast';
 import { asIs, csvText } from '../frame/csvText';
-import { dateOfStored, localDayText } from '../frame/localTime';
+import { dateOfStored, localDayText, localStampText } from '../frame/localTime';
 import { SessionStore } from '../staff/SessionStore';
 import { runSettingsCommand, type DemoStoreSummary } from './commands';
 
@@ -55,14 +55,16 @@ export async function populateDemoData(): Promise<DemoStoreSummary> {
 export async function buildSalesHistoryCsv(): Promise<string | null> {
   const bills = await getAllSalesData();
   if (bills.length === 0) return null;
-  const header = CurrencyStore.getState().enabled ? currencyReportHeader().map((line) => [`# ${line}`]) : [];
-  const money = (amount: number) => asIs(String(convertForDisplay(amount)));
+  const { enabled, decimalPlaces } = CurrencyStore.getState();
+  const header = enabled ? currencyReportHeader().map((line) => [`# ${line}`]) : [];
+  const money = (amount: number) => asIs(convertForDisplay(amount).toFixed(enabled ? decimalPlaces : 2));
   const rows = bills.map((bill) => {
-    const created = dateOfStored(bill.created_at);
+    // The date as spreadsheets read it in every locale, and the time beside it.
+    const [day, time] = localStampText(dateOfStored(bill.created_at)).split(' ');
     return [
       bill.bill_number,
-      created.toLocaleDateString(),
-      created.toLocaleTimeString(),
+      day,
+      time,
       bill.salesman_name ?? '',
       asIs(String(bill.total_items ?? 0)),
       money(bill.gross_amount),
