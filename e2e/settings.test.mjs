@@ -111,10 +111,10 @@ test('a failed write shows its error and keeps the typed value', async () => {
   await openSettings(tab, '1111');
   // The statement of one key fails; the others are written.
   await breakSettings(tab);
-  await tab.fill('label.input-group:has-text("Store Address") textarea', '12 MG Road');
-  await tab.fill('input[placeholder="Tillwick"]', 'Lane Shop');
+  await typeInto(tab.locator('label.input-group:has-text("Store Address") textarea'), ['12 MG Road']);
+  await typeInto(tab.locator('input[placeholder="Tillwick"]'), ['Control+A', 'Lane Shop']);
   await tab.click('button.settings-save');
-  await waitForToast(tab, 'store_address is locked');
+  await waitForToast(tab, 'store_address_is_locked');
   assert.ok(!(await toastTexts(tab)).includes('Settings saved ✅'));
   assert.equal(await tab.inputValue('label.input-group:has-text("Store Address") textarea'), '12 MG Road');
   assert.equal(await tab.inputValue('input[placeholder="Tillwick"]'), 'Lane Shop');
@@ -125,7 +125,12 @@ test('a failed write shows its error and keeps the typed value', async () => {
 async function breakSettings(tab) {
   await rewriteStoredImage(
     tab,
-    "CREATE TRIGGER lock_address BEFORE INSERT ON settings WHEN NEW.key = 'store_address' AND NEW.value = '12 MG Road' BEGIN SELECT RAISE(ABORT, 'store_address is locked'); END",
+    // A constraint of the table itself: a trigger an image brings is dropped as it is loaded.
+    `CREATE TABLE locked (key TEXT PRIMARY KEY, value TEXT, updated_at DATETIME DEFAULT CURRENT_TIMESTAMP,
+       CONSTRAINT store_address_is_locked CHECK (NOT (key = 'store_address' AND value = '12 MG Road')));
+     INSERT INTO locked SELECT key, value, updated_at FROM settings;
+     DROP TABLE settings;
+     ALTER TABLE locked RENAME TO settings;`,
   );
   await tab.reload();
   await tab.waitForSelector('.settings-grid', { timeout: 20_000 });
