@@ -369,7 +369,7 @@ describe('BillingPage saving', () => {
       (await queryOne<{ stock_quantity: number }>('SELECT stock_quantity FROM products WHERE id = 1'))?.stock_quantity,
     ).toBe(49);
     expect(toasts.map((toast) => toast.message)).toContain('Bill BILL-00001 saved successfully');
-    expect(find('.last-bill-text')?.textContent).toBe(` Bill BILL-00001 processed for ₹${419}`);
+    expect(find('.last-bill-text')?.textContent).toBe(' Bill BILL-00001 processed for ₹418.95');
     expect(lines()).toEqual([]);
     expect(find<HTMLInputElement>('.cash-tendered').value).toBe('');
 

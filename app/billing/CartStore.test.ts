@@ -98,7 +98,9 @@ describe('CartStore', () => {
     expect(bill.gross_amount).toBe(s.getGrossTotal());
     expect(bill.gst_amount).toBe(s.getGstTotal());
     expect(bill.net_amount).toBe(s.getPayable());
-    expect(bill.total_discount).toBe(s.getTotalDiscount() + s.getCouponDiscount() + s.getPointsDiscount());
+    // Stored to the paisa.
+    const discounts = s.getTotalDiscount() + s.getCouponDiscount() + s.getPointsDiscount();
+    expect(bill.total_discount).toBe(Math.round(discounts * 100) / 100);
     expect(bill.points_discount).toBe(s.getPointsDiscount());
     // The figures the screen rounds for display are the exact sums.
     const net = s.items.reduce((sum, l) => sum + (l.selling_price - l.discount) * l.quantity, 0);

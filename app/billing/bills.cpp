@@ -7,6 +7,7 @@
 
 #include "app/billing/sale_refusals.hpp"
 #include "app/core/errors.hpp"
+#include "app/core/numbers.hpp"
 #include "app/core/platform.hpp"
 #include "app/customers/customers.hpp"
 #include "app/customers/loyalty.hpp"
@@ -36,6 +37,8 @@ void runNonCritical(const std::function<void()>& step) {
 
 long long insertBill(const Database& db, const NewBill& in, const BillAmounts& amounts,
                      const Json& couponId) {
+  // Nobody is paid commission on a bill no salesman was credited with.
+  const double commissionPct = in.salesmanId ? in.commissionPct : 0;
   static const std::string insert =
       "INSERT INTO bills (bill_number, salesman_id, salesman_name, commission_pct, gross_amount, "
       "total_discount, gst_amount, net_amount, payment_mode, cash_received, change_amount, "
@@ -44,11 +47,12 @@ long long insertBill(const Database& db, const NewBill& in, const BillAmounts& a
       billNumberSql("COALESCE(MAX(id), 0) + 1") +
       ", ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? FROM bills RETURNING id";
   Json row = *db.queryOne(
-      insert, Json::array({orNull(in.salesmanId), in.salesmanName, in.commissionPct, amounts.gross,
+      insert, Json::array({orNull(in.salesmanId), in.salesmanName, commissionPct, amounts.gross,
                            amounts.totalDiscount, amounts.gst, amounts.payable, in.paymentMode,
-                           in.cashReceived, amounts.change, orNull(in.customerId), in.customerName,
-                           amounts.pointsEarned, amounts.pointsRedeemed, amounts.pointsDiscount,
-                           couponId, in.couponCode, in.couponDiscount, in.sendWhatsapp ? 1 : 0}));
+                           twoDecimals(in.cashReceived), amounts.change, orNull(in.customerId),
+                           in.customerName, amounts.pointsEarned, amounts.pointsRedeemed,
+                           amounts.pointsDiscount, couponId, in.couponCode,
+                           twoDecimals(in.couponDiscount), in.sendWhatsapp ? 1 : 0}));
   return row["id"].get<long long>();
 }
 

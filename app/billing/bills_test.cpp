@@ -1,5 +1,6 @@
 #include "app/billing/bills.hpp"
 
+#include "app/core/numbers.hpp"
 #include "app/test_support.hpp"
 
 namespace tw {
@@ -29,9 +30,12 @@ TEST(ComputeBillAmounts, LinesDiscountsPointsAndChange) {
       {"12.9 payable earns 12 points",
        {.lines = {{1, 12.9, 12.9, 0, 0}}, .hasCustomer = true},
        {.net = 12.9, .payable = 12.9, .earned = 12}},
-      {"float noise does not cost a point",
+      {"float noise is rounded off to paise and does not cost a point",
        {.lines = {{3, 0, 124.99999999999998, 0, 0}}, .hasCustomer = true},
-       {.net = 374.99999999999994, .payable = 374.99999999999994, .totalDiscount = -374.99999999999994, .earned = 375}},
+       {.net = 375, .payable = 375, .totalDiscount = -375, .earned = 375}},
+      {"each line's total and GST to paise, the bill's sums those of its lines",
+       {.lines = {{3, 33.35, 33.35, 0, 18}, {7, 12.15, 12.15, 0.05, 12}}, .couponDiscount = 12.345, .cashReceived = 500},
+       {.net = 184.75, .gst = 28.17, .payable = 200.57, .totalDiscount = 12.7, .change = 299.43}},
       {"400 asked at 0.25 against a net of 100 are worth half the net and take 200",
        {.lines = {{1, 100, 100, 0, 0}}, .pointsRedeemed = 400, .hasCustomer = true},
        {.net = 100, .payable = 50, .totalDiscount = 50, .pointsDiscount = 50, .deducted = 200, .earned = 50}},
@@ -169,9 +173,9 @@ TEST_F(BillsTest, AWalkInSaleStoresItsAmountsLinesAndStock) {
       create(sale({{"salesmanId", nullptr}, {"commissionPct", 2.5}, {"userName", "asha"}}));
   EXPECT_TRUE(saved["whatsappLink"].is_null());
   Json bill = saved["bill"];
-  // Soap: (40 - 5) × 2 = 70 + 12.6 GST; rice: 900 + 45 GST.
+  // Soap: (40 - 5) × 2 = 70 + 12.6 GST; rice: 900 + 45 GST. Nobody earns commission on it.
   Json expected = Json::parse(R"({"id": 1, "bill_number": "BILL-00001", "salesman_id": null,
-      "salesman_name": "", "commission_pct": 2.5, "gross_amount": 1060.0, "total_discount": 90.0,
+      "salesman_name": "", "commission_pct": 0.0, "gross_amount": 1060.0, "total_discount": 90.0,
       "gst_amount": 57.6, "net_amount": 1027.6, "payment_mode": "CASH", "cash_received": 1100.0,
       "change_amount": 72.4, "customer_id": null, "customer_name": "",
       "customer_state": "Karnataka", "points_earned": 0, "points_redeemed": 0,
@@ -201,6 +205,37 @@ TEST_F(BillsTest, AWalkInSaleStoresItsAmountsLinesAndStock) {
   EXPECT_EQ(one("SELECT user_id, action, details FROM audit_log"),
             Json::parse(R"({"user_id": "asha", "action": "CREATE_BILL",
       "details": "Bill #BILL-00001 generated successfully. Total: ₹1,027.60. Points Earned: 0, Redeemed: 0."})"));
+}
+
+TEST_F(BillsTest, StoredMoneyIsInPaiseAndOnlyASalesmansBillCarriesCommission) {
+  db().execute("INSERT INTO salesmen (id, name) VALUES (4, 'Ravi')");
+  long long asha = addCustomer("Asha", "9876543210");
+  db().execute("UPDATE customers SET loyalty_points = 77 WHERE id = ?", Json::array({asha}));
+  // Prices, a discount, a coupon, points and cash whose sums carry floating-point noise.
+  Json lines = {line(soap, "Soap", 3, 33.35, 18, 40),
+                line(rice, "Rice 5kg", 7, 12.15, 12, 13, 0.05)};
+  Json noisy = {{"lines", lines},     {"couponDiscount", 12.345}, {"cashReceived", 500.005},
+                {"customerId", asha}, {"pointsRedeemed", 77},     {"commissionPct", 2.5}};
+  create(sale(noisy));
+  noisy["salesmanId"] = 4;
+  noisy.erase("customerId");
+  noisy.erase("pointsRedeemed");
+  create(sale(noisy));
+  EXPECT_EQ(db().queryAll("SELECT salesman_id, commission_pct FROM bills ORDER BY id"),
+            Json::parse(R"([{"salesman_id": null, "commission_pct": 0.0},
+                            {"salesman_id": 4, "commission_pct": 2.5}])"));
+  for (const char* columns :
+       {"SELECT gross_amount, total_discount, gst_amount, net_amount, cash_received, "
+        "change_amount, points_discount, coupon_discount FROM bills",
+        "SELECT selling_price, discount, gst_amount, total FROM bill_items"})
+    for (const Json& row : db().queryAll(columns))
+      for (const auto& [column, value] : row.items())
+        EXPECT_EQ(value.get<double>(), twoDecimals(value.get<double>())) << column << " " << row;
+  // The bill's sums are those of its lines, to the paisa.
+  EXPECT_EQ(db().queryAll("SELECT round(b.gst_amount, 2) = round(SUM(i.gst_amount), 2) AS same "
+                          "FROM bills b JOIN "
+                          "bill_items i ON i.bill_id = b.id GROUP BY b.id"),
+            Json::parse(R"([{"same": 1}, {"same": 1}])"));
 }
 
 TEST_F(BillsTest, ACustomerSaleBooksEarnedAndRedeemedPointsBesideTheColumns) {
@@ -478,7 +513,8 @@ TEST_F(BillsTest, TheWhatsappReceiptIsLinkedToTheCustomersPhone) {
   std::string text =
       "*Receipt from HVQ Tillwick*\nBill No: BILL-00001\nCustomer: Asha\nDate: 5/3/2026\n"
       "--------------------------\nSoap x 2 = ₹70\nRice 5kg x 3 = ₹900\n"
-      "--------------------------\n*Total: ₹1,028*\nMode: UPI\nPoints Earned: 1027\n\nThank you!";
+      "--------------------------\n*Total: ₹1,027.60*\nMode: UPI\nPoints Earned: 1027\n\nThank "
+      "you!";
   EXPECT_EQ(saved["whatsappLink"], whatsappReceiptLink("9876543210", text));
   EXPECT_EQ(whatsappReceiptLink("", "a b*\n₹(x)~'!"),
             "https://wa.me/?text=a%20b*%0A%E2%82%B9(x)~'!");

@@ -4,6 +4,7 @@
 #include "app/billing/bills.hpp"
 #include "app/billing/sales.hpp"
 #include "app/core/command_args.hpp"
+#include "app/core/numbers.hpp"
 #include "app/database/lifecycle.hpp"
 
 namespace tw {
@@ -89,7 +90,7 @@ Json amountsJson(const BillAmounts& amounts) {
   return {{"lines", lines},
           {"gross", amounts.gross},
           {"net", amounts.net},
-          {"lineDiscount", amounts.gross - amounts.net},
+          {"lineDiscount", twoDecimals(amounts.gross - amounts.net)},
           {"gst", amounts.gst},
           {"pointsDiscount", amounts.pointsDiscount},
           {"pointsRedeemed", amounts.pointsRedeemed},

@@ -127,8 +127,8 @@ describe('generateInvoicePdf', { timeout: 30_000 }, () => {
     expect(texts).toContain('CARD');
   });
 
-  it('splits the GST into halves that add up to it, and shows the GST line with paise', async () => {
-    // 133 at 15 %: 19.95 of GST, whose halves are 9.98 and 9.97.
+  it('splits the GST into equal halves and shows the GST line with paise', async () => {
+    // 133 at 15 %: 19.95 of GST, whose halves are 9.98 each.
     const taxed = {
       ...line(1),
       quantity: 1,
@@ -148,7 +148,7 @@ describe('generateInvoicePdf', { timeout: 30_000 }, () => {
     // The breakdown's row: the second 15% on the page, after the item row's.
     const rate = find(all, '15%')[1];
     const row = all.filter((word) => Math.abs(word.top - rate.top) < 1);
-    expect(row.map((word) => word.text)).toEqual(['15%', 'Rs.133.00', 'Rs.9.98', 'Rs.9.97', 'Rs.19.95']);
+    expect(row.map((word) => word.text)).toEqual(['15%', 'Rs.133.00', 'Rs.9.98', 'Rs.9.98', 'Rs.19.95']);
   });
 
   it('puts the UPI code 40 mm wide on the page, or leaves it out without a UPI id', async () => {

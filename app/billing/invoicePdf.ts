@@ -4,7 +4,8 @@ import type { jsPDF } from 'jspdf';
 import QRCode from 'qrcode';
 import { queryOne } from '../database/query';
 import type { Bill, BillItem } from '../database/records';
-import { convertForDisplay, currencyReportHeader, formatCurrencyForPdf } from '../frame/CurrencyStore';
+import { rupeeDecimals } from '../core/formatRupees';
+import { convertForDisplay, CurrencyStore, currencyReportHeader, formatCurrencyForPdf } from '../frame/CurrencyStore';
 import { dateOfStored } from '../frame/localTime';
 import { splitGst } from '../reports/gstService';
 import { drawText, embedUnicodeFont, needsUnicodeFont, type TextStyle } from './pdfText';
@@ -43,7 +44,11 @@ interface Column {
   cell(item: InvoiceItem, position: number): string;
 }
 
-const plain = (amount: number, decimals: number) => convertForDisplay(amount).toFixed(decimals);
+// A table figure: rupees with paise keep them, as every amount does while conversion is off.
+function plain(amount: number, decimals: number): string {
+  const shown = convertForDisplay(amount);
+  return shown.toFixed(CurrencyStore.getState().enabled ? decimals : rupeeDecimals(shown, decimals));
+}
 
 export const itemName = (name: string) => (name.length > 30 ? name.slice(0, 28) + '..' : name);
 

@@ -150,24 +150,33 @@ Json getDailySalesForPeriod(const Database& db, std::string_view start, std::str
 
 Json getGSTSummaryForPeriod(const Database& db, std::string_view start, std::string_view end) {
   Json totals = *db.queryOne(
-      "SELECT COALESCE(SUM(net_amount - gst_amount), 0) AS taxable, "
-      "COALESCE(SUM(gst_amount), 0) AS gst, COALESCE(SUM(net_amount), 0) AS net FROM bills "
+      "SELECT COALESCE(SUM(net_amount), 0) AS net FROM bills "
       "WHERE status IS NOT 'VOID' AND created_at >= ? AND created_at < ?",
       localDaysParams(start, end));
-  Json breakdown = db.queryAll(
-      "SELECT i.gst_rate, COALESCE(SUM(i.total), 0) AS taxable, "
-      "COALESCE(SUM(i.gst_amount), 0) AS gst FROM bill_items i JOIN bills b ON b.id = i.bill_id "
-      "WHERE b.status IS NOT 'VOID' AND b.created_at >= ? AND b.created_at < ? "
-      "GROUP BY i.gst_rate ORDER BY i.gst_rate",
-      localDaysParams(start, end));
+  // The taxable value is what the lines were taxed on, before the bill's coupon and points, as
+  // the returns file it.
+  Json breakdown = Json::array();
+  double taxable = 0, gst = 0;
+  for (Json row : db.queryAll(
+           "SELECT i.gst_rate, COALESCE(SUM(i.total), 0) AS taxable, "
+           "COALESCE(SUM(i.gst_amount), 0) AS gst FROM bill_items i "
+           "JOIN bills b ON b.id = i.bill_id WHERE b.status IS NOT 'VOID' AND b.created_at >= ? "
+           "AND b.created_at < ? GROUP BY i.gst_rate ORDER BY i.gst_rate",
+           localDaysParams(start, end))) {
+    row["taxable"] = twoDecimals(numberOf(row, "taxable"));
+    row["gst"] = twoDecimals(numberOf(row, "gst"));
+    taxable += row["taxable"].get<double>();
+    gst += row["gst"].get<double>();
+    breakdown.push_back(std::move(row));
+  }
   // Every bill counts as intra-state here; the state-aware split is the GST returns'.
-  GstHalves halves = splitGst(numberOf(totals, "gst"));
-  return {{"taxable", totals["taxable"]},
-          {"gst", totals["gst"]},
+  GstHalves halves = splitGst(gst);
+  return {{"taxable", twoDecimals(taxable)},
+          {"gst", twoDecimals(gst)},
           {"cgst", halves.cgst},
           {"sgst", halves.sgst},
           {"igst", 0},
-          {"net", totals["net"]},
+          {"net", twoDecimals(numberOf(totals, "net"))},
           {"breakdown", breakdown}};
 }
 

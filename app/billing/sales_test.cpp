@@ -157,11 +157,11 @@ TEST_F(SalesTest, CostOfGoodsReadsTheProductsAsTheyAreNow) {
   }
 }
 
-TEST_F(SalesTest, PeriodGstSplitsEveryBillIntoHalvesAndShowsTheCouponGap) {
-  // The coupon's 25 leaves the bills' taxable below the lines' 700.
+TEST_F(SalesTest, PeriodGstIsTheLinesTaxableValueBeforeTheCouponSplitIntoHalves) {
+  // The GST was charged on the lines' 700, before the coupon's 25.
   EXPECT_EQ(
       callCommand("bills.getGSTSummaryForPeriod", {{"start", "2026-03-05"}, {"end", "2026-03-05"}}),
-      Json::parse(R"({"taxable": 675.0, "gst": 61.0, "cgst": 30.5, "sgst": 30.5, "igst": 0,
+      Json::parse(R"({"taxable": 700.0, "gst": 61.0, "cgst": 30.5, "sgst": 30.5, "igst": 0,
                 "net": 736.0, "breakdown": [{"gst_rate": 5.0, "taxable": 500.0, "gst": 25.0},
                                             {"gst_rate": 18.0, "taxable": 200.0, "gst": 36.0}]})"));
 }
@@ -281,6 +281,30 @@ TEST_F(SalesTest, RedeemersAndCustomerTags) {
   EXPECT_EQ(callCommand("bills.getRFMTagCounts")[0]["name"], "At Risk (Inactive)");
   platform.clockMs = utcMs("2026-04-10 00:00:00");
   EXPECT_EQ(callCommand("bills.getRFMTagCounts")[0]["name"], "New Signups");
+}
+
+// Periods that end past January 2038, where a 32-bit time_t ends: each holds its bills.
+TEST(SalesPeriods, PeriodsEndingPast2038HoldTheirBills) {
+  NativePlatform platform{test::kFixedNowMs};
+  setPlatform(&platform);
+  test::ScopedTimeZone india{"IST-5:30"};
+  createNewDatabase();
+  getDatabase().execute(
+      "INSERT INTO bills (bill_number, net_amount, created_at) VALUES "
+      "('B1', 100, '2030-06-01 06:00:00'), ('B2', 20, '2037-12-31 10:00:00'), "
+      "('B3', 3, '2038-01-19 18:00:00'), ('B4', 4000, '2099-12-31 12:00:00')");
+  struct Case {
+    const char* end;
+    double revenue;
+  } cases[] = {{"2037-12-31", 120}, {"2038-01-19", 123}, {"2099-12-31", 4123}};
+  for (const auto& c : cases) {
+    Json pnl = callCommand("bills.getPnL", {{"start", "2020-01-01"}, {"end", c.end}});
+    EXPECT_EQ(pnl["revenue"], c.revenue) << c.end;
+  }
+  EXPECT_EQ(test::callError("bills.getPnL", {{"start", "2020-01-01"}, {"end", "2038-02-30"}}),
+            "Invalid date: 2038-02-30");
+  closeDatabase();
+  setPlatform(nullptr);
 }
 
 }  // namespace

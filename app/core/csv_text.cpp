@@ -13,6 +13,16 @@ std::string joined(const std::vector<std::string>& parts, char separator) {
   return out;
 }
 
+// Spreadsheets run a cell as a formula when it begins with one of "=+-@", also behind leading
+// blanks, and some when it begins with a tab or a carriage return.
+bool readAsFormula(std::string_view text) {
+  if (text.empty()) return false;
+  if (text.front() == '\t' || text.front() == '\r') return true;
+  std::size_t first = text.find_first_not_of(' ');
+  return first != std::string_view::npos &&
+         std::string_view("=+-@").find(text[first]) != std::string_view::npos;
+}
+
 }  // namespace
 
 std::string csvQuoted(std::string_view text) {
@@ -22,9 +32,7 @@ std::string csvQuoted(std::string_view text) {
 }
 
 std::string csvTextCell(std::string_view text) {
-  bool formula =
-      !text.empty() && std::string_view("=+-@").find(text.front()) != std::string_view::npos;
-  return csvQuoted(formula ? "'" + std::string(text) : std::string(text));
+  return csvQuoted(readAsFormula(text) ? "'" + std::string(text) : std::string(text));
 }
 
 std::string csvRow(const std::vector<std::string>& cells) { return joined(cells, ','); }

@@ -9,7 +9,8 @@
 namespace tw {
 
 // Stored text: inside double quotes, each double quote doubled, and led by an apostrophe when it
-// begins with "=", "+", "-" or "@", so a spreadsheet shows it instead of running it.
+// begins with "=", "+", "-" or "@" (also after blanks), a tab or a carriage return, so a
+// spreadsheet shows it instead of running it.
 std::string csvTextCell(std::string_view text);
 
 // This system's own text inside double quotes, each double quote doubled.

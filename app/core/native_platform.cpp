@@ -3,6 +3,8 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <stdexcept>
 
@@ -33,8 +35,10 @@ Bytes NativePlatform::randomBytes(std::size_t count) {
   return out;
 }
 
+// As the page writes rupees: an amount with paise shows them whatever fewer decimals were asked.
 std::string NativePlatform::formatCurrency(double amount, int decimals) {
-  return formatRupeesText(amount, decimals);
+  const bool hasPaise = std::fmod(roundHalfUp(std::fabs(amount) * 100), 100) != 0;
+  return formatRupeesText(amount, hasPaise ? std::max(decimals, 2) : decimals);
 }
 
 Bytes NativePlatform::pbkdf2Sha256(std::string_view password, const Bytes& salt, int iterations,

@@ -14,9 +14,8 @@ namespace tw {
 double twoDecimals(double value) { return roundHalfUp(value * 100) / 100; }
 
 GstHalves splitGst(double gst) {
-  double total = twoDecimals(gst);
-  double cgst = twoDecimals(total / 2);
-  return {cgst, twoDecimals(total - cgst)};
+  double half = twoDecimals(gst / 2);
+  return {half, half};
 }
 
 std::string jsNumberText(double value) {

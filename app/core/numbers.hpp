@@ -13,8 +13,8 @@ double roundHalfUp(double value);
 // round(x × 100) / 100 with halves up: an amount to paise.
 double twoDecimals(double value);
 
-// A GST amount split into CGST and SGST: CGST is half of the GST (to paise) rounded to paise,
-// SGST the rest, so the two always add up to the GST.
+// A GST amount split into CGST and SGST: each is half of the GST rounded to paise. Intra-state
+// CGST and SGST are equal by law, so an odd paisa of GST makes them add up to a paisa more.
 struct GstHalves {
   double cgst;
   double sgst;

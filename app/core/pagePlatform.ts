@@ -2,7 +2,7 @@
 import { hmac } from '@noble/hashes/hmac';
 import { sha1 } from '@noble/hashes/legacy';
 import { pbkdf2 } from 'fast-sha256';
-import { formatRupees } from './formatRupees';
+import { formatRupeeAmount } from './formatRupees';
 import { type CorePlatform, LogLevel } from './coreModule';
 
 // The inputs of one PBKDF2-SHA-256 derivation: salt in hex, rounds, digest length in bytes.
@@ -52,7 +52,7 @@ export const pagePlatform: CorePlatform = {
   now: () => Date.now(),
   randomBytes: (count) => crypto.getRandomValues(new Uint8Array(count)),
   // Plain rupees until the currency service installs its formatter.
-  formatCurrency: formatRupees,
+  formatCurrency: formatRupeeAmount,
   // About twice as fast as @noble/hashes here, and a sign-in may check every user's PIN hash.
   pbkdf2Sha256: (password, salt, iterations, length) =>
     derivedAhead?.get(derivationKey(password, hexOf(salt), iterations, length)) ??

@@ -108,7 +108,7 @@ TEST_F(CouponsTest, ValidationRefusesWithTheFirstFailingCheck) {
       {"OFF", 100, std::nullopt, "This coupon has been deactivated", 0},
       {"USED", 100, std::nullopt, "Coupon usage limit of 1 reached", 0},
       {"OLD", 100, std::nullopt, "Coupon expired", 0},
-      {"BIG", 1000.49, ravi, "Minimum bill ₹1,001 required", 0},
+      {"BIG", 1000.49, ravi, "Minimum bill ₹1,000.50 required", 0},
       {"BIG", 1000.5, asha, "This coupon is not valid for your account", 0},
       {"RAVI", 500, std::nullopt, "This coupon is not valid for your account", 0},
       {"BIG", 1000.5, ravi, "Coupon applied: BIG", 100.05},

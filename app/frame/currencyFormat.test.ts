@@ -25,9 +25,13 @@ const usdWithoutRate: CurrencyDisplayState = { ...usd, rates: { INR: 1 } };
 
 describe('money text', () => {
   it.each([
-    ['whole rupees by default', 123456.789, off, undefined, '₹1,23,457'],
-    ['rupee decimals on request', 123456.789, off, { legacyDecimals: 2 }, '₹1,23,456.79'],
+    ['a whole amount in whole rupees by default', 1421, off, undefined, '₹1,421'],
+    ['paise shown though whole rupees were asked', 123456.789, off, { legacyDecimals: 0 }, '₹1,23,456.79'],
+    ['a half rupee', 12.5, off, undefined, '₹12.50'],
+    ['what rounds to whole paise stays whole', 12.996, off, undefined, '₹13'],
+    ['rupee decimals on request', 13, off, { legacyDecimals: 2 }, '₹13.00'],
     ['a negative amount', -500, off, undefined, '₹-500'],
+    ['a negative amount with paise', -38.75, off, undefined, '₹-38.75'],
     ['zero', 0, off, undefined, '₹0'],
     ['converted to dollars', 1000, usd, { legacyDecimals: 0 }, '$12.00'],
     ['no usable rate: rupees with the configured decimals', 2345.5, usdWithoutRate, undefined, '₹2,345.50'],
@@ -41,7 +45,8 @@ describe('money text', () => {
   });
 
   it.each([
-    ['off, whole', 2345.5, off, undefined, 'Rs.2346'],
+    ['off, whole', 1421, off, undefined, 'Rs.1421'],
+    ['off, paise shown though whole rupees were asked', 1420.7, off, undefined, 'Rs.1420.70'],
     ['off, two decimals', 2345.5, off, { legacyDecimals: 2 }, 'Rs.2345.50'],
     ['euro', 213233.6, eur, undefined, 'EUR 2,345.57'],
     ['dollar', 1000, usd, undefined, '$12.00'],

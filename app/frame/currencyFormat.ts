@@ -1,5 +1,5 @@
 // Money as text. Amounts are rupees; a display currency changes only the text, never a value.
-import { formatRupees } from '../core/formatRupees';
+import { formatRupeeAmount, formatRupees, rupeeDecimals } from '../core/formatRupees';
 import { type CurrencyInfo, getCurrencyInfo, pdfCurrencyPrefix } from './currencies';
 
 export interface CurrencyDisplayState {
@@ -11,6 +11,7 @@ export interface CurrencyDisplayState {
 
 export interface FormatOptions {
   // Decimals of rupee amounts while no display currency is on; 0 unless a screen asks for more.
+  // An amount with paise shows them whatever is asked.
   legacyDecimals?: number;
 }
 
@@ -46,7 +47,7 @@ const NO_AMOUNT = '—';
 export function formatCurrencyWith(amount: number, state: CurrencyDisplayState, options: FormatOptions = {}): string {
   if (!Number.isFinite(amount)) return NO_AMOUNT;
   const info = displayTarget(state);
-  if (info === undefined) return formatRupees(amount, options.legacyDecimals ?? 0);
+  if (info === undefined) return formatRupeeAmount(amount, options.legacyDecimals ?? 0);
   if (info === null) return formatRupees(amount, state.decimalPlaces);
   const converted = convertFromInr(amount, state.rates, info.code);
   try {
@@ -61,7 +62,7 @@ export function formatCurrencyWith(amount: number, state: CurrencyDisplayState, 
   }
 }
 
-// Printable ASCII for PDF fonts: "Rs.2346", "EUR 2,345.57".
+// Printable ASCII for PDF fonts: "Rs.2346", "Rs.2345.50", "EUR 2,345.57".
 export function formatCurrencyForPdfWith(
   amount: number,
   state: CurrencyDisplayState,
@@ -69,7 +70,7 @@ export function formatCurrencyForPdfWith(
 ): string {
   const info = displayTarget(state);
   if (info === undefined) {
-    const decimals = options.legacyDecimals ?? 0;
+    const decimals = rupeeDecimals(amount, options.legacyDecimals ?? 0);
     return 'Rs.' + roundHalfUp(amount, decimals).toFixed(decimals);
   }
   const code = info?.code ?? 'INR';

@@ -42,8 +42,8 @@ describe('ExpensesPage', () => {
     expect(texts('.expenses-table tbody td:nth-child(3)')).toEqual(['Tea', 'Rent share']);
     expect(texts('.expenses-table tbody td:nth-child(2)')).toEqual(['RENT', 'RENT']);
     expect(texts('.expense-mode')).toEqual(['BANK_TRANSFER', 'BANK_TRANSFER']);
-    expect(texts('.expenses-table tbody td.expense-amount')).toEqual(['₹300', '₹1,200']);
-    expect(texts('.stat-value')).toEqual(['₹1,500', '2', '6']);
+    expect(texts('.expenses-table tbody td.expense-amount')).toEqual(['₹300.40', '₹1,200']);
+    expect(texts('.stat-value')).toEqual(['₹1,500.40', '2', '6']);
   });
 
   it('records an expense from the dialog, and refuses one with a field left empty', async () => {

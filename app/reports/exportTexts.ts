@@ -1,6 +1,7 @@
 // The texts of the reports screen's exports and of the audit log, written from the core's rows.
 // Amounts in rupees with two decimals, whatever the display currency.
 import { asIs, csvText } from '../frame/csvText';
+import type { GstPeriodSummary } from '../billing/billService';
 import type { BillAuditResult, Gstr1InvoiceRow } from './commands';
 import { splitGst } from './gstService';
 import { dateOfStored, indianDateText, localDayText, localMinuteText } from '../frame/localTime';
@@ -38,14 +39,18 @@ export function buildGstr1InvoiceCsv(rows: Gstr1InvoiceRow[]): string {
   return csvText([header, ...lines], { quoteAsIs: true });
 }
 
-// taxable and gst of the period's loaded summary; credit the input tax estimated from expenses.
+// The loaded summary's rate rows: lines taxed above 0 % are row (a), those at 0 % row (c). credit
+// is the input tax estimated from expenses.
 export function buildGstr3bCsv(
   start: string,
   end: string,
-  summary: { taxable: number; gst: number },
+  summary: Pick<GstPeriodSummary, 'breakdown'>,
   credit: number,
 ): string {
-  const tax = splitGst(summary.gst);
+  const taxed = summary.breakdown.filter((row) => row.gst_rate > 0);
+  const nilRated = summary.breakdown.filter((row) => !(row.gst_rate > 0));
+  const sum = (rows: typeof taxed, key: 'taxable' | 'gst') => rows.reduce((total, row) => total + row[key], 0);
+  const tax = splitGst(sum(taxed, 'gst'));
   const credits = splitGst(credit);
   const [cgst, sgst] = [money(tax.cgst), money(tax.sgst)];
   const [cgstCredit, sgstCredit] = [money(credits.cgst), money(credits.sgst)];
@@ -65,13 +70,13 @@ export function buildGstr3bCsv(
       ],
       [
         '(a) Outward taxable supplies (other than zero rated, nil rated and exempted)',
-        money(summary.taxable),
+        money(sum(taxed, 'taxable')),
         zero,
         cgst,
         sgst,
       ],
       ['(b) Outward taxable supplies (zero rated)', zero, ...nil],
-      ['(c) Other outward supplies (Nil rated, exempted)', zero, ...nil],
+      ['(c) Other outward supplies (Nil rated, exempted)', money(sum(nilRated, 'taxable')), ...nil],
       [],
       ['4. Eligible Input Tax Credit (ITC) - Inward Supplies'],
       ['Details of ITC', 'Integrated Tax (INR)', 'Central Tax (INR)', 'State/UT Tax (INR)'],

@@ -45,7 +45,7 @@ beforeEach(async () => {
   // [number, gross, discount, gst, net, change, salesman, status, created (UTC), voided (UTC)]
   const bills: [string, number, number, number, number, number, number | null, string, string, string | null][] = [
     ['B-1', 100, 0, 5, 105, 0, 1, 'COMPLETED', '2026-01-04 18:30:00', null], // 5 Jan 00:00
-    ['B-2', 330, 10, 41.3, 361.3, 0, 1, 'COMPLETED', '2026-01-10 06:00:00', null], // 5 % and 18 %
+    ['B-2', 330, 10, 42.5, 362.5, 0, 1, 'COMPLETED', '2026-01-10 06:00:00', null], // 5 % and 18 %, a coupon of 10
     ['B-"3", north', 50, 0, 0, 50, 0, 1, 'COMPLETED', '2026-01-12 06:00:00', null],
     ['B-4', 1000, 450, 0, 550, 0, null, 'VOID', '2026-01-20 06:00:00', '2026-01-20 06:10:00'],
     ['B-5', 2345.5, 0, 117.28, 2462.78, 0, 1, 'COMPLETED', '2026-01-31 18:29:00', null], // 31 Jan 23:59
@@ -60,9 +60,23 @@ beforeEach(async () => {
     );
   // Today's product of the text summary on 5 January, and one product low on stock.
   await execute(
-    'INSERT INTO bill_items (bill_id, product_id, product_name, quantity, total) ' +
-      'SELECT 1, MIN(id), \'Soap "Pure", 100g\', 2, 100 FROM products',
+    'INSERT INTO bill_items (bill_id, product_id, product_name, quantity, total, gst_rate, gst_amount) ' +
+      'SELECT 1, MIN(id), \'Soap "Pure", 100g\', 2, 100, 5, 5 FROM products',
   );
+  // The other bills' lines: [bill, total, GST %, GST].
+  for (const [bill, total, rate, gst] of [
+    [2, 130, 5, 6.5],
+    [2, 200, 18, 36],
+    [3, 50, 0, 0],
+    [4, 1000, 0, 0],
+    [5, 2345.5, 5, 117.28],
+    [6, 100, 18, 18],
+  ])
+    await execute(
+      'INSERT INTO bill_items (bill_id, product_id, product_name, quantity, total, gst_rate, gst_amount) ' +
+        "SELECT ?, MIN(id), 'Rice', 1, ?, ?, ? FROM products",
+      [bill, total, rate, gst],
+    );
   await execute('UPDATE products SET stock_quantity = 100');
   await execute('UPDATE products SET stock_quantity = 2 WHERE id = (SELECT MIN(id) FROM products)');
   for (const [category, amount] of [
@@ -87,29 +101,56 @@ describe('the CSV writer', () => {
       'Name,"Tea ""Gold"", 250g","\'=1+1"\n\n-7.50,"\'-x",""',
     );
     expect(csvText([[asIs('-7.50'), '@x']], { quoteAsIs: true })).toBe('"-7.50","\'@x"');
+    // Behind blanks, and after a tab or a carriage return, a spreadsheet still reads a formula.
+    expect(csvText([['  =1+1', '\t=1+1', '\r=1+1', '\tplain', ' 5 kg', '']])).toBe(
+      '"\'  =1+1","\'\t=1+1","\'\r=1+1","\'\tplain"," 5 kg",""',
+    );
   });
 
   it('writes names that read as formulas, and a unit holding a comma, as the text they are', async () => {
-    const names = ['=2+3', '@SUM(A1)', '+1', '-x', '=HYPERLINK("http://example.in","open")'];
+    const names = [
+      '=2+3',
+      '@SUM(A1)',
+      '+1',
+      '-x',
+      '=HYPERLINK("http://example.in","open")',
+      ' =1+1',
+      '\t=1+1',
+      '\r=1+1',
+    ];
     for (const [i, name] of names.entries()) {
       await execute("INSERT INTO products (name, hsn_code, uom) VALUES (?, '6109', 'PC,EXTRA')", [name]);
       await execute(
         'INSERT INTO bill_items (bill_id, product_id, product_name, quantity, total) SELECT 1, MAX(id), ?, 1, 10 FROM products',
         [name],
       );
-      await execute('UPDATE bills SET salesman_name = ? WHERE id = ?', [name, i + 2]);
+      // Bills 2 to 6 carry the first five as their salesman's name.
+      if (i < 5) await execute('UPDATE bills SET salesman_name = ? WHERE id = ?', [name, i + 2]);
     }
     const hsn = readByPython(await buildHsnCsv(january.start, january.end));
     const sales = readByPython((await buildSalesHistoryCsv())!);
     for (const name of names) {
       const row = hsn.find((cells) => cells[1] === `'${name}`);
-      expect(row, name).toEqual(['6109', `'${name}`, '0%', 'PC,EXTRA', '1', '10', '0', '0', '0', '0', '10']);
-      expect(
-        sales.filter((cells) => cells[3] === `'${name}`),
-        name,
-      ).toHaveLength(1);
+      expect(row, name).toEqual([
+        '6109',
+        `'${name}`,
+        '0%',
+        'PC,EXTRA',
+        '1',
+        '10.00',
+        '0.00',
+        '0.00',
+        '0.00',
+        '0.00',
+        '10.00',
+      ]);
+      if (names.indexOf(name) < 5)
+        expect(
+          sales.filter((cells) => cells[3] === `'${name}`),
+          name,
+        ).toHaveLength(1);
     }
-    for (const cell of [...hsn, ...sales].flat()) expect(cell).not.toMatch(/^[=+@]|^-\D/);
+    for (const cell of [...hsn, ...sales].flat()) expect(cell).not.toMatch(/^[\t\r]|^ *[=+@]|^ *-\D/);
   }, 60_000); // two runs of Python, on a busy machine
 });
 

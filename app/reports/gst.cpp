@@ -99,7 +99,11 @@ Json hsnRows(const Database& db, const GstLineSums& lines, bool byRate) {
   return rows;
 }
 
-std::string money(double value) { return jsNumberText(twoDecimals(value)); }
+// Amounts in the files always with two decimals: 1500.00, 2345.50.
+std::string money(double value) { return toFixed(twoDecimals(value), 2); }
+std::string money(const Json& value) {
+  return money(value.is_number() ? value.get<double>() : 0.0);
+}
 
 }  // namespace
 
@@ -192,17 +196,22 @@ std::string buildGstr1RegisterCsv(const Database& db, int month, int year) {
   auto range = monthDateRange(month, year);
   std::vector<std::string> lines = {
       "Bill No,Date,Taxable Value,CGST,SGST,IGST,Total GST,Net Amount,Payment Mode"};
-  // Every bill counts as intra-state in the register.
-  for (const auto& bill :
-       db.queryAll("SELECT b.bill_number, date(b.created_at, 'localtime') AS day, b.net_amount, "
-                   "b.gst_amount, b.payment_mode FROM bills b WHERE b.status IS NOT 'VOID' AND " +
-                       std::string(kInRange) + " ORDER BY b.created_at, b.id",
-                   localDaysParams(range.first, range.second))) {
-    double net = numberOf(bill, "net_amount"), gst = numberOf(bill, "gst_amount");
+  // Every bill counts as intra-state in the register. Its taxable value and GST are its lines',
+  // what the tax was charged on before the bill's coupon and points.
+  for (const auto& bill : db.queryAll(
+           "SELECT b.bill_number, date(b.created_at, 'localtime') AS day, b.net_amount, "
+           "(SELECT COALESCE(SUM(total), 0) FROM bill_items WHERE bill_id = b.id) AS taxable, "
+           "(SELECT COALESCE(SUM(gst_amount), 0) FROM bill_items WHERE bill_id = b.id) AS gst, "
+           "b.payment_mode FROM bills b WHERE b.status IS NOT 'VOID' AND " +
+               std::string(kInRange) + " ORDER BY b.created_at, b.id",
+           localDaysParams(range.first, range.second))) {
+    double gst = numberOf(bill, "gst");
     GstHalves halves = splitGst(gst);
-    lines.push_back(csvRow({csvTextCell(text(bill["bill_number"])), csvTextCell(text(bill["day"])),
-                            money(net - gst), money(halves.cgst), money(halves.sgst), "0",
-                            money(gst), money(net), csvTextCell(text(bill["payment_mode"]))}));
+    lines.push_back(
+        csvRow({csvTextCell(text(bill["bill_number"])), csvTextCell(text(bill["day"])),
+                money(numberOf(bill, "taxable")), money(halves.cgst), money(halves.sgst),
+                money(0.0), money(gst), money(numberOf(bill, "net_amount")),
+                csvTextCell(text(bill["payment_mode"]))}));
   }
   return csvLines(lines);
 }
@@ -215,8 +224,8 @@ std::string buildHsnCsv(const Database& db, std::string_view start, std::string_
     lines.push_back(
         csvRow({csvTextCell(text(row["hsn_code"])), csvTextCell(text(row["description"])),
                 text(row["gst_rate"]) + "%", csvTextCell(text(row["uom"])), text(row["quantity"]),
-                text(row["taxable_value"]), text(row["cgst"]), text(row["sgst"]), text(row["igst"]),
-                text(row["total_tax"]), text(row["total_value"])}));
+                money(row["taxable_value"]), money(row["cgst"]), money(row["sgst"]),
+                money(row["igst"]), money(row["total_tax"]), money(row["total_value"])}));
   return csvLines(lines);
 }
 

@@ -39,16 +39,14 @@ TEST(GstHelpers, PeriodsMonthsAndRounding) {
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(twoDecimals(c.value), c.rounded) << c.value;
 }
 
-TEST(GstHelpers, TheHalvesOfAGstAlwaysAddUpToIt) {
+TEST(GstHelpers, CgstAndSgstAreEachHalfTheGstToPaise) {
   struct Case {
-    double gst, cgst, sgst;
-  } cases[] = {
-      {19.95, 9.98, 9.97}, {18, 9, 9}, {0.01, 0.01, 0}, {117.275, 58.64, 58.64}, {0, 0, 0}};
+    double gst, half;
+  } cases[] = {{19.95, 9.98}, {18, 9}, {0.01, 0.01}, {117.275, 58.64}, {0, 0}};
   for (const auto& c : cases) {
     GstHalves halves = splitGst(c.gst);
-    EXPECT_DOUBLE_EQ(halves.cgst, c.cgst) << c.gst;
-    EXPECT_DOUBLE_EQ(halves.sgst, c.sgst) << c.gst;
-    EXPECT_DOUBLE_EQ(twoDecimals(halves.cgst + halves.sgst), twoDecimals(c.gst)) << c.gst;
+    EXPECT_DOUBLE_EQ(halves.cgst, c.half) << c.gst;
+    EXPECT_DOUBLE_EQ(halves.sgst, c.half) << c.gst;
   }
 }
 
@@ -126,9 +124,10 @@ TEST_F(GstTest, HsnSummariesUseTheProductsCurrentRowAndDropDeletedProducts) {
   EXPECT_EQ(callCommand("gst.buildHsnCsv", {{"start", "2024-02-01"}, {"end", "2024-02-29"}}),
             "HSN Code,Description,GST Rate,UOM,Quantity,Taxable Value,CGST,SGST,IGST,Total Tax,"
             "Total Value\n"
-            "\"MISSING_HSN\",\"Tea \"\"Gold\"\", 250g\",12%,\"PKT\",3,100,6,6,0,12,112\n"
-            "\"1006\",\"Rice\",5%,\"KG\",1,2345.5,0,0,117.28,117.28,2462.78\n"
-            "\"3401\",\"Bath Soap\",18%,\"PC\",3,300,18,18,18,54,354");
+            "\"MISSING_HSN\",\"Tea \"\"Gold\"\", 250g\",12%,\"PKT\",3,100.00,6.00,6.00,0.00,"
+            "12.00,112.00\n"
+            "\"1006\",\"Rice\",5%,\"KG\",1,2345.50,0.00,0.00,117.28,117.28,2462.78\n"
+            "\"3401\",\"Bath Soap\",18%,\"PC\",3,300.00,18.00,18.00,18.00,54.00,354.00");
 }
 
 TEST_F(GstTest, HsnByRateOrdersByCodeThenHighestRate) {
@@ -179,7 +178,7 @@ TEST_F(GstTest, TheGstr1DocumentAndRegisterMatchTheirFiles) {
             expectedFile("register_2024_02.csv"));
 }
 
-TEST_F(GstTest, AGstOfOddPaiseSplitsIntoHalvesThatAddUpInEveryFigure) {
+TEST_F(GstTest, AGstOfOddPaiseHasEqualHalvesInEveryFigure) {
   // 133 at 15 %: 19.95 of GST, on a day of its own in March.
   sell("2024-03-10 06:00:00", {line(soap, 1, 133, 15)});
   const Json day = {{"start", "2024-03-10"}, {"end", "2024-03-10"}};
@@ -188,31 +187,30 @@ TEST_F(GstTest, AGstOfOddPaiseSplitsIntoHalvesThatAddUpInEveryFigure) {
       if (row[key] == 15.0) return row;
     return Json();
   };
-  Json rate = atFifteen(
-      callCommand("gst.getGstr3bSummary", {{"month", 3}, {"year", 2024}})["tax_by_rate"], "rate");
-  EXPECT_EQ(rate["cgst"], 9.98);
-  EXPECT_EQ(rate["sgst"], 9.97);
-  Json b2cs =
-      atFifteen(Json::parse(callCommand("gst.buildGstr1JsonText", {{"month", 3}, {"year", 2024}})
-                                .get<std::string>())["b2cs"],
-                "rt");
-  EXPECT_EQ(b2cs["camt"], 9.98);
-  EXPECT_EQ(b2cs["samt"], 9.97);
-  Json hsn = callCommand("gst.getHsnSummary", day)[0];
-  EXPECT_EQ(hsn["cgst"], 9.98);
-  EXPECT_EQ(hsn["sgst"], 9.97);
+  auto halves = [](const Json& row, const char* cgst, const char* sgst) {
+    return Json::array({row[cgst], row[sgst]});
+  };
+  const Json equal = {9.98, 9.98};
+  EXPECT_EQ(halves(atFifteen(callCommand("gst.getGstr3bSummary",
+                                         {{"month", 3}, {"year", 2024}})["tax_by_rate"],
+                             "rate"),
+                   "cgst", "sgst"),
+            equal);
+  EXPECT_EQ(halves(atFifteen(Json::parse(callCommand("gst.buildGstr1JsonText",
+                                                     {{"month", 3}, {"year", 2024}})
+                                             .get<std::string>())["b2cs"],
+                             "rt"),
+                   "camt", "samt"),
+            equal);
+  EXPECT_EQ(halves(callCommand("gst.getHsnSummary", day)[0], "cgst", "sgst"), equal);
   EXPECT_NE(callCommand("gst.buildGstr1RegisterCsv", {{"month", 3}, {"year", 2024}})
                 .get<std::string>()
-                .find("\n\"BILL-00007\",\"2024-03-10\",133,9.98,9.97,0,19.95,152.95,\"UPI\""),
+                .find("\n\"BILL-00007\",\"2024-03-10\",133.00,9.98,9.98,0.00,19.95,152.95,\"UPI\""),
             std::string::npos);
-  Json screen = callCommand("bills.getGSTSummaryForPeriod", day);
-  EXPECT_EQ(screen["cgst"], 9.98);
-  EXPECT_EQ(screen["sgst"], 9.97);
-  Json invoice = callCommand("reports.getGstr1InvoiceRows", day)[0];
-  EXPECT_EQ(invoice["cgst"], 9.98);
-  EXPECT_EQ(invoice["sgst"], 9.97);
+  EXPECT_EQ(halves(callCommand("bills.getGSTSummaryForPeriod", day), "cgst", "sgst"), equal);
+  EXPECT_EQ(halves(callCommand("reports.getGstr1InvoiceRows", day)[0], "cgst", "sgst"), equal);
   EXPECT_EQ(callCommand("gst.splitGst", {{"gst", 19.95}}),
-            Json::parse(R"({"cgst": 9.98, "sgst": 9.97})"));
+            Json::parse(R"({"cgst": 9.98, "sgst": 9.98})"));
 }
 
 // Only a bill of the home state splits its GST: one without a state is inter-state.

@@ -11,25 +11,27 @@
 namespace tw {
 
 Json getGstr1InvoiceRows(const Database& db, std::string_view start, std::string_view end) {
-  const Json bills = db.queryAll(
-      "SELECT bill_number, created_at, COALESCE(net_amount, 0) AS net, "
-      "COALESCE(gst_amount, 0) AS gst FROM bills WHERE status IS NOT 'VOID' "
-      "AND created_at >= ? AND created_at < ? ORDER BY created_at DESC, id DESC",
+  // A row per bill and GST rate: the lines' own taxable value and slab, the value the tax was
+  // charged on before the bill's coupon and points.
+  const Json rates = db.queryAll(
+      "SELECT b.bill_number, b.created_at, COALESCE(b.net_amount, 0) AS net, i.gst_rate AS rate, "
+      "COALESCE(SUM(i.total), 0) AS taxable, COALESCE(SUM(i.gst_amount), 0) AS gst "
+      "FROM bills b JOIN bill_items i ON i.bill_id = b.id WHERE b.status IS NOT 'VOID' "
+      "AND b.created_at >= ? AND b.created_at < ? GROUP BY b.id, i.gst_rate "
+      "ORDER BY b.created_at DESC, b.id DESC, i.gst_rate",
       localDaysParams(start, end));
   Json rows = Json::array();
-  for (const Json& bill : bills) {
-    const double net = bill["net"].get<double>(), gst = bill["gst"].get<double>();
-    const double taxable = net - gst;
-    const double rate = gst > 0 && taxable > 0 ? roundHalfUp(gst / taxable * 100) : 0;
+  for (const Json& rate : rates) {
+    const double gst = twoDecimals(numberOf(rate, "gst"));
     const GstHalves halves = splitGst(gst);
-    rows.push_back({{"bill_number", bill["bill_number"]},
-                    {"created_at", bill["created_at"]},
-                    {"taxable", taxable},
-                    {"gst_rate", rate},
+    rows.push_back({{"bill_number", rate["bill_number"]},
+                    {"created_at", rate["created_at"]},
+                    {"taxable", twoDecimals(numberOf(rate, "taxable"))},
+                    {"gst_rate", rate["rate"].is_null() ? Json(0) : rate["rate"]},
                     {"cgst", halves.cgst},
                     {"sgst", halves.sgst},
                     {"total_tax", gst},
-                    {"invoice_value", net}});
+                    {"invoice_value", twoDecimals(numberOf(rate, "net"))}});
   }
   return rows;
 }

@@ -7,10 +7,10 @@
 
 namespace tw {
 
-// The period's non-void bills, newest first, every one intra-state:
-// {bill_number, created_at, taxable, gst_rate, cgst, sgst, total_tax, invoice_value}.
-// gst_rate is the bill's blended rate, whole and halves up; 0 without GST, and 0 as well when
-// discounts took the whole taxable amount.
+// The period's non-void bills, newest first, one row per bill and GST rate of its lines, every
+// one intra-state: {bill_number, created_at, taxable, gst_rate, cgst, sgst, total_tax,
+// invoice_value}. taxable and total_tax are the lines' at that rate; invoice_value is the whole
+// bill's on each of its rows.
 Json getGstr1InvoiceRows(const Database& db, std::string_view start, std::string_view end);
 
 // The input tax estimated from the period's expenses: 18 % inside "Utilities" and "Marketing",

@@ -8,7 +8,7 @@ import { downloadFile } from '../frame/downloadFile';
 import { errorMessage } from '../frame/errorMessage';
 import { showToast } from '../frame/toast';
 import { asIs, csvText } from '../frame/csvText';
-import { dateOfStored, localDayText } from '../frame/localTime';
+import { dateOfStored, localDayText, localStampText } from '../frame/localTime';
 import { SessionStore } from '../staff/SessionStore';
 import { runSettingsCommand, type DemoStoreSummary } from './commands';
 
@@ -27,9 +27,19 @@ function deletePictureDatabase(): Promise<void> {
   });
 }
 
+// Said once the page has started again: which default users came back without a PIN.
+export const AFTER_RESET_NOTICE_KEY = 'tillwick_after_reset_notice';
+
+export function pinlessUsersNotice(usernames: readonly string[]): string {
+  return `${usernames.join(', ')} came back without a PIN, as another user has the initial one. Give ${
+    usernames.length === 1 ? 'it' : 'each'
+  } a PIN under Settings, User & Role Management.`;
+}
+
 // The core refuses anyone but the signed-in owner; the pictures go with the products.
 export async function factoryReset(reload = () => window.location.reload()): Promise<void> {
-  runSettingsCommand('maintenance.factoryReset', { userId: signedInUserId() });
+  const withoutPin = runSettingsCommand('maintenance.factoryReset', { userId: signedInUserId() });
+  if (withoutPin.length > 0) sessionStorage.setItem(AFTER_RESET_NOTICE_KEY, pinlessUsersNotice(withoutPin));
   await saveDatabase();
   await deletePictureDatabase();
   reload();
@@ -45,14 +55,16 @@ export async function populateDemoData(): Promise<DemoStoreSummary> {
 export async function buildSalesHistoryCsv(): Promise<string | null> {
   const bills = await getAllSalesData();
   if (bills.length === 0) return null;
-  const header = CurrencyStore.getState().enabled ? currencyReportHeader().map((line) => [`# ${line}`]) : [];
-  const money = (amount: number) => asIs(String(convertForDisplay(amount)));
+  const { enabled, decimalPlaces } = CurrencyStore.getState();
+  const header = enabled ? currencyReportHeader().map((line) => [`# ${line}`]) : [];
+  const money = (amount: number) => asIs(convertForDisplay(amount).toFixed(enabled ? decimalPlaces : 2));
   const rows = bills.map((bill) => {
-    const created = dateOfStored(bill.created_at);
+    // The date as spreadsheets read it in every locale, and the time beside it.
+    const [day, time] = localStampText(dateOfStored(bill.created_at)).split(' ');
     return [
       bill.bill_number,
-      created.toLocaleDateString(),
-      created.toLocaleTimeString(),
+      day,
+      time,
       bill.salesman_name ?? '',
       asIs(String(bill.total_items ?? 0)),
       money(bill.gross_amount),

@@ -6,13 +6,14 @@ import { habits, storedValue, typeInto } from '../typing.mjs';
 const product = 'Typed Register Item';
 
 // The register, freshly loaded, with one unit of the rows' product in the cart; whichever row
-// comes first makes the product.
-async function registerWithOneLine(tab) {
+// comes first makes the product. `more` is further SQL for the row's own records.
+async function registerWithOneLine(tab, more = '') {
   await rewriteStoredImage(
     tab,
     'INSERT INTO products (barcode, name, category, purchase_price, mrp, selling_price, stock_quantity, gst_rate) ' +
       `SELECT 'TYPED-REG', '${product}', 'Household', 50, 120, 100, 100, 0 ` +
-      "WHERE NOT EXISTS (SELECT 1 FROM products WHERE barcode = 'TYPED-REG')",
+      "WHERE NOT EXISTS (SELECT 1 FROM products WHERE barcode = 'TYPED-REG');" +
+      more,
   );
   await tab.reload();
   await tab.waitForSelector('.app-layout', { timeout: 20_000 });
@@ -85,7 +86,12 @@ export const registerRows = [
     keys: ['Control+A', '2', '.', '5'],
     expected: 2.5,
     async type(tab, keys) {
-      await registerWithOneLine(tab);
+      // Only a bill credited to a salesman carries a commission.
+      await registerWithOneLine(
+        tab,
+        "INSERT INTO salesmen (name) SELECT 'Typed Salesman' WHERE NOT EXISTS (SELECT 1 FROM salesmen WHERE name = 'Typed Salesman');",
+      );
+      await tab.selectOption('.salesman-select', { label: 'Typed Salesman' });
       await typeInto(tab.locator('.commission-field'), keys);
       await typeInto(tab.locator('.cash-tendered'), ['2', '0', '0']);
       await save(tab);
