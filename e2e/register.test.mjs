@@ -211,6 +211,9 @@ test('a scan into the cash, coupon, customer or quick-add box adds its line and 
   const lines = watchConsole(tab);
   await tab.goto(page.url);
   await signIn(tab, '3333', '.billing-layout');
+  await rewriteStoredImage(tab, "UPDATE products SET is_quick_add = 1 WHERE barcode = '8901234567890'");
+  await tab.reload();
+  await tab.waitForSelector('.quick-add-head', { timeout: 20_000 });
   const fields = [
     ['.cash-tendered', '2000'],
     ['.coupon-box', 'SAVE'],
