@@ -53,13 +53,20 @@ const cashRow = (keys, expected) => ({
   stored: lastBill('cash_received'),
 });
 
+// A salesman whose own commission, 2 %, the register shows once he is chosen.
+const creditedSalesman =
+  "INSERT INTO salesmen (name, default_commission_pct) SELECT 'Typed Salesman', 2 " +
+  "WHERE NOT EXISTS (SELECT 1 FROM salesmen WHERE name = 'Typed Salesman');";
+
 const commissionRow = (keys, expected) => ({
   screen: 'register',
   field: 'Commission Rate (%), showing 2',
   keys,
   expected,
   async type(tab, typed) {
-    await registerWithOneLine(tab);
+    // Only a bill credited to a salesman carries a commission.
+    await registerWithOneLine(tab, creditedSalesman);
+    await tab.selectOption('.salesman-select', { label: 'Typed Salesman' });
     await typeInto(tab.locator('.commission-field'), typed, personal);
     await typeInto(tab.locator('.cash-tendered'), ['2', '0', '0'], personal);
     await save(tab);
@@ -87,10 +94,7 @@ export const registerRows = [
     expected: 2.5,
     async type(tab, keys) {
       // Only a bill credited to a salesman carries a commission.
-      await registerWithOneLine(
-        tab,
-        "INSERT INTO salesmen (name) SELECT 'Typed Salesman' WHERE NOT EXISTS (SELECT 1 FROM salesmen WHERE name = 'Typed Salesman');",
-      );
+      await registerWithOneLine(tab, creditedSalesman);
       await tab.selectOption('.salesman-select', { label: 'Typed Salesman' });
       await typeInto(tab.locator('.commission-field'), keys);
       await typeInto(tab.locator('.cash-tendered'), ['2', '0', '0']);
