@@ -154,6 +154,17 @@ test('cards and tables: every card has its padding, the settings columns line up
     await themeScreenshots(tab, join(screenshots, `cards-${name}`));
   }
 
+  // The purchase order's summary card, inside its dialog.
+  await open(tab, '/inventory', '.inventory-toolbar');
+  await tab.click('.segmented-item:has-text("Purchases")');
+  await tab.click('button:has-text("New PO")');
+  const summary = tab.locator('.purchase-summary');
+  await summary.waitFor();
+  await still(tab);
+  for (const side of ['paddingTop', 'paddingLeft']) assert.ok(parseFloat(await style(summary, side)) >= 16, side);
+  await themeScreenshots(tab, join(screenshots, 'cards-purchase-order'));
+  await tab.keyboard.press('Escape');
+
   await open(tab, '/settings', '.user-role-section');
   const columns = tab.locator('.settings-column');
   const [leftColumn, rightColumn] = [await box(columns.nth(0)), await box(columns.nth(1))];
