@@ -7,7 +7,10 @@ import { settle, testScreen } from './testScreen';
 const { root } = testScreen();
 
 const calls: string[] = [];
-vi.mock('./database/persistence', () => ({ initDatabase: vi.fn(async () => void calls.push('initDatabase')) }));
+vi.mock('./database/persistence', () => ({
+  initDatabase: vi.fn(async () => void calls.push('initDatabase')),
+  StoreFileUnreadable: class extends Error {},
+}));
 vi.mock('./database/SettingsStore', () => ({
   SettingsStore: { getState: () => ({ load: async () => void calls.push('settings'), get: () => undefined }) },
 }));
@@ -18,6 +21,7 @@ vi.mock('./staff/TotpVerifyScreen', () => ({ TotpVerifyScreen: () => <p class="t
 vi.mock('./AppRoutes', () => ({ AppRoutes: () => <p class="app-routes" /> }));
 
 const { App } = await import('./App');
+const { initDatabase, StoreFileUnreadable } = await import('./database/persistence');
 const { seedExpenseCategories } = await import('./operations/expensesService');
 const { recomputeCustomerSegments } = await import('./customers/customerService');
 const { SessionStore } = await import('./staff/SessionStore');
@@ -97,4 +101,16 @@ it('follows the sign-in state, with a toast host in every state and one currency
   expect(currencyTimers).toHaveLength(1);
   act(() => void SessionStore.setState({ user: null, pendingTotpUser: null }));
   vi.unstubAllGlobals();
+});
+
+it('shows why the store cannot be opened in place of the sign-in, and goes no further', async () => {
+  vi.mocked(initDatabase).mockRejectedValueOnce(
+    new StoreFileUnreadable('Tillwick cannot read its store file (/c/tillwick.sqlite: Permission denied).'),
+  );
+  act(() => render(<App />, root));
+  await settle();
+  expect(root.querySelector('[role="alert"]')?.textContent).toContain('/c/tillwick.sqlite: Permission denied');
+  expect(root.querySelector('.pin-login-screen')).toBeNull();
+  expect(recomputeCustomerSegments).not.toHaveBeenCalled();
+  act(() => render(null, root));
 });

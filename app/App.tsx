@@ -4,8 +4,11 @@ import type { ComponentChildren } from 'preact';
 import { useEffect, useState } from 'preact/hooks';
 import { AppRoutes } from './AppRoutes';
 import { recomputeCustomerSegments } from './customers/customerService';
-import { initDatabase } from './database/persistence';
+import { initDatabase, StoreFileUnreadable } from './database/persistence';
+import { StoreUnreadableScreen } from './database/StoreUnreadableScreen';
 import { SettingsStore } from './database/SettingsStore';
+import { showToast } from './frame/toast';
+import { AFTER_RESET_NOTICE_KEY } from './settings/dataMaintenance';
 import { CurrencyRatesInit } from './frame/CurrencyRatesInit';
 import { SplashScreen } from './frame/SplashScreen';
 import { followTheme } from './frame/ThemeStore';
@@ -19,6 +22,7 @@ import { TotpVerifyScreen } from './staff/TotpVerifyScreen';
 
 export function App() {
   const [ready, setReady] = useState(false);
+  const [unreadable, setUnreadable] = useState<string>();
   const { user, pendingTotpUser } = useStore(SessionStore, ({ user, pendingTotpUser }) => ({ user, pendingTotpUser }));
   useEffect(followTheme, []);
   useEffect(() => {
@@ -29,22 +33,31 @@ export function App() {
           console.warn('[App] seedExpenseCategories failed:', error),
         );
       })
-      .catch((error: unknown) => console.error('[App] Database initialisation failed:', error))
+      .catch((error: unknown) => {
+        if (error instanceof StoreFileUnreadable) setUnreadable(error.message);
+        else console.error('[App] Database initialisation failed:', error);
+      })
       .then(confirmRestoredSession)
       .finally(() => setReady(true));
   }, []);
   useEffect(() => {
-    if (!ready) return;
+    if (!ready || unreadable) return;
+    const notice = sessionStorage.getItem(AFTER_RESET_NOTICE_KEY);
+    if (notice) {
+      sessionStorage.removeItem(AFTER_RESET_NOTICE_KEY);
+      showToast(notice, 'info');
+    }
     recomputeCustomerSegments().catch(() => undefined);
     const settings = SettingsStore.getState();
     startDailyScheduler(
       () => settings.get('daily_report_time') ?? '20:00',
       () => settings.get('auto_report') === 'true',
     );
-  }, [ready]);
+  }, [ready, unreadable]);
 
   let screen: ComponentChildren;
-  if (!ready) screen = <SplashScreen />;
+  if (unreadable) screen = <StoreUnreadableScreen message={unreadable} />;
+  else if (!ready) screen = <SplashScreen />;
   else if (pendingTotpUser) screen = <TotpVerifyScreen />;
   else if (!user) screen = <PinLoginScreen />;
   else

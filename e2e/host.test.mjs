@@ -1,7 +1,7 @@
 // The desktop host's executable under Xvfb: the page starts inside it and saves its database
 // through the fs plug-in as raw bytes (written by the page's extension, or without it sent as a
-// request); what it finds at the database's path that it cannot read
-// is left as it is; a start that fails ends with status 101 and one line on stderr.
+// request); a store file it cannot read stops the till and is left as it is; a start that fails
+// ends with status 101 and one line on stderr.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import {
@@ -9,14 +9,14 @@ import {
   chownSync,
   copyFileSync,
   existsSync,
-  lstatSync,
   mkdirSync,
   readdirSync,
   readFileSync,
-  readlinkSync,
+  renameSync,
   rmdirSync,
   statSync,
   symlinkSync,
+  unlinkSync,
   writeFileSync,
 } from 'node:fs';
 import { join } from 'node:path';
@@ -24,7 +24,6 @@ import { after, before, test } from 'node:test';
 import { exited, hostExecutable, makeHome, startDisplay, startHost, withoutDisplay } from './desktopHost.mjs';
 
 const saved = '[DB] Sync: IndexedDB updated'; // the last line of a save
-const unreadable = '[DB] Disk not found or inaccessible, trying localStorage fallbacks';
 const withoutExtension = '[host] The page extension is not loaded';
 const nobody = 65534;
 
@@ -130,48 +129,78 @@ test('a host without its page extension still saves, the bytes sent as a request
   assert.deepEqual(sql(home.database, 'SELECT username FROM users ORDER BY id'), ['Owner', 'Admin', 'Cashier']);
 });
 
-test('a file at the path that cannot be read stays as it is through a start and a save', async () => {
-  const image = Buffer.from('the shop data, restored by root');
+test('a store file that cannot be read stops the till, naming it and why; put right, every bill is there', async () => {
+  const refused = '[DB] The store file cannot be read; nothing is opened:';
+  const aside = (home) => `${home.env.HOME}/kept.sqlite`;
   const cases = [
     {
-      what: 'owned by another user',
-      uid: nobody,
-      place: (home) => writeFileSync(home.database, image, { mode: 0o600 }), // root's, 0600
+      what: 'owned by another user, mode 0600', // as after one start under sudo
       reason: 'Permission denied',
-      unchanged: (home) => {
-        assert.ok(readFileSync(home.database).equals(image));
-        assert.deepEqual([statSync(home.database).uid, statSync(home.database).mode & 0o777], [0, 0o600]);
+      spoil: (home) => {
+        chownSync(home.database, 0, 0);
+        chmodSync(home.database, 0o600);
       },
+      mend: (home) => chownSync(home.database, nobody, nobody),
     },
     {
       what: 'a symbolic link',
-      place: (home) => {
-        writeFileSync(`${home.env.HOME}/elsewhere.sqlite`, image);
-        symlinkSync(`${home.env.HOME}/elsewhere.sqlite`, home.database);
-      },
       reason: 'not a regular file',
-      unchanged: (home) => {
-        assert.ok(lstatSync(home.database).isSymbolicLink());
-        assert.equal(readlinkSync(home.database), `${home.env.HOME}/elsewhere.sqlite`);
-        assert.ok(readFileSync(`${home.env.HOME}/elsewhere.sqlite`).equals(image));
+      spoil: (home) => {
+        renameSync(home.database, aside(home));
+        symlinkSync(aside(home), home.database);
+      },
+      mend: (home) => {
+        unlinkSync(home.database);
+        renameSync(aside(home), home.database);
       },
     },
     {
-      what: 'a FIFO', // a blocking read would hang every later save
-      place: (home) => execFileSync('mkfifo', [home.database]),
+      what: 'a folder',
       reason: 'not a regular file',
-      unchanged: (home) => assert.ok(lstatSync(home.database).isFIFO()),
+      spoil: (home) => {
+        renameSync(home.database, aside(home));
+        mkdirSync(home.database);
+      },
+      mend: (home) => {
+        rmdirSync(home.database);
+        renameSync(aside(home), home.database);
+      },
+    },
+    {
+      what: 'a FIFO', // a blocking read would hang the start
+      reason: 'not a regular file',
+      spoil: (home) => {
+        renameSync(home.database, aside(home));
+        execFileSync('mkfifo', [home.database]);
+      },
+      mend: (home) => {
+        unlinkSync(home.database);
+        renameSync(aside(home), home.database);
+      },
     },
   ];
-  for (const { what, uid, place, reason, unchanged } of cases) {
-    const home = newHome({ uid });
-    place(home);
-    const lines = await startAndSave(home, { uid });
-    const line = lines.find((text) => text.startsWith(unreadable));
-    assert.match(line ?? '', new RegExp(reason), `${what}:\n${lines.join('\n')}`);
-    assert.ok(!lines.includes('[DB] Saved to disk'), what);
-    unchanged(home);
-    assert.deepEqual(readdirSync(home.config), ['tillwick.sqlite'], `${what}: nothing left beside it`);
+  for (const { what, reason, spoil, mend } of cases) {
+    const home = newHome({ uid: nobody });
+    await startAndSave(home, { uid: nobody });
+    sql(home.database, "INSERT INTO bills (bill_number, net_amount) VALUES ('BILL-00001', 10), ('BILL-00002', 20)");
+    spoil(home);
+
+    const host = startHost(display.display, home, { uid: nobody });
+    const line = await host.line(refused);
+    const { code, signal, stderr } = await host.stop();
+    assert.deepEqual({ code, signal }, { code: 0, signal: null }, stderr);
+    const log = `${what}:\n${host.lines.map((entry) => entry.text).join('\n')}`;
+    assert.ok(line.text.includes(`${home.database}: ${reason}`), log);
+    assert.ok(!host.lines.some(({ text }) => /^\[DB\] (Saved to disk|Sync: IndexedDB updated)/.test(text)), log);
+
+    mend(home);
+    const lines = await startAndSave(home, { uid: nobody });
+    assert.ok(lines.includes('[DB] Loaded from disk'), `${what}:\n${lines.join('\n')}`);
+    assert.deepEqual(
+      sql(home.database, 'SELECT bill_number FROM bills ORDER BY id'),
+      ['BILL-00001', 'BILL-00002'],
+      what,
+    );
   }
 });
 

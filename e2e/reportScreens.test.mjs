@@ -240,3 +240,36 @@ test('the reports screen: a tab bar that stays put, a profitability view that ou
   for (const gap of gaps) assert.ok(Math.abs(gap - 3) < 0.25, `a gap of ${gap} degrees`);
   await themeScreenshots(tab, join(screenshots, 'reports-outlays'));
 });
+
+// Every key typed into a period's start: the page answers each at once, and the date is read
+// only once it is whole (a year on its way, 0002 or 0202, would be centuries of days to draw).
+async function typeStartKeyByKey(field, keys) {
+  await field.focus();
+  const lags = [];
+  for (const key of keys) {
+    const pressed = Date.now();
+    await tab.keyboard.press(key);
+    await tab.evaluate(() => new Promise((resolve) => setTimeout(resolve)));
+    lags.push(Date.now() - pressed);
+  }
+  assert.ok(Math.max(...lags) < 200, `the page took ${lags.join(', ')} ms to answer the keys`);
+}
+
+test('a period start typed key by key is read once whole, the page answering every key', async () => {
+  await tab.goto(`${page.url}#/reports`);
+  await tab.click('button:has-text("Sales Heatmap")');
+  await tab.locator('.heatmap-grid').waitFor();
+  await typeStartKeyByKey(tab.getByLabel('Start', { exact: true }), [...'01012021']);
+  assert.equal(await tab.getByLabel('Start', { exact: true }).inputValue(), '2021-01-01');
+  // Years of days: the heatmap draws the last two years of them.
+  await tab.locator('.figure-note', { hasText: 'Showing last 731 days contribution' }).waitFor();
+  assert.equal(await tab.locator('.heatmap-cell').count(), 731);
+
+  await tab.goto(`${page.url}#/pnl`);
+  const from = tab.getByLabel('From', { exact: true });
+  await from.waitFor();
+  await typeStartKeyByKey(from, [...'03152020']);
+  assert.equal(await from.inputValue(), '2020-03-15');
+  await tab.click('button:has-text("Generate Report")');
+  await tab.locator('button:has-text("Generate Report"):not([disabled])').waitFor();
+});

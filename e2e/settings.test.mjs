@@ -12,6 +12,7 @@ import {
   signIn,
   sqliteRows,
   storedImage,
+  watchConsole,
 } from './browser.mjs';
 import { typeInto } from './typing.mjs';
 
@@ -110,10 +111,10 @@ test('a failed write shows its error and keeps the typed value', async () => {
   await openSettings(tab, '1111');
   // The statement of one key fails; the others are written.
   await breakSettings(tab);
-  await tab.fill('label.input-group:has-text("Store Address") textarea', '12 MG Road');
-  await tab.fill('input[placeholder="Tillwick"]', 'Lane Shop');
+  await typeInto(tab.locator('label.input-group:has-text("Store Address") textarea'), ['12 MG Road']);
+  await typeInto(tab.locator('input[placeholder="Tillwick"]'), ['Control+A', 'Lane Shop']);
   await tab.click('button.settings-save');
-  await waitForToast(tab, 'store_address is locked');
+  await waitForToast(tab, 'store_address_is_locked');
   assert.ok(!(await toastTexts(tab)).includes('Settings saved ✅'));
   assert.equal(await tab.inputValue('label.input-group:has-text("Store Address") textarea'), '12 MG Road');
   assert.equal(await tab.inputValue('input[placeholder="Tillwick"]'), 'Lane Shop');
@@ -124,7 +125,12 @@ test('a failed write shows its error and keeps the typed value', async () => {
 async function breakSettings(tab) {
   await rewriteStoredImage(
     tab,
-    "CREATE TRIGGER lock_address BEFORE INSERT ON settings WHEN NEW.key = 'store_address' AND NEW.value = '12 MG Road' BEGIN SELECT RAISE(ABORT, 'store_address is locked'); END",
+    // A constraint of the table itself: a trigger an image brings is dropped as it is loaded.
+    `CREATE TABLE locked (key TEXT PRIMARY KEY, value TEXT, updated_at DATETIME DEFAULT CURRENT_TIMESTAMP,
+       CONSTRAINT store_address_is_locked CHECK (NOT (key = 'store_address' AND value = '12 MG Road')));
+     INSERT INTO locked SELECT key, value, updated_at FROM settings;
+     DROP TABLE settings;
+     ALTER TABLE locked RENAME TO settings;`,
   );
   await tab.reload();
   await tab.waitForSelector('.settings-grid', { timeout: 20_000 });
@@ -244,6 +250,64 @@ test('the factory reset as the owner removes the product pictures too', async ()
   const names = await tab.evaluate(async () => (await indexedDB.databases()).map((db) => db.name));
   assert.ok(!names.includes('tillwick-images'), names.join(','));
   assert.deepEqual(await rows(tab, 'SELECT COUNT(*) FROM products'), ['0']);
+  await tab.close();
+});
+
+test('the factory reset gives no restored user a PIN another user holds', async () => {
+  const tab = await browser.context.newPage();
+  await openSettings(tab, '1111');
+  tab.on('dialog', (dialog) => dialog.accept());
+  // The row of the user of that name (a cashier's row also says CASHIER).
+  const row = (name) =>
+    tab.locator('.user-row').filter({ has: tab.locator('.user-name', { hasText: new RegExp(`^${name}$`) }) });
+  await row('Cashier').locator('button[title="Delete User"]').click();
+  await waitForToast(tab, 'deleted');
+  await typeInto(tab.getByPlaceholder('e.g. John'), ['Ravi']);
+  await typeInto(tab.getByPlaceholder('****'), ['3333']);
+  await tab.click('button:text-is("Add User")');
+  await tab.locator('.user-row', { hasText: 'Ravi' }).waitFor();
+
+  const reloaded = tab.waitForEvent('load', { timeout: 60_000 });
+  await tab.click('button:has-text("Reset to Factory")');
+  await reloaded;
+  await waitForToast(tab, 'Cashier came back without a PIN, as another user has the initial one.');
+  assert.deepEqual(await rows(tab, "SELECT username, pin = '', needs_pin_reset FROM users ORDER BY id"), [
+    'Owner|0|1',
+    'Admin|0|1',
+    'Ravi|0|0',
+    'Cashier|1|1',
+  ]);
+  await tab.goto(`${page.url}#/settings`);
+  await row('Cashier').locator('text=Needs a PIN').waitFor();
+  await tab
+    .locator('.user-row')
+    .first()
+    .locator('..')
+    .screenshot({ path: join(screenshots, 'user-needs-pin.png') });
+  const lines = watchConsole(tab);
+  const saves = () => lines.filter((line) => line === '[DB] Sync: IndexedDB updated').length;
+  const before = saves();
+  await row('Cashier').locator('button[title="Change PIN"]').click();
+  await tab.keyboard.type('4646');
+  await tab.click('.pin-prompt button:text-is("OK")');
+  await waitForToast(tab, 'PIN updated successfully');
+  for (const start = Date.now(); saves() === before; await new Promise((resolve) => setTimeout(resolve, 50)))
+    assert.ok(Date.now() - start < 15_000, 'the new PIN was not saved');
+
+  // Each PIN signs in its own user, and only that one.
+  const signedInAs = () =>
+    tab.evaluate(() => JSON.parse(sessionStorage.getItem('tillwick_session')).state.user.username);
+  for (const [pin, username] of [
+    ['3333', 'Ravi'],
+    ['4646', 'Cashier'],
+    ['2222', 'Admin'],
+    ['1111', 'Owner'],
+  ]) {
+    await tab.evaluate(() => sessionStorage.clear());
+    await tab.reload();
+    await signIn(tab, pin);
+    assert.equal(await signedInAs(), username, pin);
+  }
   await tab.close();
 });
 

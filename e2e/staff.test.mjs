@@ -147,10 +147,13 @@ test('the owner enrols a second factor, needs a code to sign in, and after disab
   const secret = await tab.textContent('.secret-text');
   assert.match(secret, /^[A-Z2-7]{32}$/);
   await tab.locator('.two-factor-section').screenshot({ path: join(screenshots, 'two-factor-setup-dark.png') });
-  await tab.fill('.code-input', totp(secret));
+  await tab.locator('.code-input').pressSequentially(totp(secret));
   const enrolled = nextSave(lines);
   await tab.click('button:has-text("Confirm & Enable 2FA")');
   await toast(tab, '2FA enabled successfully');
+  // The card says so at once, not only once the screen is left.
+  await tab.locator('.two-factor-section', { hasText: '2FA is Active' }).waitFor();
+  assert.equal(await tab.locator('button:has-text("Set up 2FA")').count(), 0);
   await enrolled();
 
   await signOut(tab);

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { startPageServer } from '../scripts/serve-page.mjs';
-import { launchBrowser, sqliteRows, storedImage, watchConsole } from './browser.mjs';
+import { launchBrowser, rewriteStoredImage, signIn, sqliteRows, storedImage, watchConsole } from './browser.mjs';
 
 let page;
 let harness;
@@ -70,5 +70,35 @@ test('after a reload the database comes back from IndexedDB with the rows writte
   assert.deepEqual(rows.products, [{ name: 'Classic White T-Shirt' }, { name: 'Blue Denim Jeans' }]);
   assert.deepEqual(rows.customers, [{ name: 'Asha', phone: '9876543210' }]);
   assert.ok(!lines.some((line) => /Refused|pageerror/.test(line)), lines.join('\n'));
+  await tab.close();
+});
+
+test('a store from before the second factor and short names signs in, sells from the search and shows its GST', async () => {
+  const tab = await browser.context.newPage();
+  const lines = watchConsole(tab);
+  await tab.goto(page.url);
+  await tab.waitForSelector('.pin-login-screen', { timeout: 20_000 });
+  await rewriteStoredImage(
+    tab,
+    `ALTER TABLE users DROP COLUMN totp_secret; ALTER TABLE users DROP COLUMN totp_enrolled;
+     ALTER TABLE products DROP COLUMN short_name;`,
+  );
+  await tab.reload();
+  await signIn(tab, '1111');
+  await tab.goto(`${page.url}#/billing`);
+  await tab.click('.search-input');
+  await tab.keyboard.type('Denim');
+  await tab.locator('.search-results .register-list-row', { hasText: 'Blue Denim Jeans' }).click();
+  await tab.waitForSelector('.cart-line');
+  await tab.click('.payment-mode:has-text("Cash")');
+  await tab.click('.cash-tendered');
+  await tab.keyboard.type('2000');
+  await tab.keyboard.press('Control+s');
+  await tab.waitForSelector('.last-bill-banner');
+  await tab.goto(`${page.url}#/gst`);
+  await tab.locator('main.reports-page').waitFor();
+  await tab.waitForFunction(() => document.querySelector('main')?.getAttribute('aria-busy') !== 'true');
+  assert.equal(await tab.locator('.toast', { hasText: 'Failed to load GST data' }).count(), 0);
+  assert.ok(!lines.some((line) => line.includes('no such column')), lines.join('\n'));
   await tab.close();
 });

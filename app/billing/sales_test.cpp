@@ -283,5 +283,29 @@ TEST_F(SalesTest, RedeemersAndCustomerTags) {
   EXPECT_EQ(callCommand("bills.getRFMTagCounts")[0]["name"], "New Signups");
 }
 
+// Periods that end past January 2038, where a 32-bit time_t ends: each holds its bills.
+TEST(SalesPeriods, PeriodsEndingPast2038HoldTheirBills) {
+  NativePlatform platform{test::kFixedNowMs};
+  setPlatform(&platform);
+  test::ScopedTimeZone india{"IST-5:30"};
+  createNewDatabase();
+  getDatabase().execute(
+      "INSERT INTO bills (bill_number, net_amount, created_at) VALUES "
+      "('B1', 100, '2030-06-01 06:00:00'), ('B2', 20, '2037-12-31 10:00:00'), "
+      "('B3', 3, '2038-01-19 18:00:00'), ('B4', 4000, '2099-12-31 12:00:00')");
+  struct Case {
+    const char* end;
+    double revenue;
+  } cases[] = {{"2037-12-31", 120}, {"2038-01-19", 123}, {"2099-12-31", 4123}};
+  for (const auto& c : cases) {
+    Json pnl = callCommand("bills.getPnL", {{"start", "2020-01-01"}, {"end", c.end}});
+    EXPECT_EQ(pnl["revenue"], c.revenue) << c.end;
+  }
+  EXPECT_EQ(test::callError("bills.getPnL", {{"start", "2020-01-01"}, {"end", "2038-02-30"}}),
+            "Invalid date: 2038-02-30");
+  closeDatabase();
+  setPlatform(nullptr);
+}
+
 }  // namespace
 }  // namespace tw

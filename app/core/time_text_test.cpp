@@ -1,5 +1,6 @@
 #include "app/core/time_text.hpp"
 
+#include "app/core/errors.hpp"
 #include "app/test_support.hpp"
 
 namespace tw {
@@ -58,11 +59,12 @@ TEST(TimeText, LocalDaysBoundStoredTimesFromMidnightToMidnight) {
        "2026-11-02 05:00:00"},
       // A start after the end stays an empty range, as BETWEEN gives.
       {"IST-5:30", "2024-02-10", "2024-02-01", "2024-02-09 18:30:00", "2024-02-01 18:30:00"},
-      // Text that is no calendar date matches no day.
-      {"IST-5:30", "2024-02-30", "2024-02-30", "", ""},
-      {"IST-5:30", "", "", "", ""},
-      {"IST-5:30", "2024-2-1", "2024-02-01", "", ""},
-      {"IST-5:30", "2024-02-01 10:00", "2024-02-01", "", ""},
+      // Past the end of a 32-bit time_t, and the zone's rules of the same point of the calendar.
+      {"IST-5:30", "2037-12-31", "2038-01-19", "2037-12-30 18:30:00", "2038-01-19 18:30:00"},
+      {"IST-5:30", "2000-01-01", "2099-12-31", "1999-12-31 18:30:00", "2099-12-31 18:30:00"},
+      {"EST5EDT,M3.2.0,M11.1.0", "2050-03-13", "2050-07-01", "2050-03-13 05:00:00",
+       "2050-07-02 04:00:00"},
+      {"IST-5:30", "2024-02-29", "2024-02-29", "2024-02-28 18:30:00", "2024-02-29 18:30:00"},
   };
   for (const Case& c : cases) {
     ScopedTimeZone zone(c.zone);
@@ -70,6 +72,24 @@ TEST(TimeText, LocalDaysBoundStoredTimesFromMidnightToMidnight) {
     EXPECT_EQ(bounds.from, c.from) << c.zone << " " << c.first;
     EXPECT_EQ(bounds.until, c.until) << c.zone << " " << c.last;
   }
+}
+
+TEST(TimeText, TextThatIsNoCalendarDateIsRefused) {
+  for (const char* text : {"2024-02-30", "2023-02-29", "", "2024-2-1", "2024-02-01 10:00",
+                           "0002-13-01", "２０２４-01-01"}) {
+    EXPECT_THROW(utcBoundsOfLocalDays(text, "2024-02-01"), UserError) << text;
+    EXPECT_THROW(utcBoundsOfLocalDays("2024-02-01", text), UserError) << text;
+  }
+}
+
+TEST(TimeText, StoredTimesPastTheYear2038ReadBackAsWritten) {
+  ScopedTimeZone india("IST-5:30");
+  auto stored = parseUtcText("2099-12-31 18:29:59");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(utcText(*stored), "2099-12-31 18:29:59");
+  EXPECT_EQ(localDateTimeText(*stored), "2099-12-31 23:59:59");
+  EXPECT_EQ(calendarDaysAfter("2099-12-31", 1), "2100-01-01");
+  EXPECT_EQ(calendarDaysAfter("2100-03-01", -1), "2100-02-28");  // no leap day in 2100
 }
 
 TEST(TimeText, CalendarDaysCrossMonthsYearsAndLeapDays) {

@@ -126,6 +126,8 @@ Json importCustomerRows(const Database& db, const CustomerCsv& csv, long long fi
     customer.phone = cell(phone);
     if (customer.name.empty()) {
       entry(false, "Missing 'name' field");
+    } else if (customer.name.find_first_of("\r\n") != std::string::npos) {
+      entry(false, "The name must be on one line");
     } else if (customer.phone.empty()) {
       entry(false, "Missing 'phone' field");
     } else if (!isTenDigits(customer.phone)) {

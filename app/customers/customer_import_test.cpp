@@ -50,13 +50,19 @@ TEST_F(CustomerImportTest, RefusesFilesWithoutDataOrWithoutTheTwoColumns) {
       {"name,mobile\nAsha,9876543210", "CSV must contain \"name\" and \"phone\" columns"},
       {"\"full name\",\"phone\"\nAsha,9876543210",
        "CSV must contain \"name\" and \"phone\" columns"},
-      {"name,phone\n\"Asha,9876543210\nRavi,9123456780",
-       "CSV has a quoted cell that is never closed"},
+      {"name,phone\nAsha,9876543210\n\"Ravi Kumar, 9123456780",
+       "CSV row 3 has a quoted cell that is never closed"},
+      // A stray quote would take the rows up to the next quote into one name.
+      {"name,phone\r\nOm,9800000040\r\n\"Bunty,9800000041\r\nEshan,9800000042\r\nRaj\","
+       "9800000043\r\n",
+       "CSV row 3 has a quoted cell that runs over a line break into the next rows' fields; close "
+       "its quote"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(callError("customers.readCsv", {{"text", c.text}}), c.message) << c.text;
     EXPECT_EQ(callError("customers.previewCsv", {{"text", c.text}}), c.message) << c.text;
   }
+  EXPECT_TRUE(getDatabase().queryAll("SELECT id FROM customers").empty());
 }
 
 TEST_F(CustomerImportTest, LogsEveryRowByItsPlaceAmongTheNonBlankLines) {
@@ -135,6 +141,10 @@ TEST_F(CustomerImportTest, ReadsFilesAsSpreadsheetsWriteThem) {
        R"([["Kiran", "9876500005", "kiran@example.in", "", ""],
            ["Lata", "9876500006", "lata@example.in", "", ""]])",
        {"Row 2: \"Kiran\" imported successfully", "Row 3: \"Lata\" imported successfully"}},
+      {"a quoted name over two lines, which no customer has",
+       "name,phone\n\"Bunty\r\nSingh\",9876500014\nLata,9876500015",
+       R"([["Lata", "9876500015", "", "", ""]])",
+       {"Row 2: The name must be on one line", "Row 3: \"Lata\" imported successfully"}},
       {"doubled quotes inside a cell",
        "name,phone\n\"Ravi \"\"RK\"\" Kumar\",9876500007",
        R"([["Ravi \"RK\" Kumar", "9876500007", "", "", ""]])",

@@ -18,12 +18,14 @@ export function openPersistenceDb(): Promise<IDBDatabase> {
   });
 }
 
-// Completes once the read-write transaction has committed.
+// Completes once the read-write transaction has committed and the browser has synced it to disk:
+// a sale counts as saved from then on, so the default durability, which may answer before the
+// bytes are on disk, is not enough.
 export async function saveToIndexedDb(bytes: Uint8Array, key: string = IMAGE_KEY): Promise<void> {
   const db = await openPersistenceDb();
   try {
     await new Promise<void>((resolve, reject) => {
-      const tx = db.transaction(PERSISTENCE_STORE, 'readwrite');
+      const tx = db.transaction(PERSISTENCE_STORE, 'readwrite', { durability: 'strict' });
       tx.objectStore(PERSISTENCE_STORE).put(bytes, key);
       tx.oncomplete = () => resolve();
       tx.onerror = () => reject(tx.error);

@@ -136,6 +136,13 @@ constexpr ColumnMigration kLateColumnMigrations[] = {
      "ALTER TABLE bills ADD COLUMN customer_state TEXT DEFAULT 'Karnataka'"},
 };
 
+// Columns whose migration is listed above, run in its own place of the load.
+bool listedMigration(std::string_view table, std::string_view column) {
+  auto listed = [&](const ColumnMigration& m) { return m.table == table && m.column == column; };
+  return std::any_of(std::begin(kColumnMigrations), std::end(kColumnMigrations), listed) ||
+         std::any_of(std::begin(kLateColumnMigrations), std::end(kLateColumnMigrations), listed);
+}
+
 bool hasColumn(const Database& db, std::string_view table, std::string_view column) {
   // Table names come from the fixed migration list above, never from outside input.
   Json columns = db.queryAll("PRAGMA table_info(" + std::string(table) + ")");
@@ -173,8 +180,10 @@ void clearDuplicateBarcodesAndIndex(const Database& db) {
 void resetDefaultPins(const Database& db) {
   for (std::string_view username : {"Admin", "Owner", "Cashier"}) {
     repair(std::string(username) + " pin reset", [&] {
-      db.execute("UPDATE users SET pin = ? WHERE username = ? AND needs_pin_reset = 1",
-                 Json::array({defaultPinOf(username), username}));
+      // A user without a PIN waits for the owner to give one: its initial PIN is another's.
+      db.execute(
+          "UPDATE users SET pin = ? WHERE username = ? AND needs_pin_reset = 1 AND pin != ''",
+          Json::array({defaultPinOf(username), username}));
     });
   }
 }
@@ -200,37 +209,185 @@ struct TableShape {
 };
 using Shapes = std::map<std::string, TableShape, std::less<>>;
 
+// One column as the schema script declares it.
+struct SchemaColumn {
+  std::string table;
+  std::string name;
+  std::string type;
+  bool notNull;
+  Json defaultValue;  // the default's SQL text, or null
+};
+
+// The tables and columns the schema script makes, and the names of its views and triggers,
+// read from a database made by it, so that what a load checks and adds never falls behind it.
+struct SchemaShape {
+  Shapes tables;
+  std::vector<SchemaColumn> columns;                          // in the order of the script
+  std::map<std::string, std::string, std::less<>> createSql;  // each table's own statement
+  std::vector<std::string> otherObjects;
+};
+
+const SchemaShape& schemaShape() {
+  static const SchemaShape shape = [] {
+    SchemaShape made;
+    Database reference = Database::createEmpty();
+    reference.runScript(kSchemaSql);
+    Json rows = reference.queryAll(
+        "SELECT m.name AS tbl, c.name AS name, c.type AS type, c.\"notnull\" AS required, "
+        "c.dflt_value AS dflt, c.pk AS pk FROM sqlite_master AS m "
+        "JOIN pragma_table_info(m.name) AS c WHERE m.type = 'table' "
+        "AND m.name NOT LIKE 'sqlite_%' ORDER BY m.rowid, c.cid");
+    for (const auto& row : rows) {
+      std::string table = row.at("tbl").get<std::string>();
+      std::string name = row.at("name").get<std::string>();
+      TableShape& tableShape = made.tables[table];
+      tableShape.kind = "table";
+      tableShape.columns.insert(name);
+      if (row.at("pk") != 0) tableShape.keys.insert(name);
+      made.columns.push_back({table, name, row.at("type").get<std::string>(),
+                              row.at("required") != 0, row.at("dflt")});
+    }
+    for (const auto& row : reference.queryAll("SELECT name, sql FROM sqlite_master WHERE "
+                                              "type = 'table' AND name NOT LIKE 'sqlite_%'"))
+      made.createSql[row.at("name").get<std::string>()] = row.at("sql").get<std::string>();
+    for (const auto& row :
+         reference.queryAll("SELECT name FROM sqlite_master WHERE type IN ('view', 'trigger')"))
+      made.otherObjects.push_back(row.at("name").get<std::string>());
+    return made;
+  }();
+  return shape;
+}
+
+// The image's own tables as it holds them. Only the system's own names are looked into: an
+// image may bring any number of other objects, and reading a view's columns resolves every
+// view below it.
 Shapes shapesOf(const Database& db) {
   Shapes shapes;
-  Json rows = db.queryAll(
-      "SELECT m.name AS name, m.type AS kind, c.name AS col, c.pk AS pk "
-      "FROM sqlite_master AS m LEFT JOIN pragma_table_info(m.name) AS c "
-      "WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite_%'");
-  for (const auto& row : rows) {
-    TableShape& shape = shapes[row.at("name").get<std::string>()];
-    shape.kind = row.at("kind").get<std::string>();
-    if (!row.at("col").is_string()) continue;
-    shape.columns.insert(row.at("col").get<std::string>());
-    if (row.at("pk") != 0) shape.keys.insert(row.at("col").get<std::string>());
+  for (const auto& [name, _] : schemaShape().tables) {
+    auto kind = db.queryOne("SELECT type FROM sqlite_master WHERE name = ?", Json::array({name}));
+    if (!kind) continue;
+    TableShape& shape = shapes[name];
+    shape.kind = kind->at("type").get<std::string>();
+    if (shape.kind != "table") continue;
+    for (const auto& column :
+         db.queryAll("SELECT name, pk FROM pragma_table_info(?)", Json::array({name}))) {
+      shape.columns.insert(column.at("name").get<std::string>());
+      if (column.at("pk") != 0) shape.keys.insert(column.at("name").get<std::string>());
+    }
   }
   return shapes;
 }
 
-// What every image must hold after the load sequence: each table of the schema as a table,
-// with the columns a row cannot be written without and every column the migrations add. Older
-// images may lack other columns.
-const Shapes& requiredShapes() {
-  static const Shapes shapes = [] {
-    Shapes required;
-    for (const auto& [table, columns] : kSchemaRequiredColumns)
-      required[std::string(table)] = {"table", {columns.begin(), columns.end()}, {}};
-    for (const auto& m : kColumnMigrations)
-      required.at(std::string(m.table)).columns.emplace(m.column);
-    for (const auto& m : kLateColumnMigrations)
-      required.at(std::string(m.table)).columns.emplace(m.column);
-    return required;
-  }();
-  return shapes;
+std::string quotedName(std::string_view name) {
+  std::string quoted = "\"";
+  for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+// Views and triggers the schema does not make are not the system's: a trigger would run with
+// every write of the till (deleting its bills, say), and no view is read. They go before
+// anything is written. Their rows leave the schema table directly, as dropping views one by one
+// resolves every view below each (20,000 chained views take minutes); neither owns a page.
+void dropForeignObjects(const Database& db) {
+  Json own = Json::array();
+  for (const auto& name : schemaShape().otherObjects) own.push_back(name);
+  constexpr std::string_view kForeign =
+      " FROM sqlite_master WHERE type IN ('view', 'trigger') AND name NOT IN "
+      "(SELECT value FROM json_each(?))";
+  Json counts =
+      db.queryAll("SELECT type, count(*) AS count" + std::string(kForeign) + " GROUP BY type",
+                  Json::array({own.dump()}));
+  if (counts.empty()) return;
+  db.execute("PRAGMA writable_schema = ON");
+  try {
+    db.execute("DELETE" + std::string(kForeign), Json::array({own.dump()}));
+  } catch (...) {
+    db.execute("PRAGMA writable_schema = RESET");
+    throw;
+  }
+  db.execute("PRAGMA writable_schema = RESET");
+  for (const auto& row : counts)
+    platform().log(LogLevel::warn, "[DB]",
+                   "Dropped " + row.at("count").dump() + " " + row.at("type").get<std::string>() +
+                       "(s) the stored image held that this system does not make");
+}
+
+bool constantDefault(const std::string& dflt) {
+  return !dflt.empty() && dflt.find('(') == std::string::npos &&
+         dflt.find("CURRENT_") == std::string::npos;
+}
+
+// A table made again in the schema's own shape, its rows and any columns of its own kept: the
+// only way to give it a column whose default is no constant (a time stamp), which a row written
+// later must get. Its indexes go with the old table; the schema script makes them again.
+void rebuildTable(const Database& db, const std::string& table) {
+  const std::string& create = schemaShape().createSql.at(table);
+  const std::string prefix = "CREATE TABLE " + table;
+  if (!create.starts_with(prefix)) throw SqlError("unexpected statement for table " + table);
+  const std::string rebuilt = "tw_rebuilt_" + table;
+  Json old = db.queryAll("SELECT name, type FROM pragma_table_info(?)", Json::array({table}));
+  const TableShape& shape = schemaShape().tables.at(table);
+  db.inTransaction([&] {
+    db.execute("CREATE TABLE " + quotedName(rebuilt) + create.substr(prefix.size()));
+    std::string columns;
+    for (const auto& column : old) {
+      std::string name = column.at("name").get<std::string>();
+      if (!shape.columns.contains(name))
+        db.execute("ALTER TABLE " + quotedName(rebuilt) + " ADD COLUMN " + quotedName(name) + " " +
+                   column.at("type").get<std::string>());
+      columns += (columns.empty() ? "" : ", ") + quotedName(name);
+    }
+    db.execute("INSERT INTO " + quotedName(rebuilt) + " (" + columns + ") SELECT " + columns +
+               " FROM " + quotedName(table));
+    db.execute("DROP TABLE " + quotedName(table));
+    db.execute("ALTER TABLE " + quotedName(rebuilt) + " RENAME TO " + quotedName(table));
+  });
+}
+
+// Every column of the schema that an older image lacks, added with the schema's default. A
+// required column without a default has no value for the rows there are: such an image is
+// refused after all. Runs while references are not enforced, as a table made again is dropped.
+void addMissingColumns(const Database& db) {
+  Shapes present = shapesOf(db);
+  std::map<std::string, std::vector<const SchemaColumn*>> missing;
+  for (const auto& column : schemaShape().columns) {
+    if (listedMigration(column.table, column.name)) continue;
+    auto table = present.find(column.table);
+    if (table == present.end() || table->second.kind != "table" ||
+        table->second.columns.contains(column.name))
+      continue;
+    if (column.notNull && column.defaultValue.is_null()) continue;
+    missing[column.table].push_back(&column);
+  }
+  for (const auto& entry : missing) {
+    const std::string& table = entry.first;
+    const std::vector<const SchemaColumn*>& columns = entry.second;
+    const auto dflt = [](const SchemaColumn* column) {
+      return column->defaultValue.is_string() ? column->defaultValue.get<std::string>() : "";
+    };
+    const bool alterable = std::all_of(columns.begin(), columns.end(), [&](const auto* column) {
+      return dflt(column).empty() || constantDefault(dflt(column));
+    });
+    std::string added;
+    for (const auto* column : columns) added += " " + table + "." + column->name;
+    try {
+      if (alterable) {
+        db.inTransaction([&] {
+          for (const auto* column : columns)
+            db.execute("ALTER TABLE " + quotedName(table) + " ADD COLUMN " +
+                       quotedName(column->name) + " " + column->type +
+                       (dflt(column).empty() ? ""
+                        : column->notNull    ? " NOT NULL DEFAULT " + dflt(column)
+                                             : " DEFAULT " + dflt(column)));
+        });
+      } else {
+        rebuildTable(db, table);
+      }
+      logMigration(LogLevel::info, "✓" + added);
+    } catch (const std::exception& error) {
+      logMigration(LogLevel::info, "–" + added + " (skipped/error: " + error.what() + ")");
+    }
+  }
 }
 
 // The tables every image of this system has held since its first version, each with its key.
@@ -266,16 +423,18 @@ void ensureOwnDatabase(const Database& db) {
   }
 }
 
+// What every image holds after the load sequence: each table of the schema as a table, with
+// every column the schema gives it.
 void ensureCompleteSchema(const Database& db) {
   Shapes present = shapesOf(db);
-  for (const auto& [name, required] : requiredShapes()) {
+  for (const auto& [name, _] : schemaShape().tables) {
     auto found = present.find(name);
     if (found == present.end() || found->second.kind != "table")
       throw SqlError("the stored image's " + name + " is not a table");
-    for (const auto& column : required.columns)
-      if (!found->second.columns.contains(column))
-        throw SqlError("the stored image's table " + name + " has no column " + column);
   }
+  for (const auto& column : schemaShape().columns)
+    if (!present.at(column.table).columns.contains(column.name))
+      throw SqlError("the stored image's table " + column.table + " has no column " + column.name);
 }
 
 Database makeBaseDatabase() {
@@ -319,6 +478,8 @@ void openStoredImage(Database db, const std::vector<std::uint64_t>& savedDigests
   // Steps that must succeed: a sound image, the schema, the default users.
   ensureSoundImage(db, savedDigests);
   ensureOwnDatabase(db);
+  dropForeignObjects(db);
+  addMissingColumns(db);  // before the script, whose seed rows may name them
   db.execute("PRAGMA foreign_keys = ON");
   db.runScript(kSchemaSql);
   for (const auto& m : kColumnMigrations)

@@ -1,6 +1,8 @@
 // Opening stored images: migrations, repairs, the default users and refusal of unusable images.
 #include "app/database/lifecycle.hpp"
 
+#include <chrono>
+
 #include "app/core/errors.hpp"
 #include "app/database/image_digest.hpp"
 #include "app/database/schema.hpp"
@@ -125,9 +127,9 @@ TEST_F(LifecycleTest, OlderImageGainsItsColumnsAndKeepsItsRows) {
   EXPECT_TRUE(hasBarcodeIndex());
   // The customer column the index covers is itself a migration of this image.
   EXPECT_EQ(customerBillsIndex(), Json::parse(R"([{"tbl": "bills", "col": "customer_id"}])"));
-  // Its bills have no GST columns for the covering index: the plain one stands instead.
+  // The GST columns its bills lacked came with their defaults, and the covering index with them.
   EXPECT_EQ(billTimesIndex(), Json::parse(R"([{"tbl": "bills", "col": "created_at"}])"));
-  EXPECT_TRUE(billPeriodsIndex().empty());
+  EXPECT_FALSE(billPeriodsIndex().empty());
 
   // A second load finds nothing left to migrate, and a role given since stays.
   getDatabase().execute("UPDATE users SET role = 'ADMIN' WHERE username = 'Ravi'");
@@ -138,6 +140,145 @@ TEST_F(LifecycleTest, OlderImageGainsItsColumnsAndKeepsItsRows) {
   EXPECT_FALSE(platform.logged("skipped/error"));
   EXPECT_EQ(rows("SELECT role FROM users ORDER BY id"), Json::parse(R"([{"role": "SUPERADMIN"},
     {"role": "ADMIN"}, {"role": "CASHIER"}, {"role": "CASHIER"}])"));
+}
+
+// What a shop does first with a store it opens: signs in, finds a product, sells it and looks
+// at the month's GST. Each refusal is reported with the shape's name.
+void walkTheTill(const std::string& shape) {
+  SCOPED_TRACE(shape);
+  Json owner = test::callCommand("users.findUserByPin", {{"pin", "1111"}});
+  ASSERT_TRUE(owner.is_object());
+  EXPECT_EQ(owner["role"], "SUPERADMIN");
+  EXPECT_EQ(test::callCommand("users.isTotpEnrolled", {{"id", owner["id"]}}), false);
+  getDatabase().execute(
+      "INSERT INTO products (barcode, name, selling_price, stock_quantity, gst_rate, hsn_code) "
+      "VALUES ('7001', 'Shape Soap', 40, 5, 18, '3401')");
+  Json found = test::callCommand("products.search", {{"text", "Shape"}});
+  ASSERT_EQ(found.size(), 1u);
+  Json line = {{"product_id", found[0]["id"]},
+               {"product_name", "Shape Soap"},
+               {"quantity", 1},
+               {"mrp", 40},
+               {"selling_price", 40},
+               {"purchase_price", 20},
+               {"discount", 0},
+               {"gst_rate", 18}};
+  Json bill = test::callCommand(
+      "bills.create",
+      {{"lines", Json::array({line})}, {"paymentMode", "CASH"}, {"cashReceived", 40}});
+  ASSERT_TRUE(bill.is_object());
+  test::callCommand("gst.getGstr3bSummary", {{"month", 3}, {"year", 2026}});
+  Json hsn =
+      test::callCommand("gst.getHsnSummary", {{"start", "2026-03-01"}, {"end", "2026-03-31"}});
+  test::callCommand("reports.getGstr1InvoiceRows",
+                    {{"start", "2026-03-01"}, {"end", "2026-03-31"}});
+  test::callCommand("bills.getPnL", {{"start", "2026-03-01"}, {"end", "2026-03-31"}});
+  EXPECT_FALSE(hsn.empty());
+}
+
+TEST_F(LifecycleTest, EveryOlderShapeOfTheStoreSignsInSellsAndShowsItsGst) {
+  // Every column the schema has gained since the first shape: the first shape lacks them all,
+  // and each is also taken away alone from a store of today's shape.
+  std::vector<std::pair<std::string, std::string>> shapes = {
+      {"the first shape", std::string(kOldestStoreTables)}};
+  Database today = Database::createEmpty();
+  today.runScript(kSchemaSql);
+  Json oldest = [] {
+    Database first = Database::createEmpty();
+    first.runScript(kOldestStoreTables);
+    return first.queryAll(
+        "SELECT m.name AS tbl, c.name AS col FROM sqlite_master AS m "
+        "JOIN pragma_table_info(m.name) AS c WHERE m.type = 'table'");
+  }();
+  Json columns = today.queryAll(
+      "SELECT m.name AS tbl, c.name AS col, c.pk AS pk, c.\"notnull\" AS required, "
+      "c.dflt_value AS dflt FROM sqlite_master AS m "
+      "JOIN pragma_table_info(m.name) AS c WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%'");
+  int dropped = 0;
+  for (const auto& column : columns) {
+    // The key and the columns no row can be written without are in every image it opens.
+    if (column["pk"] != 0 || (column["required"] != 0 && column["dflt"].is_null())) continue;
+    bool first = false;
+    for (const auto& old : oldest)
+      first = first || (old["tbl"] == column["tbl"] && old["col"] == column["col"]);
+    if (first) continue;
+    std::string table = column["tbl"].get<std::string>(), name = column["col"].get<std::string>();
+    std::string script = std::string(kSchemaSql);
+    // A column that an index or a constraint names cannot be dropped, and is covered by the
+    // first shape alone.
+    Database probe = Database::createEmpty();
+    probe.runScript(script);
+    try {
+      probe.execute("ALTER TABLE " + table + " DROP COLUMN " + name);
+    } catch (const SqlError&) {
+      continue;
+    }
+    ++dropped;
+    shapes.push_back({table + " without " + name,
+                      script + "ALTER TABLE " + table + " DROP COLUMN " + name + ";"});
+  }
+  EXPECT_GT(dropped, 50);
+  for (const auto& [name, script] : shapes) {
+    if (name == "users without totp_secret") {
+      // Both second-factor columns came together.
+      shapes.push_back({"users without the second factor",
+                        script + "ALTER TABLE users DROP COLUMN totp_enrolled;"});
+      break;
+    }
+  }
+  bool sawShortName = false;
+  for (const auto& [name, script] : shapes) {
+    sawShortName = sawShortName || name == "products without short_name";
+    closeDatabase();
+    try {
+      open(imageOf(script));
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << name << ": " << error.what();
+      continue;
+    }
+    walkTheTill(name);
+  }
+  EXPECT_TRUE(sawShortName);
+}
+
+TEST_F(LifecycleTest, TriggersAndViewsTheImageBringsAreDroppedBeforeAnythingIsWritten) {
+  std::string script = std::string(kSchemaSql) + R"sql(
+INSERT INTO bills (bill_number, net_amount) VALUES ('BILL-00001', 100);
+CREATE TRIGGER wipe AFTER INSERT ON bills BEGIN DELETE FROM bills; END;
+CREATE TRIGGER promote AFTER INSERT ON users BEGIN UPDATE users SET role = 'SUPERADMIN'; END;
+CREATE VIEW coupons_seen AS SELECT * FROM coupons;
+)sql";
+  open(imageOf(script));
+  EXPECT_TRUE(platform.logged("[DB] Dropped 2 trigger(s)"));
+  EXPECT_TRUE(platform.logged("[DB] Dropped 1 view(s)"));
+  EXPECT_EQ(
+      rows("SELECT count(*) AS n FROM sqlite_master WHERE type IN ('trigger', 'view')")[0]["n"], 0);
+  test::callCommand("users.createUser",
+                    {{"username", "Ravi"}, {"pin", "4455"}, {"role", "CASHIER"}});
+  EXPECT_EQ(rows("SELECT role FROM users WHERE username = 'Ravi'")[0]["role"], "CASHIER");
+  getDatabase().execute("INSERT INTO bills (bill_number) VALUES ('BILL-00002')");
+  EXPECT_EQ(rows("SELECT count(*) AS n FROM bills")[0]["n"], 2);
+}
+
+TEST_F(LifecycleTest, TwentyThousandChainedViewsAreDroppedQuickly) {
+  Database db = Database::createEmpty();
+  db.runScript(kSchemaSql);
+  // Written straight into the schema table: made one by one they take as long as dropping them.
+  db.execute("PRAGMA writable_schema = ON");
+  db.execute(
+      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 19999) "
+      "INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) SELECT 'view', 'v' || i, "
+      "'v' || i, 0, 'CREATE VIEW v' || i || ' AS SELECT * FROM ' || "
+      "CASE i WHEN 0 THEN 'users' ELSE 'v' || (i - 1) END FROM n");
+  db.execute("PRAGMA writable_schema = RESET");
+  auto bytes = db.image();
+  Bytes image(bytes.begin(), bytes.end());
+  const auto start = std::chrono::steady_clock::now();
+  open(image);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, std::chrono::seconds(5));
+  EXPECT_TRUE(platform.logged("[DB] Dropped 20000 view(s)"));
+  EXPECT_EQ(rows("SELECT count(*) AS n FROM sqlite_master WHERE type = 'view'")[0]["n"], 0);
 }
 
 constexpr std::string_view kDuplicateBarcodes = R"sql(
@@ -409,12 +550,10 @@ TEST_F(LifecycleTest, ImagesThatAreNotThisSystemsDatabaseAreRefused) {
        "CREATE TABLE settings (key TEXT, value TEXT, id INTEGER PRIMARY KEY);" +
            std::string(kOldestStoreTables),
        "the stored image is not this system's database: its table settings is not keyed by key"},
-      {"a view beside the store's tables",
-       std::string(kOldestStoreTables) + "CREATE VIEW coupons AS SELECT 1 AS id, 'X' AS code;",
-       "the stored image's coupons is not a table"},
       {"customers without their phones",
        std::string(kOldestStoreTables) +
-           "CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT NOT NULL);",
+           "CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT NOT NULL);"
+           "INSERT INTO customers (name) VALUES ('Asha');",
        "the stored image's table customers has no column phone"},
   };
   for (const auto& c : cases) {

@@ -10,6 +10,7 @@ import {
   openFirstUsableCopy,
   SAVED_DIGEST_KEY,
   saveImageToCopies,
+  StoreFileUnreadable,
   writableCopies,
 } from './persistence';
 import { execute, queryAll } from './query';
@@ -325,17 +326,17 @@ describe('the host file copy', () => {
     delete window.__TILLWICK_HOST__;
   });
 
-  it('reads a missing file as none, and a refused one as a copy that must not be written', async () => {
+  it('reads a missing file as none, and stops the start at a file that exists but cannot be read', async () => {
     const cases: { answer: () => unknown; read: 'none' | 'bytes' | 'unreadable'; reason?: string }[] = [
       { answer: () => null, read: 'none' },
       { answer: () => newImage(), read: 'bytes' },
       {
-        answer: () => Promise.reject(new Error('failed to read file: Permission denied')),
+        answer: () => Promise.reject(new Error('failed to read file at path: /c/tillwick.sqlite: Permission denied')),
         read: 'unreadable',
-        reason: 'Permission denied',
+        reason: 'failed to read file at path: /c/tillwick.sqlite: Permission denied',
       },
       {
-        answer: () => Promise.reject(new Error('failed to read file: not a regular file')),
+        answer: () => Promise.reject(new Error('failed to read file at path: /c/tillwick.sqlite: not a regular file')),
         read: 'unreadable',
         reason: 'not a regular file',
       },
@@ -347,16 +348,33 @@ describe('the host file copy', () => {
       info.mockClear();
       const file: StoredCopy = { ...hostFileCopy };
       const next = fakeCopy('indexedDB', newImage());
-      const opened = await openFirstUsableCopy([file, next], openImage);
-
+      const search = openFirstUsableCopy([file, next], openImage);
+      if (read === 'unreadable') {
+        const error = await search.catch((failure: unknown) => failure);
+        expect(error).toBeInstanceOf(StoreFileUnreadable);
+        expect((error as Error).message).toContain(reason);
+        expect(writableCopies([file, next])).toEqual([next]);
+        continue;
+      }
+      const opened = await search;
       expect(opened.copy).toBe(read === 'bytes' ? file : next);
-      expect(writableCopies([file, next])).toEqual(read === 'unreadable' ? [next] : [file, next]);
-      const line = info.mock.calls.find(([text]) => String(text).startsWith('[DB] Disk'));
+      expect(writableCopies([file, next])).toEqual([file, next]);
       if (read === 'bytes') expect(info).toHaveBeenCalledWith('[DB] Loaded from disk');
-      else expect(line?.[0]).toBe('[DB] Disk not found or inaccessible, trying localStorage fallbacks');
-      if (reason) expect(String(line?.[1])).toContain(reason);
-      else expect(line?.[1]).toBeUndefined();
+      else expect(info).toHaveBeenCalledWith('[DB] Disk not found or inaccessible, trying localStorage fallbacks');
     }
+  });
+
+  it('never counts a save as in the first copy while that copy may not be written', async () => {
+    const written: string[] = [];
+    const copy = (name: 'indexedDB' | 'localStorage'): StoredCopy => ({
+      name,
+      read: async () => undefined,
+      write: async () => void written.push(name),
+    });
+    const run = saveImageToCopies(() => ({ bytes: newImage(), digest: '' }), [copy('indexedDB')], false);
+    await expect(run.firstCopy).rejects.toThrow('the first stored copy cannot be written');
+    await run.done;
+    expect(written).toEqual(['indexedDB']);
   });
 
   it('hands the host the image bytes themselves, not text', async () => {

@@ -62,6 +62,21 @@ export interface OpenedImage {
   failed: FailedCopy[];
 }
 
+// The store file exists but cannot be read. Inside the host nothing opens then: an empty store
+// in its place would sell under bill numbers the real one has used, and those sales would be in
+// no copy once the file is read again.
+export class StoreFileUnreadable extends Error {
+  constructor(readonly reason: unknown) {
+    super(
+      `Tillwick cannot read its store file (${errorText(reason)}). Nothing can be sold until it can: ` +
+        'put the file right (its owner or permissions, say) and start Tillwick again.',
+    );
+    this.name = 'StoreFileUnreadable';
+  }
+}
+
+const errorText = (error: unknown) => (error instanceof Error ? error.message : String(error));
+
 // Tries the copies in order; an unusable image (empty, not SQLite, damaged, or refusing the
 // schema) does not win over the next copy, and is kept aside before anything can replace it.
 // The copies are read while `coreLoaded` is still pending; its failure ends the search.
@@ -75,8 +90,9 @@ export async function openFirstUsableCopy(
     let bytes: Uint8Array | undefined;
     try {
       bytes = await copy.read();
-    } catch {
+    } catch (error) {
       untouchable.add(copy);
+      if (copy.name === 'file') throw new StoreFileUnreadable(error);
       continue;
     }
     if (!bytes) continue;
@@ -108,13 +124,23 @@ export async function keepAside(copy: StoredCopy, bytes: Uint8Array, now = Date.
   }
 }
 
-// Opens, seeds and migrates the database. Fails only when the core cannot be loaded.
+// Opens, seeds and migrates the database. Fails when the core cannot be loaded, and with
+// StoreFileUnreadable when the host's store file exists but cannot be read.
 export async function initDatabase(): Promise<void> {
   // The core compiles while the first copy is read.
   const coreLoaded = loadCore();
+  coreLoaded.catch(() => {}); // reported below, or not needed when the file stops the start
   const digest = savedDigest();
   firstCopyDigests = digest.split(' ').filter(Boolean).slice(0, 2);
-  const { copy, failed } = await openFirstUsableCopy(copies, (bytes) => openImage(bytes, digest), coreLoaded);
+  let opened: OpenedImage;
+  try {
+    opened = await openFirstUsableCopy(copies, (bytes) => openImage(bytes, digest), coreLoaded);
+  } catch (error) {
+    if (error instanceof StoreFileUnreadable)
+      console.error('[DB] The store file cannot be read; nothing is opened:', error.reason);
+    throw error;
+  }
+  const { copy, failed } = opened;
   await coreLoaded;
   if (!copy && failed.length > 0) {
     console.error('Database load failed, starting fresh', failed.at(-1)!.error);
@@ -177,7 +203,13 @@ export function createSaveQueue(saveOnce: () => SaveRun): SaveQueue {
 
 // One save: the export happens at once, before anything else can run; the copies follow, the
 // digest of the image named as the first copy's before that copy is written.
-export function saveImageToCopies(export_: () => SaveExport | ExportedImage, targets: readonly StoredCopy[]): SaveRun {
+// Without `firstWritable` the first copy is not among the targets (it may not be written), and
+// the save never counts as in the first copy.
+export function saveImageToCopies(
+  export_: () => SaveExport | ExportedImage,
+  targets: readonly StoredCopy[],
+  firstWritable = true,
+): SaveRun {
   let image: SaveExport | ExportedImage;
   try {
     image = export_();
@@ -199,19 +231,20 @@ export function saveImageToCopies(export_: () => SaveExport | ExportedImage, tar
       return '';
     });
     recordSavedDigests([digest, ...before.filter((named) => named !== digest)]);
-    if (targets.length === 0) firstWritten({ error: new Error('no stored copy can be written') });
+    if (targets.length === 0 || !firstWritable)
+      firstWritten({ error: new Error('the first stored copy cannot be written') });
     for (const [index, copy] of targets.entries()) {
       try {
         // A worker that failed holding the bytes has lost them; nothing short is ever written.
         if (saved.bytes.length !== length) throw new Error('the image was lost on its way to a copy');
         await copy.write(saved);
-        if (index === 0) {
+        if (index === 0 && firstWritable) {
           firstCopyDigests = [digest];
           recordSavedDigests(firstCopyDigests);
           firstWritten();
         }
       } catch (error) {
-        if (index === 0) {
+        if (index === 0 && firstWritable) {
           recordSavedDigests(before); // the copy holds what it held
           firstWritten({ error });
         }
@@ -229,7 +262,7 @@ export function writableCopies(candidates: readonly StoredCopy[]): StoredCopy[] 
 
 const saves = createSaveQueue(() =>
   databaseOpen
-    ? saveImageToCopies(exportImageForSave, writableCopies(copies))
+    ? saveImageToCopies(exportImageForSave, writableCopies(copies), !untouchable.has(copies[0]))
     : { firstCopy: Promise.resolve(), done: Promise.resolve() },
 );
 

@@ -40,21 +40,14 @@ export const hostFileCopy: StoredCopy = {
   name: 'file',
   // The host answers the file's bytes as an array, or null only when there is no such file; any
   // other failure (refused, not a regular file, no permission) means a file this run must leave
-  // as it is.
+  // as it is, and the start stops there (see initDatabase).
   async read() {
-    let bytes: Uint8Array | undefined;
-    try {
-      const contents = await invoke<unknown>('plugin:fs|read_file', { path: DATABASE_FILE, options: fileOptions });
-      if (contents !== null && !(contents instanceof Uint8Array)) throw new Error('the host answered no bytes');
-      bytes = contents ?? undefined;
-    } catch (error) {
-      console.info('[DB] Disk not found or inaccessible, trying localStorage fallbacks', error);
-      throw error;
-    }
+    const contents = await invoke<unknown>('plugin:fs|read_file', { path: DATABASE_FILE, options: fileOptions });
+    if (contents !== null && !(contents instanceof Uint8Array)) throw new Error('the host answered no bytes');
     console.info(
-      bytes ? '[DB] Loaded from disk' : '[DB] Disk not found or inaccessible, trying localStorage fallbacks',
+      contents ? '[DB] Loaded from disk' : '[DB] Disk not found or inaccessible, trying localStorage fallbacks',
     );
-    return bytes;
+    return contents ?? undefined;
   },
   // The bytes themselves travel to the host, which writes them as they are.
   async write(image) {

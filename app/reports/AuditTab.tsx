@@ -1,4 +1,5 @@
 // "Security & Forensic Transaction Auditor": the bill audit of a date range and its CSV.
+import { DateField } from '../frame/DateField';
 import { Download, ShieldCheck } from 'lucide-preact';
 import { useState } from 'preact/hooks';
 import { errorMessage } from '../frame/errorMessage';
@@ -54,11 +55,11 @@ export function AuditTab() {
       <div class="reports-actions audit-controls">
         <label class="input-group">
           <span class="input-label">Start Date</span>
-          <input class="input" type="date" max={today} value={start} onInput={(e) => setStart(e.currentTarget.value)} />
+          <DateField label="Start Date" max={end} value={start} onChange={setStart} />
         </label>
         <label class="input-group">
           <span class="input-label">End Date</span>
-          <input class="input" type="date" max={today} value={end} onInput={(e) => setEnd(e.currentTarget.value)} />
+          <DateField label="End Date" min={start} max={today} value={end} onChange={setEnd} />
         </label>
         <button class="btn btn-primary" disabled={running} onClick={() => void run()}>
           {running ? 'Analyzing Log...' : 'Run Forensic Audit'}

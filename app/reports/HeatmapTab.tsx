@@ -3,6 +3,9 @@ import type { DailySales } from '../billing/billService';
 import { formatKiloAmount } from './formatKiloAmount';
 import { heatmapDays, heatmapLevel } from './periodViews';
 
+// One formatter for every cell: made afresh per call, a year's cells take a third of a second.
+const dayLabel = new Intl.DateTimeFormat('en-IN', { day: 'numeric', month: 'short' });
+
 export function HeatmapTab(props: {
   start: string;
   end: string;
@@ -19,7 +22,7 @@ export function HeatmapTab(props: {
       <div class="heatmap-grid">
         {days.map((day) => {
           const [y, m, d] = day.date.split('-').map(Number);
-          const label = new Date(y, m - 1, d).toLocaleDateString('en-IN', { day: 'numeric', month: 'short' });
+          const label = dayLabel.format(new Date(y, m - 1, d));
           return (
             <div
               key={day.date}

@@ -1,4 +1,5 @@
 // "Profit & Loss Statement": the core's figures of a date range, computed on request.
+import { DateField } from '../frame/DateField';
 import { Activity, Calendar, TrendingDown, TrendingUp } from 'lucide-preact';
 import { useEffect, useState } from 'preact/hooks';
 import { getPnL } from '../billing/billService';
@@ -50,15 +51,9 @@ export function ProfitLossPage() {
         </div>
         <div class="card reports-period">
           <Calendar size={16} />
-          <input
-            class="input"
-            type="date"
-            aria-label="From"
-            value={from}
-            onInput={(e) => setFrom(e.currentTarget.value)}
-          />
+          <DateField label="From" max={to} value={from} onChange={setFrom} />
           to
-          <input class="input" type="date" aria-label="To" value={to} onInput={(e) => setTo(e.currentTarget.value)} />
+          <DateField label="To" min={from} value={to} onChange={setTo} />
           <button class="btn btn-primary" disabled={loading} onClick={() => void compute()}>
             {loading ? 'Generating...' : 'Generate Report'}
           </button>

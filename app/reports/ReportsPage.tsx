@@ -12,6 +12,7 @@ import { DailyPerformanceTab } from './DailyPerformanceTab';
 import { ExportMenu } from './ExportMenu';
 import { GstTaxCenterTab } from './GstTaxCenterTab';
 import { HeatmapTab } from './HeatmapTab';
+import { DateField } from '../frame/DateField';
 import { initialProfitabilityView, ProfitabilityTab } from './ProfitabilityTab';
 import { ProfitLossTab } from './ProfitLossTab';
 import { thirtyDaysAgoText, todayText } from './periodDates';
@@ -148,24 +149,9 @@ export function ReportsPage() {
         </div>
         <div class="reports-period">
           Period:
-          <input
-            class="input"
-            type="date"
-            aria-label="Start"
-            max={end}
-            value={start}
-            onInput={(e) => setStart(e.currentTarget.value)}
-          />
+          <DateField label="Start" max={end} value={start} onChange={setStart} />
           to
-          <input
-            class="input"
-            type="date"
-            aria-label="End"
-            min={start}
-            max={todayText()}
-            value={end}
-            onInput={(e) => setEnd(e.currentTarget.value)}
-          />
+          <DateField label="End" min={start} max={todayText()} value={end} onChange={setEnd} />
           <ExportMenu period={{ start, end }} summary={loaded.gst} />
         </div>
       </div>

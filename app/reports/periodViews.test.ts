@@ -23,6 +23,9 @@ describe('the heatmap', () => {
     ]);
     expect(heatmapDays('2026-01-01', '2026-01-31', [])).toHaveLength(31);
     expect(heatmapDays('2026-02-02', '2026-02-01', [])).toEqual([]);
+    // However long the period, the drawing is bounded: its last days.
+    const bounded = heatmapDays('0002-01-01', '2026-01-31', [], 10);
+    expect(bounded.map((day) => day.date)).toEqual(heatmapDays('2026-01-22', '2026-01-31', []).map((day) => day.date));
   });
 });
 

@@ -11,12 +11,19 @@ export function heatmapLevel(sales: number): 0 | 1 | 2 | 3 | 4 {
   return 4;
 }
 
-// One cell per calendar day from start to end; days without a row sold nothing.
-export function heatmapDays(start: string, end: string, rows: DailySales[]): DailySales[] {
+// The most days one heatmap draws: a longer period shows its last two years.
+export const HEATMAP_MAX_DAYS = 731;
+
+// One cell per calendar day from start to end, at most `limit` of them, the last ones; days
+// without a row sold nothing.
+export function heatmapDays(start: string, end: string, rows: DailySales[], limit = HEATMAP_MAX_DAYS): DailySales[] {
   const byDate = new Map(rows.map((row) => [row.date, row]));
   const days: DailySales[] = [];
-  const [y, m, d] = start.split('-').map(Number);
-  for (let day = new Date(y, m - 1, d); localDayText(day) <= end; day.setDate(day.getDate() + 1)) {
+  const [y, m, d] = end.split('-').map(Number);
+  const earliest = localDayText(new Date(y, m - 1, d - (limit - 1)));
+  const first = start > earliest ? start : earliest;
+  const [fy, fm, fd] = first.split('-').map(Number);
+  for (let day = new Date(fy, fm - 1, fd); localDayText(day) <= end; day.setDate(day.getDate() + 1)) {
     const date = localDayText(day);
     days.push(byDate.get(date) ?? { date, sales: 0, count: 0 });
   }

@@ -43,8 +43,9 @@ void registerSettingsCommands(CommandRegistry& registry) {
   registry.add<UserArgs>("maintenance.removeAllBusinessData", [](const UserArgs& args) {
     removeAllBusinessData(getDatabase(), args.userId);
   });
-  registry.add<UserArgs>("maintenance.factoryReset",
-                         [](const UserArgs& args) { factoryReset(getDatabase(), args.userId); });
+  registry.add<UserArgs>("maintenance.factoryReset", [](const UserArgs& args) {
+    return factoryReset(getDatabase(), args.userId);
+  });
   registry.add<DemoArgs>("demo.generate", [](const DemoArgs& args) {
     // The generation begins with the wipe, so it is refused to whoever may not wipe.
     requireAdministrator(getDatabase(), args.userId,

@@ -14,7 +14,8 @@ export interface DemoStoreSummary {
 
 export const settingsCommands = {
   'maintenance.removeAllBusinessData': command<{ userId: number }>(),
-  'maintenance.factoryReset': command<{ userId: number }>(),
+  // The default users restored without a PIN, as another user holds their initial one.
+  'maintenance.factoryReset': command<{ userId: number }, string[]>(),
   'demo.generate': command<{ userId: number; seed?: number; now?: number }, DemoStoreSummary>(),
 };
 export const runSettingsCommand = commandRunner(settingsCommands);

@@ -27,9 +27,19 @@ function deletePictureDatabase(): Promise<void> {
   });
 }
 
+// Said once the page has started again: which default users came back without a PIN.
+export const AFTER_RESET_NOTICE_KEY = 'tillwick_after_reset_notice';
+
+export function pinlessUsersNotice(usernames: readonly string[]): string {
+  return `${usernames.join(', ')} came back without a PIN, as another user has the initial one. Give ${
+    usernames.length === 1 ? 'it' : 'each'
+  } a PIN under Settings, User & Role Management.`;
+}
+
 // The core refuses anyone but the signed-in owner; the pictures go with the products.
 export async function factoryReset(reload = () => window.location.reload()): Promise<void> {
-  runSettingsCommand('maintenance.factoryReset', { userId: signedInUserId() });
+  const withoutPin = runSettingsCommand('maintenance.factoryReset', { userId: signedInUserId() });
+  if (withoutPin.length > 0) sessionStorage.setItem(AFTER_RESET_NOTICE_KEY, pinlessUsersNotice(withoutPin));
   await saveDatabase();
   await deletePictureDatabase();
   reload();

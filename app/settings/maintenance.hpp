@@ -26,7 +26,8 @@ void requireAdministrator(const Database& db, std::int64_t userId, std::string_v
 void removeAllBusinessData(const Database& db, std::int64_t userId);
 
 // The same wipe, for the signed-in owner (SUPERADMIN) only; the next start seeds every default
-// user that is missing.
-void factoryReset(const Database& db, std::int64_t userId);
+// user that is missing. Answers the names of the default users restored without a PIN, as
+// their initial one is another user's.
+Json factoryReset(const Database& db, std::int64_t userId);
 
 }  // namespace tw

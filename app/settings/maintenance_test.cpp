@@ -133,6 +133,29 @@ TEST_F(MaintenanceTest, TheResetBringsBackTheDefaultUsersTheRemovalLeavesDeleted
   }
 }
 
+TEST_F(MaintenanceTest, ADefaultUserWhosePinWasTakenComesBackWithoutOne) {
+  const long long owner = userId("SUPERADMIN");
+  db().execute("DELETE FROM users WHERE username = 'Cashier'");
+  callCommand("users.createUser", {{"username", "Ravi"}, {"pin", "3333"}, {"role", "CASHIER"}});
+  EXPECT_EQ(callCommand("maintenance.factoryReset", {{"userId", owner}}),
+            Json::parse(R"(["Cashier"])"));
+  restart();
+  restart();  // no later start gives it the PIN either
+  EXPECT_EQ(db().queryAll("SELECT pin, needs_pin_reset FROM users WHERE username = 'Cashier'"),
+            Json::parse(R"([{"pin": "", "needs_pin_reset": 1}])"));
+  EXPECT_EQ(callCommand("users.findUserByPin", {{"pin", "3333"}})["username"], "Ravi");
+  Json listed = callCommand("users.listUsers");
+  for (const Json& user : listed)
+    EXPECT_EQ(user["needs_pin"], user["username"] == "Cashier" ? 1 : 0);
+  // Given a PIN, it signs in with that one.
+  const long long cashier =
+      db().queryOne("SELECT id FROM users WHERE username = 'Cashier'")->at("id");
+  callCommand("users.updateUserPin", {{"id", cashier}, {"pin", "4646"}});
+  restart();
+  EXPECT_EQ(callCommand("users.findUserByPin", {{"pin", "4646"}})["username"], "Cashier");
+  EXPECT_EQ(callCommand("users.findUserByPin", {{"pin", "3333"}})["username"], "Ravi");
+}
+
 TEST_F(MaintenanceTest, OnlyAnAdministratorMayReplaceTheStoreByTheDemonstration) {
   const Json before = {{"bills", db().queryAll("SELECT * FROM bills ORDER BY id")},
                        {"customers", db().queryAll("SELECT * FROM customers ORDER BY id")}};

@@ -1,6 +1,6 @@
 // The screen while nobody is signed in: a four-digit PIN from the pad or the keyboard.
 import { Lock } from 'lucide-preact';
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { showToast } from '../frame/toast';
 import { NumberPad } from './NumberPad';
 import { PinDots } from './PinDots';
@@ -46,8 +46,9 @@ export function PinLoginScreen() {
     }
   }
 
-  // The keys count wherever the focus is, and not at all while a sign-in is checked.
-  useEffect(() => {
+  // The keys count wherever the focus is, and not at all while a sign-in is checked; from the
+  // moment the screen shows, so that no key typed at once is lost.
+  useLayoutEffect(() => {
     const onKey = (event: KeyboardEvent) => {
       if (checking.current) return;
       if (/^[0-9]$/.test(event.key)) addDigit(event.key);

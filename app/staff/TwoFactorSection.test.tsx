@@ -65,25 +65,8 @@ describe('TwoFactorSection', () => {
     await click('Confirm & Enable 2FA');
     expect(toasts[1]).toBe('success: 2FA enabled successfully');
     expect(await isTotpEnrolled(1)).toBe(true);
-    expect(root.textContent).toContain('Set up Two-Factor Authentication');
-  });
-
-  it('keeps the enrolled secret in force until a new one is confirmed', async () => {
-    await click('Set up 2FA');
-    await typeCode('123456');
-    await click('Confirm & Enable 2FA');
-    const first = await getTotpSecret(1);
-
-    await click('Set up 2FA');
-    const second = shownSecret();
-    expect(second).not.toBe(first);
-    expect(await getTotpSecret(1)).toBe(first);
-    await typeCode('000000');
-    await click('Confirm & Enable 2FA');
-    expect(await getTotpSecret(1)).toBe(first);
-    await typeCode('123456');
-    await click('Confirm & Enable 2FA');
-    expect(await getTotpSecret(1)).toBe(second);
+    expect(root.textContent).toContain('2FA is Active');
+    expect(button('Set up 2FA')).toBeUndefined();
   });
 
   it('shows an enrolled owner the active view, and disabling clears the secret', async () => {

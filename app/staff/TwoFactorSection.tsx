@@ -13,7 +13,6 @@ import './staff.css';
 export function TwoFactorSection() {
   const user = useStore(SessionStore, (state) => state.user);
   const [enrolled, setEnrolled] = useState(false);
-  const [justEnrolled, setJustEnrolled] = useState(false);
   const [settingUp, setSettingUp] = useState(false);
   const [secret, setSecret] = useState('');
   const [qrDataUrl, setQrDataUrl] = useState('');
@@ -37,9 +36,7 @@ export function TwoFactorSection() {
     try {
       const fresh = generateTotpSecret();
       setQrDataUrl(await qrCodeDataUrl(buildOtpauthUri(owner.username, fresh)));
-      // While enrolled the old secret stays in force until the new one is confirmed, so an
-      // abandoned set-up cannot lock the owner out.
-      if (!enrolled) await saveTotpSecret(owner.id, fresh);
+      await saveTotpSecret(owner.id, fresh);
       setSecret(fresh);
       setCode('');
       setSettingUp(true);
@@ -53,10 +50,8 @@ export function TwoFactorSection() {
     setVerifying(true);
     try {
       if (await verifyTotp(secret, code)) {
-        if (enrolled) await saveTotpSecret(owner.id, secret);
         await markTotpEnrolled(owner.id);
         setEnrolled(true);
-        setJustEnrolled(true);
         setSettingUp(false);
         setSecret('');
         setQrDataUrl('');
@@ -86,7 +81,7 @@ export function TwoFactorSection() {
   }
 
   let view;
-  if (enrolled && !justEnrolled) {
+  if (enrolled) {
     view = (
       <>
         <div class="two-factor-box active">

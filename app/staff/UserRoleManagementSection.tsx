@@ -92,6 +92,7 @@ export function UserRoleManagementSection() {
               <div>
                 <div class="user-name">{user.username}</div>
                 <div class={roleClass(user.role)}>{user.role}</div>
+                {user.needs_pin === 1 && <div class="user-role needs-pin">Needs a PIN</div>}
               </div>
               <div class="user-actions">
                 <button

@@ -18,6 +18,8 @@ export interface UserListRow {
   username: string;
   role: string;
   totp_enrolled: number;
+  // 1 for a user with no PIN to sign in with until the owner gives one.
+  needs_pin: number;
 }
 
 export const staffCommands = {

@@ -6,10 +6,6 @@
 
 namespace tw {
 
-namespace {
-
-// Whether a user other than `exceptId` signs in with `pin`: two users sharing a PIN would let
-// the lower id sign in as both.
 bool pinInUse(const Database& db, std::string_view pin, std::optional<std::int64_t> exceptId) {
   for (const auto& row : db.queryAll("SELECT id, pin FROM users ORDER BY id")) {
     if (exceptId && row.at("id").get<std::int64_t>() == *exceptId) continue;
@@ -17,6 +13,8 @@ bool pinInUse(const Database& db, std::string_view pin, std::optional<std::int64
   }
   return false;
 }
+
+namespace {
 
 // A new PIN of the right form that nobody else has, in its stored form.
 std::string storedFormOfNewPin(const Database& db, std::string_view pin,
@@ -73,7 +71,9 @@ Json pinHashInputs(const Database& db) {
 }
 
 Json listUsers(const Database& db) {
-  return db.queryAll("SELECT id, username, role, totp_enrolled FROM users ORDER BY role DESC");
+  return db.queryAll(
+      "SELECT id, username, role, totp_enrolled, pin = '' AS needs_pin FROM users "
+      "ORDER BY role DESC");
 }
 
 void createUser(const Database& db, std::string_view username, std::string_view pin,

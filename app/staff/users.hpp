@@ -28,7 +28,12 @@ std::optional<Json> findSessionUser(const Database& db, std::int64_t id, std::st
 // PIN against every user derives.
 Json pinHashInputs(const Database& db);
 
-// {id, username, role, totp_enrolled} rows, roles in descending text order.
+// Whether a user other than `exceptId` signs in with `pin`: two users sharing a PIN would let
+// the lower id sign in as both.
+bool pinInUse(const Database& db, std::string_view pin, std::optional<std::int64_t> exceptId);
+
+// {id, username, role, totp_enrolled, needs_pin} rows, roles in descending text order;
+// needs_pin is 1 for a user who has no PIN to sign in with until one is given.
 Json listUsers(const Database& db);
 
 // Refuses a role other than kRoles, a PIN not of four digits, and one another user already has.

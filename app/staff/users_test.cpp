@@ -136,10 +136,10 @@ TEST_F(UsersTest, AChangedPinIsAHashAndAChangedSeededPinSurvivesTheNextStart) {
 TEST_F(UsersTest, TheListRunsOwnerCashierAdminAndNeverShowsAPin) {
   callCommand("users.createUser", {{"username", "Ravi"}, {"pin", "4321"}, {"role", "ADMIN"}});
   EXPECT_EQ(callCommand("users.listUsers"), Json::parse(R"([
-    {"id": 1, "username": "Owner", "role": "SUPERADMIN", "totp_enrolled": 0},
-    {"id": 3, "username": "Cashier", "role": "CASHIER", "totp_enrolled": 0},
-    {"id": 2, "username": "Admin", "role": "ADMIN", "totp_enrolled": 0},
-    {"id": 4, "username": "Ravi", "role": "ADMIN", "totp_enrolled": 0}])"));
+    {"id": 1, "username": "Owner", "role": "SUPERADMIN", "totp_enrolled": 0, "needs_pin": 0},
+    {"id": 3, "username": "Cashier", "role": "CASHIER", "totp_enrolled": 0, "needs_pin": 0},
+    {"id": 2, "username": "Admin", "role": "ADMIN", "totp_enrolled": 0, "needs_pin": 0},
+    {"id": 4, "username": "Ravi", "role": "ADMIN", "totp_enrolled": 0, "needs_pin": 0}])"));
 }
 
 TEST_F(UsersTest, TheOwnerRowIsNeverReroledOrDeleted) {
