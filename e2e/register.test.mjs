@@ -233,11 +233,12 @@ test('a scan into the cash, coupon, customer or quick-add box adds its line and 
   }
   assert.equal(await tab.locator('.toast', { hasText: 'Coupon code not found' }).count(), 0);
 
-  // A phone typed quickly, 40 ms a key, is no scan: the scan after it finds the box holding it,
-  // and no code was looked up for it.
+  // A phone typed quickly, 40 ms a key, and its Enter are no scan: the scan after it finds the
+  // box holding it, and no code was looked up for it.
   await tab.click('.customer-search');
   await typeKeys(tab, ['Control+A', 'Backspace']);
   await tab.keyboard.type('9123456780', { delay: 40 });
+  await tab.keyboard.press('Enter');
   await scan(tab, '8901234567890');
   await tab.keyboard.press('Enter');
   await tab.waitForFunction(() => document.querySelector('.cart-line .cart-qty')?.value === '5');
