@@ -112,8 +112,9 @@ $(PRINT_TEST_PAGE): $(wildcard e2e/hostPrintPage/*) $(PAGE_SOURCES) $(WASM_CORE)
 print-test-host: host $(PRINT_TEST_PAGE)
 	cmake --build --preset native --target tillwick_print_test
 
+# Each test has a time limit of its own, so that a hung one fails by name instead of the run.
 test-browser: host $(HARNESS) print-test-host
-	node --test --test-concurrency=1 e2e/
+	node --test --test-concurrency=1 --test-timeout=180000 e2e/
 
 # C++ as .clang-format says, page code as Prettier does; scripts/check-format.sh --fix formats.
 check-format: $(NODE_MODULES)

@@ -154,5 +154,4 @@ EMSCRIPTEN_KEEPALIVE const char* tw_export_image(int withDigest) {
     return answer;
   });
 }
-
 }

@@ -5,7 +5,7 @@ import { pagePlatform } from './pagePlatform';
 
 // The image exports answer in this form; "changed" says data was committed, also alongside an
 // error when a command failed after a committed write (a call says the same in its status).
-type CoreAnswer<T> = { ok: T; changed?: boolean } | { error: string; changed?: boolean };
+type CoreAnswer<T> = { ok: T } | { error: string };
 
 let module: CoreModule | undefined;
 let loading: Promise<void> | undefined;
@@ -125,7 +125,6 @@ function lastAnswer(core: CoreModule, pointer: number): string {
 
 function settle<T>(answerText: string): T {
   const answer = JSON.parse(answerText) as CoreAnswer<T>;
-  if (answer.changed) changeListener?.();
   if ('error' in answer) throw new Error(answer.error);
   return answer.ok;
 }
