@@ -177,7 +177,7 @@ export function CustomerCard({ resetKey, onBalance }: { resetKey: number; onBala
       {customer && (
         <div class="customer-attached">
           <strong>{customer.name}</strong>
-          <span class="customer-tier">
+          <span class="register-customer-tier">
             <Award size={12} /> {customer.tier}
           </span>
           <div class="register-row-meta">Points: {balance}</div>

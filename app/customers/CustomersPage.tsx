@@ -243,14 +243,16 @@ export function CustomersPage() {
                     </td>
                     <td class="customers-right customer-points">{customer.loyalty_points}</td>
                     <td class="customers-right customer-ltv">{money(customer.total_spent || 0)}</td>
-                    <td class="customer-contact">
-                      {customer.city ? (
-                        <>
-                          <MapPin size={12} /> {customer.city}
-                        </>
-                      ) : (
-                        'N/A'
-                      )}
+                    <td class="customer-location">
+                      <span class="customer-contact">
+                        {customer.city ? (
+                          <>
+                            <MapPin size={12} /> {customer.city}
+                          </>
+                        ) : (
+                          'N/A'
+                        )}
+                      </span>
                     </td>
                     <td>
                       <div class="customer-row-actions">

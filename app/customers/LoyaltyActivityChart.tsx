@@ -18,6 +18,8 @@ export function activitySeries(issued: number, redeemed: number): ChartPoint[] {
 const width = 520;
 const height = 220;
 const left = 48;
+// Room for half the last point's label ("Current") right of the point.
+const right = 32;
 const bottom = 24;
 const tipWidth = 150;
 const tipHeight = 62;
@@ -47,7 +49,7 @@ export function LoyaltyActivityChart({ issued, redeemed }: { issued: number; red
   const [hovered, setHovered] = useState<number>();
   const series = activitySeries(issued, redeemed);
   const top = Math.max(issued, redeemed, 1);
-  const x = (index: number) => left + (index * (width - left - 16)) / (series.length - 1);
+  const x = (index: number) => left + (index * (width - left - right)) / (series.length - 1);
   const y = (value: number) => 8 + (1 - value / top) * (height - bottom - 8);
   // A smooth line through the points: each segment a cubic curve with level handles.
   const line = (values: number[]) =>
@@ -76,7 +78,7 @@ export function LoyaltyActivityChart({ issued, redeemed }: { issued: number; red
       </defs>
       {ticks.map((tick) => (
         <g key={tick}>
-          <line class="loyalty-grid" x1={left} x2={width - 16} y1={y(tick)} y2={y(tick)} />
+          <line class="loyalty-grid" x1={left} x2={width - right} y1={y(tick)} y2={y(tick)} />
           <text class="loyalty-tick" x={left - 6} y={y(tick) + 4} text-anchor="end">
             {tick}pt
           </text>
@@ -94,7 +96,7 @@ export function LoyaltyActivityChart({ issued, redeemed }: { issued: number; red
           anywhere in it show that point's figures. */}
       {series.map((point, i) => {
         const from = i === 0 ? left : (x(i - 1) + x(i)) / 2;
-        const to = i === series.length - 1 ? width - 16 : (x(i) + x(i + 1)) / 2;
+        const to = i === series.length - 1 ? width - right : (x(i) + x(i + 1)) / 2;
         return (
           <rect
             key={point.name}

@@ -78,7 +78,7 @@ describe('LoyaltyPage', () => {
   it('stores the thresholds as typed and refuses a point value of 0 or below', async () => {
     await show();
     act(() => find<HTMLButtonElement>('button[aria-label="Configure global loyalty rules"]').click());
-    expect(texts('.dropdown-item')).toEqual(['Point Value (₹)', 'Tier Thresholds']);
+    expect(texts('.loyalty-menu-item')).toEqual(['Point Value (₹)', 'Tier Thresholds']);
     act(() => button('Tier Thresholds').click());
     expect(
       [...root.querySelectorAll<HTMLInputElement>('.input-group-loyalty input')].map((input) => input.value),

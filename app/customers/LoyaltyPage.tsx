@@ -1,7 +1,6 @@
 // "Loyalty Intelligence": the points programme over a period, the top redeemers, the fixed
 // descriptive panels, and the dialogs that change the tier thresholds and the point value.
 import {
-  Activity,
   ArrowUpRight,
   Award,
   BarChart3,
@@ -203,11 +202,11 @@ export function LoyaltyPage() {
             </button>
             {periodMenu && (
               <div class="dropdown-panel">
-                <div class="dropdown-header">Filter by Period</div>
+                <div class="loyalty-menu-header">Filter by Period</div>
                 {(Object.keys(periodLabels) as LoyaltyPeriod[]).map((choice) => (
                   <button
                     key={choice}
-                    class={`dropdown-item ${choice === period ? 'current' : ''}`}
+                    class={`loyalty-menu-item ${choice === period ? 'current' : ''}`}
                     onClick={() => {
                       setPeriod(choice);
                       setPeriodMenu(false);
@@ -231,11 +230,11 @@ export function LoyaltyPage() {
             </button>
             {rulesMenu && (
               <div class="dropdown-panel loyalty-rules-menu">
-                <div class="dropdown-header">Dynamic Configurations</div>
-                <button class="dropdown-item" onClick={() => openDialog('redeem')}>
+                <div class="loyalty-menu-header">Dynamic Configurations</div>
+                <button class="loyalty-menu-item" onClick={() => openDialog('redeem')}>
                   <Gift size={14} /> Point Value (₹)
                 </button>
-                <button class="dropdown-item" onClick={() => openDialog('tiers')}>
+                <button class="loyalty-menu-item" onClick={() => openDialog('tiers')}>
                   <Award size={14} /> Tier Thresholds
                 </button>
               </div>
@@ -292,7 +291,7 @@ export function LoyaltyPage() {
         <section class="card-premium">
           <div class="loyalty-card-head">
             <h2>Activity Intelligence</h2>
-            <span class="dropdown-header">{labels.feed}</span>
+            <span class="loyalty-menu-header">{labels.feed}</span>
           </div>
           <div class="loyalty-chart-area">
             {summary.totalPointsIssued === 0 && summary.totalPointsRedeemed === 0 ? (
@@ -381,7 +380,7 @@ export function LoyaltyPage() {
               </div>
             ))}
             <div class="loyalty-health">
-              <Activity size={14} /> <strong>System Health</strong>
+              <Clock size={14} /> <strong>System Health</strong>
               <p>All reward transactions are recorded and stored in the local SQLite database.</p>
             </div>
           </section>

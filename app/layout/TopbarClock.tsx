@@ -20,7 +20,7 @@ export function TopbarClock() {
       <span class="status-dot" />
       <span>{timeFormat.format(now)}</span>
       <span class="topbar-time-sep">|</span>
-      <span>{dateFormat.format(now)}</span>
+      <span class="topbar-date">{dateFormat.format(now)}</span>
     </div>
   );
 }

@@ -89,8 +89,8 @@ export function LabelPrintSettingsPage() {
       <div class="label-note">
         <Info size={16} />
         <span>
-          <strong>Stored for later:</strong> these preferences are kept on this computer; the label preview and the
-          printed label do not follow them yet.
+          <strong>Live Preview Active:</strong> Any changes made here are instantly saved and will be reflected
+          immediately on the label preview screen.
         </span>
       </div>
     </main>

@@ -75,7 +75,7 @@ export function AuditTab() {
           <div class="stat-grid reports-four">
             {cards.map(([label, value, note, edge]) => (
               <div class={`stat-card-glass ${edge}`} key={label}>
-                <div class="stat-label">{label}</div>
+                <div class="stat-label reports-stat-label">{label}</div>
                 <div class="stat-value">{value}</div>
                 <div class="figure-note">{note}</div>
               </div>

@@ -49,11 +49,11 @@ export function CrmTab(props: {
         <h2 class="reports-card-title">Loyalty Campaign Ledger</h2>
         <div class="reports-pair">
           <div data-figure="redeemers">
-            <div class="stat-label">Total Redeemers</div>
+            <div class="stat-label reports-stat-label">Total Redeemers</div>
             <div class="stat-value">{props.redeemers.length}</div>
           </div>
           <div data-figure="redeemed">
-            <div class="stat-label">Total Points Redeemed</div>
+            <div class="stat-label reports-stat-label">Total Points Redeemed</div>
             <div class="stat-value">{points} pts</div>
           </div>
         </div>

@@ -99,22 +99,22 @@ export function DailyPerformanceTab(props: {
     <>
       <div class="stat-grid reports-four" data-tab="analytics">
         <div class="stat-card-glass" data-figure="day-revenue">
-          <div class="stat-label">Daily Revenue ({end})</div>
+          <div class="stat-label reports-stat-label">Daily Revenue ({end})</div>
           <div class="stat-value">{money(teamSales || (stats?.total_sales ?? 0))}</div>
           <div class="figure-note">{teamBills || (stats?.total_bills ?? 0)} completed bills</div>
         </div>
         <div class="stat-card-glass" data-figure="day-cogs">
-          <div class="stat-label">Daily Cost of Goods Sold</div>
+          <div class="stat-label reports-stat-label">Daily Cost of Goods Sold</div>
           <div class="stat-value figure-red">{money(props.dayCogs)}</div>
           <div class="figure-note">Dynamic buy cost calculation</div>
         </div>
         <div class="stat-card-glass" data-figure="day-commission">
-          <div class="stat-label">Daily Commissions</div>
+          <div class="stat-label reports-stat-label">Daily Commissions</div>
           <div class="stat-value figure-yellow">{money(teamCommission || (stats?.total_commission ?? 0))}</div>
           <div class="figure-note">Team performance costs</div>
         </div>
         <div class="stat-card-glass" data-figure="day-gst">
-          <div class="stat-label">Daily GST Collected</div>
+          <div class="stat-label reports-stat-label">Daily GST Collected</div>
           <div class="stat-value">{money(stats?.total_gst ?? 0)}</div>
           <div class="figure-note">Tax liability for this day</div>
         </div>

@@ -146,17 +146,17 @@ export function DashboardPage({ onNavigate }: { onNavigate: (screen: string) => 
 
       <div class="stat-grid reports-five">
         <div class="stat-card-glass" data-figure="revenue">
-          <div class="stat-label">Total Revenue (Today)</div>
+          <div class="stat-label reports-stat-label">Total Revenue (Today)</div>
           <div class="stat-value figure-green">{money(shownRevenue)}</div>
           <div class="figure-note">{data.stats?.total_bills ?? 0} invoices generated</div>
         </div>
         <div class="stat-card-glass" data-figure="expenses">
-          <div class="stat-label">Expenses (Today)</div>
+          <div class="stat-label reports-stat-label">Expenses (Today)</div>
           <div class="stat-value figure-red">{money(shownExpenses)}</div>
           <div class="figure-note">{data.expenses.items.length} transactions logged</div>
         </div>
         <div class={`stat-card-glass ${losing ? 'edge-red' : 'edge-green'}`} data-figure="net">
-          <div class="stat-label">
+          <div class="stat-label reports-stat-label">
             Net Profit (Today) {losing ? <TrendingDown size={14} /> : <TrendingUp size={14} />}
           </div>
           <div class={`stat-value ${losing ? 'figure-red' : 'figure-green'}`}>
@@ -165,12 +165,12 @@ export function DashboardPage({ onNavigate }: { onNavigate: (screen: string) => 
           <div class="figure-note">{marginText(net, revenue)}% margin</div>
         </div>
         <div class="stat-card-glass" data-figure="discounts">
-          <div class="stat-label">Gross Discounts</div>
+          <div class="stat-label reports-stat-label">Gross Discounts</div>
           <div class="stat-value figure-yellow">{money(shownDiscount)}</div>
           <div class="figure-note">Tax collected: {money(data.stats?.total_gst ?? 0)}</div>
         </div>
         <div class="stat-card-glass" data-figure="average">
-          <div class="stat-label">Average Ticket Size</div>
+          <div class="stat-label reports-stat-label">Average Ticket Size</div>
           <div class="stat-value">{money(shownAverage)}</div>
           <div class="figure-note">{data.stats?.total_items ?? 0} items sold today</div>
         </div>

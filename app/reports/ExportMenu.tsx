@@ -15,18 +15,27 @@ export function ExportMenu({ period, summary }: { period: ReportPeriod; summary:
         <>
           <div class="dropdown-backdrop" onClick={() => setOpen(false)} />
           <div class="dropdown-menu">
-            <div class="figure-note">Choose Format</div>
-            <button class="dropdown-item" onClick={() => void exportGstr1InvoiceCsv(period)}>
-              <FileSpreadsheet size={16} class="figure-green" /> GSTR-1 Excel/CSV
+            <div class="export-menu-caption">Choose Format</div>
+            <button class="dropdown-item export-menu-item" onClick={() => void exportGstr1InvoiceCsv(period)}>
+              <span class="export-menu-icon export-menu-icon--green">
+                <FileSpreadsheet size={16} />
+              </span>
+              GSTR-1 Excel/CSV
             </button>
-            <button class="dropdown-item" onClick={() => void exportGstr3bCsv(period, summary)}>
-              <FileSpreadsheet size={16} class="figure-blue" /> GSTR-3B return summary
+            <button class="dropdown-item export-menu-item" onClick={() => void exportGstr3bCsv(period, summary)}>
+              <span class="export-menu-icon export-menu-icon--blue">
+                <FileSpreadsheet size={16} />
+              </span>
+              GSTR-3B return summary
             </button>
             <button
-              class="dropdown-item"
+              class="dropdown-item export-menu-item"
               onClick={() => void exportDailyTextSummary(period).then((saved) => saved && setOpen(false))}
             >
-              <FileText size={16} /> Daily Text Summary
+              <span class="export-menu-icon export-menu-icon--grey">
+                <FileText size={16} />
+              </span>
+              Daily Text Summary
             </button>
           </div>
         </>

@@ -128,19 +128,19 @@ export function GstCompliancePage() {
 
       <div class="stat-grid reports-four">
         <div class="stat-card-glass">
-          <div class="stat-label">Outward Taxable Supplies</div>
+          <div class="stat-label reports-stat-label">Outward Taxable Supplies</div>
           <div class={figure('figure-green')}>{shown(summary?.outward_taxable_supplies ?? 0)}</div>
         </div>
         <div class="stat-card-glass">
-          <div class="stat-label">Total CGST</div>
+          <div class="stat-label reports-stat-label">Total CGST</div>
           <div class={figure('figure-accent')}>{shown(sum('cgst'))}</div>
         </div>
         <div class="stat-card-glass">
-          <div class="stat-label">Total SGST</div>
+          <div class="stat-label reports-stat-label">Total SGST</div>
           <div class={figure('figure-purple')}>{shown(sum('sgst'))}</div>
         </div>
         <div class="stat-card-glass">
-          <div class="stat-label">Net Tax Payable</div>
+          <div class="stat-label reports-stat-label">Net Tax Payable</div>
           <div class={figure('figure-red')}>{shown(summary?.net_tax_payable ?? 0)}</div>
         </div>
       </div>
@@ -223,7 +223,7 @@ export function GstCompliancePage() {
             <tbody>
               {hsn.map((row) => (
                 <tr key={`${row.hsn_code}-${row.description}`}>
-                  <td class="flag-chip">{row.hsn_code}</td>
+                  <td class="gst-hsn-code">{row.hsn_code}</td>
                   <td class="reports-ellipsis">{row.description}</td>
                   <td>{row.uom}</td>
                   <td>

@@ -142,11 +142,11 @@ export function GstTaxCenterTab({ money }: { money: (amount: number) => string }
               <p class="figure-accent">Filing Period: {compiled.summary.period}</p>
               <div class="reports-pair">
                 <div>
-                  <div class="stat-label">Outward Taxable Supplies</div>
+                  <div class="stat-label reports-stat-label">Outward Taxable Supplies</div>
                   <div class="stat-value">{money(compiled.summary.outward_taxable_supplies)}</div>
                 </div>
                 <div>
-                  <div class="stat-label">Net CGST + SGST Payable</div>
+                  <div class="stat-label reports-stat-label">Net CGST + SGST Payable</div>
                   <div class="stat-value figure-green">{money(compiled.summary.net_tax_payable)}</div>
                 </div>
               </div>

@@ -73,7 +73,7 @@ export function ProfitLossPage() {
           <div class="pnl-cards">
             {cards.map(([label, value, colour, note]) => (
               <div class="stat-card-glass" key={label}>
-                <div class="stat-label">{label}</div>
+                <div class="stat-label reports-stat-label">{label}</div>
                 <div class={`stat-value ${colour}`}>{money(value)}</div>
                 <div class="figure-note">{note}</div>
               </div>

@@ -75,22 +75,22 @@ export function ProfitLossTab(props: {
     <>
       <div class="stat-grid reports-four" data-tab="pnl">
         <div class="stat-card-glass" data-figure="period-revenue">
-          <div class="stat-label">Total Revenue (Period)</div>
+          <div class="stat-label reports-stat-label">Total Revenue (Period)</div>
           <div class="stat-value figure-green">{money(revenue)}</div>
           <div class="figure-note">Dynamic dynamic POS ledger</div>
         </div>
         <div class="stat-card-glass" data-figure="period-cogs">
-          <div class="stat-label">Base Cost of Goods (COGS)</div>
+          <div class="stat-label reports-stat-label">Base Cost of Goods (COGS)</div>
           <div class="stat-value figure-red">-{money(cogs)}</div>
           <div class="figure-note">Stock purchase cost joined</div>
         </div>
         <div class="stat-card-glass" data-figure="period-expenses">
-          <div class="stat-label">Store Operation Costs</div>
+          <div class="stat-label reports-stat-label">Store Operation Costs</div>
           <div class="stat-value figure-red">-{money(expenses)}</div>
           <div class="figure-note">Salaries, Rent &amp; Utility bills</div>
         </div>
         <div class={`stat-card-glass ${net >= 0 ? 'edge-green' : 'edge-red'}`} data-figure="period-net">
-          <div class="stat-label">Net Profit / Margin</div>
+          <div class="stat-label reports-stat-label">Net Profit / Margin</div>
           <div class={`stat-value ${net >= 0 ? 'figure-green' : 'figure-red'}`}>
             {net < 0 ? `-${money(Math.abs(net))}` : money(net)}
           </div>

@@ -379,8 +379,9 @@ class Generator {
       else if (draw_.chance(0.25))
         discount =
             draw_.integer(5, std::max(5, static_cast<int>(roundHalfUp(p->sellingPrice * 0.15))));
-      const double total = (p->sellingPrice - discount) * quantity;
-      const double lineGst = total * p->gstRate / 100;
+      // Each line to paise, as a sale at the register stores it.
+      const double total = twoDecimals((p->sellingPrice - discount) * quantity);
+      const double lineGst = twoDecimals(total * p->gstRate / 100);
       stock -= quantity;
       lines.push_back({p, quantity, discount, total, lineGst});
       gross += p->mrp * quantity;

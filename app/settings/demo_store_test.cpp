@@ -86,20 +86,20 @@ TEST_F(DemoStoreTest, EveryBillAgreesWithItsLines) {
   const Json bills = db().queryAll(
       "SELECT b.*, SUM(i.mrp * i.quantity) AS gross, "
       "SUM((i.selling_price - i.discount) * i.quantity) AS net, SUM(i.gst_amount) AS gst, "
-      "SUM(i.total) AS totals, COUNT(i.id) AS lines, "
+      "SUM(i.total) AS totals, "
       "SUM(ABS(i.total - (i.selling_price - i.discount) * i.quantity) > 1e-9) AS bad_totals, "
       "SUM(ABS(i.gst_amount - ROUND(i.total * i.gst_rate / 100, 2)) > 0.006) AS bad_gst "
       "FROM bills b JOIN bill_items i ON i.bill_id = b.id GROUP BY b.id");
   ASSERT_EQ(bills.size(), count("SELECT COUNT(*) AS n FROM bills"));
   for (const Json& b : bills) {
     SCOPED_TRACE(b["bill_number"].get<std::string>());
-    const double lines = b["lines"].get<double>();
     EXPECT_NEAR(b["gross_amount"].get<double>(), b["gross"].get<double>(), 0.006);
     EXPECT_NEAR(b["total_discount"].get<double>(),
                 b["gross"].get<double>() - b["net"].get<double>(), 0.006);
-    EXPECT_NEAR(b["gst_amount"].get<double>(), b["gst"].get<double>(), 0.006 * lines);
+    // The bill's sums are its lines', to the paisa.
+    EXPECT_NEAR(b["gst_amount"].get<double>(), b["gst"].get<double>(), 1e-6);
     EXPECT_NEAR(b["net_amount"].get<double>(), b["totals"].get<double>() + b["gst"].get<double>(),
-                0.006 * (lines + 1));
+                1e-6);
     EXPECT_EQ(b["bad_totals"], 0);
     EXPECT_EQ(b["bad_gst"], 0);
     if (b["payment_mode"] == "CASH") {
