@@ -206,6 +206,7 @@ test('a question inside the host goes to its message box', async () => {
         invoke: async (command, args) => {
           window.hostCalls.push([command, args]);
           if (command === 'plugin:dialog|message') return 'No';
+          if (command === 'plugin:fs|read_file') return null; // no store file yet
           throw new Error(`not in this test: ${command}`);
         },
       };
