@@ -41,7 +41,9 @@ export function BillingPage() {
         <div class="billing-right-cards">
           <CustomerCard resetKey={register.resetKey} onBalance={register.setBalance} />
           <SalesmanCard />
-          {cart.hasLines && <CouponCard code={register.coupon} onCode={register.setCoupon} />}
+          {cart.hasLines && (
+            <CouponCard code={register.coupon} onCode={register.setCoupon} scanTookEnter={search.scanTookEnter} />
+          )}
           {cart.customer && cart.hasLines && register.balance > 0 && <PointsCard balance={register.balance} />}
         </div>
         <div class="billing-payment">

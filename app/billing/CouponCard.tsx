@@ -8,7 +8,9 @@ import { useStore } from '../frame/useStore';
 import { CartStore } from './CartStore';
 
 // The typed code is the register's, so that it outlives the card while the cart is empty.
-export function CouponCard({ code, onCode }: { code: string; onCode(code: string): void }) {
+// `scanTookEnter` tells an Enter that ended a scan, which applies nothing.
+export function CouponCard(props: { code: string; onCode(code: string): void; scanTookEnter(): boolean }) {
+  const { code, onCode, scanTookEnter } = props;
   const { format } = useCurrency();
   const cart = useStore(CartStore, (state) => ({ couponCode: state.couponCode, couponDiscount: state.couponDiscount }));
   const [checking, setChecking] = useState(false);
@@ -57,8 +59,7 @@ export function CouponCard({ code, onCode }: { code: string; onCode(code: string
             placeholder="Enter coupon code"
             value={code}
             onInput={(e) => onCode(e.currentTarget.value.toUpperCase())}
-            // A scan's Enter, taken by the scanner, applies nothing.
-            onKeyDown={(e) => e.key === 'Enter' && !e.defaultPrevented && void applyCoupon()}
+            onKeyDown={(e) => e.key === 'Enter' && !scanTookEnter() && void applyCoupon()}
           />
           <button class="btn btn-secondary" disabled={checking || !code.trim()} onClick={() => void applyCoupon()}>
             Apply

@@ -125,5 +125,6 @@ export function useRegisterSearch() {
     onSearchEnter,
     add,
     focusSearch,
+    scanTookEnter: () => scanTookEnter.current,
   };
 }

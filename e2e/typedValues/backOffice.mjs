@@ -1,5 +1,5 @@
-// Rows of the typed-values table for the back-office screens: expenses, coupons, loyalty, the
-// settings form, salesmen and the label queue.
+// Rows of the typed-values table for the back-office screens: expenses, coupons, loyalty,
+// salesmen and the label queue; and the settings form's.
 import { asOpened, habits, storedValue, typeInto } from '../typing.mjs';
 
 const labelStore = 'tillwick-label-settings';
@@ -263,6 +263,41 @@ export const backOfficeRows = [
   loyaltyRow('rupees per point', 'Point Value', 'rupees_per_point', habits.dragOver('0.75'), '0.75'),
   loyaltyRow('rupees per point, showing 0.75', 'Point Value', 'rupees_per_point', habits.arrowsUp, '1.25'),
   loyaltyRow('rupees per point', 'Point Value', 'rupees_per_point', habits.nonNumber('abc'), 'abc'),
+  salesmanRow(['Backspace', '2.5'], 2.5),
+  salesmanRow(habits.tabOver('2.5'), 2.5),
+  salesmanRow(habits.dragOver('3'), '3.0'),
+  salesmanRow(habits.arrowsUp, '3.0'),
+  salesmanRow(habits.nonNumber(), '0.0'),
+  {
+    screen: 'label print',
+    field: 'queue quantity, starting at 1',
+    keys: ['Control+A', '12'],
+    expected: 12,
+    async type(tab, keys) {
+      await queueRow(keys).type(tab, keys);
+    },
+    async stored(tab, value) {
+      const read = () =>
+        tab.evaluate((key) => String(JSON.parse(localStorage.getItem(key)).state.printQueue[0].quantity), labelStore);
+      let quantity = await read();
+      for (const start = Date.now(); quantity !== String(value) && Date.now() - start < 5_000; quantity = await read())
+        await tab.waitForTimeout(50);
+      return quantity;
+    },
+  },
+  // At most 999 labels a print.
+  queueRow(habits.grouped('1,000'), '999, shown "999", (999 labels)'),
+  queueRow(habits.lakh, '999, shown "999", (999 labels)'),
+  queueRow(habits.tabOver('5'), '5, shown "5", (5 labels)'),
+  queueRow(habits.dragOver('6'), '6, shown "6", (6 labels)'),
+  queueRow(habits.arrowsUp, '3, shown "3", (3 labels)'),
+  queueRow(habits.nonNumber(), '1, shown "1", (1 labels)'),
+  queueRow(['Control+A', 'Backspace'], '1, shown "1", (1 labels)'),
+  queueRow(['Control+A', '0'], '1, shown "1", (1 labels)'),
+];
+
+// The settings form's rows, in order: each starts from what the one before stored.
+export const settingsRows = [
   settingsRow(
     'Commission %',
     'Commission %',
@@ -334,35 +369,4 @@ export const backOfficeRows = [
       return `${await storedValue(tab, sql, value.split(',')[0])}, ${this.errors ? 'an error' : 'no error'}`;
     },
   },
-  salesmanRow(['Backspace', '2.5'], 2.5),
-  salesmanRow(habits.tabOver('2.5'), 2.5),
-  salesmanRow(habits.dragOver('3'), '3.0'),
-  salesmanRow(habits.arrowsUp, '3.0'),
-  salesmanRow(habits.nonNumber(), '0.0'),
-  {
-    screen: 'label print',
-    field: 'queue quantity, starting at 1',
-    keys: ['Control+A', '12'],
-    expected: 12,
-    async type(tab, keys) {
-      await queueRow(keys).type(tab, keys);
-    },
-    async stored(tab, value) {
-      const read = () =>
-        tab.evaluate((key) => String(JSON.parse(localStorage.getItem(key)).state.printQueue[0].quantity), labelStore);
-      let quantity = await read();
-      for (const start = Date.now(); quantity !== String(value) && Date.now() - start < 5_000; quantity = await read())
-        await tab.waitForTimeout(50);
-      return quantity;
-    },
-  },
-  // At most 999 labels a print.
-  queueRow(habits.grouped('1,000'), '999, shown "999", (999 labels)'),
-  queueRow(habits.lakh, '999, shown "999", (999 labels)'),
-  queueRow(habits.tabOver('5'), '5, shown "5", (5 labels)'),
-  queueRow(habits.dragOver('6'), '6, shown "6", (6 labels)'),
-  queueRow(habits.arrowsUp, '3, shown "3", (3 labels)'),
-  queueRow(habits.nonNumber(), '1, shown "1", (1 labels)'),
-  queueRow(['Control+A', 'Backspace'], '1, shown "1", (1 labels)'),
-  queueRow(['Control+A', '0'], '1, shown "1", (1 labels)'),
 ];
