@@ -9,8 +9,8 @@ MAKEFLAGS += --output-sync=target
 endif
 .DELETE_ON_ERROR:
 
-.PHONY: check-format run serve test bench debian-packages native wasm page host test-native test-host test-page \
-  test-browser print-test-host clean FORCE
+.PHONY: check-format run serve test bench debian-packages native wasm page host test-native test-host test-asan \
+  test-page test-browser print-test-host clean FORCE
 
 WASM_CORE := build/wasm/tillwick_core.mjs build/wasm/tillwick_core.wasm
 PAGE := build/page/index.html
@@ -29,7 +29,7 @@ run: host
 serve: $(PAGE)
 	node scripts/serve-page.mjs
 
-test: check-format test-native test-host test-page test-browser
+test: check-format test-native test-host test-asan test-page test-browser
 
 # Every benchmark in one run; each builds nothing itself, so what they run is built first. In
 # the shop's time zone, as the reads of local days depend on it.
@@ -52,7 +52,7 @@ build/%/CMakeCache.txt: CMakePresets.json | debian-packages
 
 # A build folder belongs to its tree. A copied tree's cache names the folder it was copied from,
 # whose sources its build files would go on building, so it is configured afresh.
-FOREIGN_CACHES := $(foreach preset,native wasm,$(shell cache=build/$(preset)/CMakeCache.txt; [ -f $$cache ] && \
+FOREIGN_CACHES := $(foreach preset,native wasm asan,$(shell cache=build/$(preset)/CMakeCache.txt; [ -f $$cache ] && \
   ! grep -qxF 'CMAKE_HOME_DIRECTORY:INTERNAL=$(CURDIR)' $$cache && echo $$cache))
 $(FOREIGN_CACHES): FORCE
 
@@ -86,13 +86,19 @@ test-native: native
 test-host: host
 	ctest --preset native -L host
 
+# The core's and the host's tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# in a build folder of their own; the host's read the built page.
+test-asan: build/asan/CMakeCache.txt $(PAGE)
+	cmake --build --preset asan --target tillwick_core_tests tillwick_host_tests
+	ctest --preset asan
+
 test-page: $(WASM_CORE) $(NODE_MODULES)
 	npx vitest run
 
 # In a full run the page tests start once everything is built, and the browser tests once they
 # are done: a compile or a browser beside them would take the CPU their time limits count on.
 ifneq ($(filter test,$(MAKECMDGOALS)),)
-test-page: | host $(HARNESS) print-test-host
+test-page: | host $(HARNESS) print-test-host test-asan
 test-browser: | test-page
 endif
 
@@ -106,8 +112,9 @@ $(PRINT_TEST_PAGE): $(wildcard e2e/hostPrintPage/*) $(PAGE_SOURCES) $(WASM_CORE)
 print-test-host: host $(PRINT_TEST_PAGE)
 	cmake --build --preset native --target tillwick_print_test
 
+# Each test has a time limit of its own, so that a hung one fails by name instead of the run.
 test-browser: host $(HARNESS) print-test-host
-	node --test --test-concurrency=1 e2e/
+	node --test --test-concurrency=1 --test-timeout=180000 e2e/
 
 # C++ as .clang-format says, page code as Prettier does; scripts/check-format.sh --fix formats.
 check-format: $(NODE_MODULES)

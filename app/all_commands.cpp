@@ -5,7 +5,6 @@
 #include "app/catalogue/commands.hpp"
 #include "app/core/command_registry.hpp"
 #include "app/core/csv_text.hpp"
-#include "app/core/random.hpp"
 #include "app/customers/commands.hpp"
 #include "app/customers/loyalty_commands.hpp"
 #include "app/database/commands.hpp"
@@ -17,11 +16,6 @@
 namespace tw {
 
 namespace {
-struct SeedArgs {
-  std::uint64_t seed = 0;
-};
-void from_json(const Json& json, SeedArgs& args) { field(json, "seed", args.seed); }
-
 // Rows whose cells are stored text, or {"asIs": text} for a figure or a fixed heading.
 struct CsvTextArgs {
   std::vector<std::vector<CsvCell>> rows;
@@ -53,8 +47,6 @@ const CommandRegistry& commands() {
     CommandRegistry r;
     // The page checks its command maps against this list.
     r.add("core.commandNames", [] { return commands().names(); });
-    // Makes the ordinary random source repeatable, for tests and demonstration data.
-    r.add<SeedArgs>("core.seedRandom", [](const SeedArgs& args) { seedOrdinaryRandom(args.seed); });
     // Every exported CSV file's cells, the page's files too.
     r.add<CsvTextArgs>("core.csvText",
                        [](const CsvTextArgs& args) { return csvText(args.rows, args.quoteAsIs); });

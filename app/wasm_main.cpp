@@ -154,18 +154,4 @@ EMSCRIPTEN_KEEPALIVE const char* tw_export_image(int withDigest) {
     return answer;
   });
 }
-
-// An image's digest taken over its bytes in pieces: each piece is copied into a buffer from
-// tw_alloc and handed over in turn; the end answers {"ok": digest} and frees the digester.
-EMSCRIPTEN_KEEPALIVE tw::ImageDigester* tw_digest_begin() { return new tw::ImageDigester; }
-
-EMSCRIPTEN_KEEPALIVE void tw_digest_update(tw::ImageDigester* digester, const unsigned char* bytes,
-                                           int size) {
-  digester->update({bytes, static_cast<std::size_t>(size)});
-}
-
-EMSCRIPTEN_KEEPALIVE const char* tw_digest_end(tw::ImageDigester* digester) {
-  std::unique_ptr<tw::ImageDigester> owned(digester);
-  return answerOf([&] { return tw::Json(tw::digestText(owned->finish())); });
-}
 }

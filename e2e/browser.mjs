@@ -52,10 +52,13 @@ export function watchConsole(page) {
 
 // Signs in on the PIN screen by keyboard and waits for the screen that follows.
 export async function signIn(tab, pin, next = '.app-layout') {
-  await tab.waitForSelector('.pin-login-screen', { timeout: 20_000 });
+  await tab.waitForSelector('.pin-login-screen', { timeout: 60_000 });
   await tab.keyboard.type(pin);
   await tab.keyboard.press('Enter');
-  await tab.waitForSelector(next, { timeout: 5_000 });
+  // The screen the PIN leads to, or the refusal that says it leads nowhere; however long a busy
+  // machine takes over the PIN's hashes (the test's own time limit bounds the wait).
+  await tab.locator(`${next}, .toast:has-text("Invalid PIN")`).first().waitFor({ timeout: 0 });
+  if (await tab.locator('.toast:has-text("Invalid PIN")').count()) throw new Error(`the PIN ${pin} was refused`);
 }
 
 // Enters digits and the action on the number pad inside `scope`.

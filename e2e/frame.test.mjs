@@ -206,8 +206,7 @@ test('a question inside the host goes to its message box', async () => {
         invoke: async (command, args) => {
           window.hostCalls.push([command, args]);
           if (command === 'plugin:dialog|message') return 'No';
-          // No store file yet: the page starts on a new store, as on a first run.
-          if (command === 'plugin:fs|read_file') return null;
+          if (command === 'plugin:fs|read_file') return null; // no store file yet
           throw new Error(`not in this test: ${command}`);
         },
       };

@@ -19,7 +19,16 @@ nlohmann::json messageFromHeaders(const char* token, const char* command, const 
 }
 
 void Bridge::receive(const MessageSource& source, nlohmann::json message,
-                     const ResponderPtr& responder, CallBytes bytes) const {
+                     const ResponderPtr& responder, CallBytes bytes) const noexcept {
+  try {
+    checkAndCall(source, std::move(message), responder, std::move(bytes));
+  } catch (const std::exception& error) {
+    responder->reject(error.what());  // out of memory for the call's bytes, say
+  }
+}
+
+void Bridge::checkAndCall(const MessageSource& source, nlohmann::json message,
+                          const ResponderPtr& responder, CallBytes bytes) const {
   if (!message.is_object()) return responder->reject("a host call is an object");
   auto field = [&](const char* name) -> nlohmann::json* {
     auto found = message.find(name);

@@ -59,15 +59,19 @@ class Bridge {
   // A message {token, command, args} from a page: every field is checked for its type, and
   // only a message with this run's token counts as the top frame's. Bytes sent beside the
   // message (a request's body) become the argument `contents`; a writer of the bytes goes to
-  // the plug-in, which hands it a file only once the call has passed every check.
+  // the plug-in, which hands it a file only once the call has passed every check. Every
+  // failure is answered through the responder; nothing is thrown to the caller.
   void receive(const MessageSource& source, nlohmann::json message, const ResponderPtr& responder,
-               CallBytes bytes = {}) const;
+               CallBytes bytes = {}) const noexcept;
 
   // Answers every call through the responder, exactly once.
   void call(const CallOrigin& caller, const std::string& command, nlohmann::json args,
             const ResponderPtr& responder, std::optional<BytesWriter> writer = std::nullopt) const;
 
  private:
+  void checkAndCall(const MessageSource& source, nlohmann::json message,
+                    const ResponderPtr& responder, CallBytes bytes) const;
+
   PermissionSet permissions_;
   CommandTable commands_;
   std::string token_;  // known only to the bridge script of the top frame

@@ -5,7 +5,7 @@ import { pagePlatform } from './pagePlatform';
 
 // The image exports answer in this form; "changed" says data was committed, also alongside an
 // error when a command failed after a committed write (a call says the same in its status).
-type CoreAnswer<T> = { ok: T; changed?: boolean } | { error: string; changed?: boolean };
+type CoreAnswer<T> = { ok: T } | { error: string };
 
 let module: CoreModule | undefined;
 let loading: Promise<void> | undefined;
@@ -125,7 +125,6 @@ function lastAnswer(core: CoreModule, pointer: number): string {
 
 function settle<T>(answerText: string): T {
   const answer = JSON.parse(answerText) as CoreAnswer<T>;
-  if (answer.changed) changeListener?.();
   if ('error' in answer) throw new Error(answer.error);
   return answer.ok;
 }
@@ -183,53 +182,20 @@ function exportFromCore(withDigest: boolean): { bytes: Uint8Array; digest?: stri
 const SAVE_BUFFER_STEP = 1024 * 1024;
 let saveBuffer: ArrayBuffer | undefined;
 
-// A save's image: its bytes at once, their digest a little later.
-export interface SaveExport {
-  bytes: Uint8Array;
-  digest: Promise<string>;
-}
-
-// The whole image, copied into the save's buffer: valid until the next save's export. A save
-// that handed the buffer to a worker gives back what came back (keepSaveBuffer).
-export function exportImageForSave(): SaveExport {
+// The whole image and its digest, copied into the save's buffer: valid until the next save's
+// export. A save that handed the buffer to a worker gives back what came back (keepSaveBuffer).
+// The digest is taken in one go inside the core: a year's image takes a few milliseconds.
+export function exportImageForSave(): ExportedImage {
   const core = loaded();
-  const { address, size } = settle<{ address: number; size: number }>(lastAnswer(core, core._tw_export_image(0)));
+  const { address, size, digest } = settle<{ address: number; size: number; digest: string }>(
+    lastAnswer(core, core._tw_export_image(1)),
+  );
   if (!saveBuffer || saveBuffer.byteLength < size) {
     saveBuffer = new ArrayBuffer(Math.ceil((size * 1.25) / SAVE_BUFFER_STEP) * SAVE_BUFFER_STEP);
   }
   const bytes = new Uint8Array(saveBuffer, 0, size);
   bytes.set(core.HEAPU8.subarray(address, address + size));
-  return { bytes, digest: digestInSlices(bytes) };
-}
-
-const DIGEST_SLICE = 256 * 1024;
-const DIGEST_TURN_MS = 8;
-const nextTurn = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
-
-// The core's digest of the bytes, taken a slice at a time with the page's other work between
-// turns of a few milliseconds, so that a year's image never holds the cashier up in one go: it
-// took over 100 ms where the engine ran the core in its interpreter.
-export async function digestInSlices(bytes: Uint8Array): Promise<string> {
-  const core = loaded();
-  const digester = core._tw_digest_begin();
-  const slice = core._tw_alloc(DIGEST_SLICE);
-  let answer: string;
-  try {
-    let turn = performance.now();
-    for (let at = 0; at < bytes.length; at += DIGEST_SLICE) {
-      if (performance.now() - turn > DIGEST_TURN_MS) {
-        await nextTurn();
-        turn = performance.now();
-      }
-      const piece = bytes.subarray(at, at + DIGEST_SLICE);
-      core.HEAPU8.set(piece, slice);
-      core._tw_digest_update(digester, slice, piece.length);
-    }
-  } finally {
-    answer = lastAnswer(core, core._tw_digest_end(digester));
-    core._tw_free(slice);
-  }
-  return settle<string>(answer);
+  return { bytes, digest };
 }
 
 export function keepSaveBuffer(bytes: Uint8Array): void {

@@ -31,8 +31,5 @@ export interface CoreModule {
   _tw_free(pointer: number): void;
   _tw_open_image(buffer: number, size: number, savedDigest: number): number;
   _tw_export_image(withDigest: number): number;
-  _tw_digest_begin(): number;
-  _tw_digest_update(digester: number, bytes: number, size: number): void;
-  _tw_digest_end(digester: number): number;
   _tw_answer_size(): number;
 }

@@ -1,6 +1,15 @@
 // Rupees as the page writes them: the core's money text until a display currency takes over.
+// One formatter per number of decimals: toLocaleString makes one afresh at every call, which a
+// screen of a few hundred amounts (a year's heatmap) feels.
+const rupeeFormats = new Map<number, Intl.NumberFormat>();
+
 export function formatRupees(amount: number, decimals: number): string {
-  return '₹' + amount.toLocaleString('en-IN', { minimumFractionDigits: decimals, maximumFractionDigits: decimals });
+  let format = rupeeFormats.get(decimals);
+  if (!format) {
+    format = new Intl.NumberFormat('en-IN', { minimumFractionDigits: decimals, maximumFractionDigits: decimals });
+    rupeeFormats.set(decimals, format);
+  }
+  return '₹' + format.format(amount);
 }
 
 // The decimals of a rupee amount: those asked for, but never fewer than its paise need, so that

@@ -55,7 +55,7 @@ void ImageDigester::update(std::span<const std::uint8_t> bytes) {
     for (int lane = 0; lane < 4; ++lane)
       lanes_[lane] = round(lanes_[lane], word64(from + 8 * lane));
   };
-  if (pendingSize_ > 0) {
+  if (pendingSize_ > 0 && at != end) {
     const std::size_t taken = std::min<std::size_t>(32 - pendingSize_, end - at);
     std::memcpy(pending_ + pendingSize_, at, taken);
     pendingSize_ += taken;
@@ -65,6 +65,7 @@ void ImageDigester::update(std::span<const std::uint8_t> bytes) {
     pendingSize_ = 0;
   }
   for (; end - at >= 32; at += 32) stripe(at);
+  if (at == end) return;  // an empty span may have no data pointer, which memcpy may not take
   std::memcpy(pending_, at, end - at);
   pendingSize_ = end - at;
 }

@@ -172,7 +172,7 @@ describe('saving', () => {
       });
       const before = localStorage.getItem(SAVED_DIGEST_KEY);
       const run = saveImageToCopies(
-        () => ({ bytes: new Uint8Array([1]), digest: Promise.resolve(`${Number(firstFails)}`.repeat(16)) }),
+        () => ({ bytes: new Uint8Array([1]), digest: `${Number(firstFails)}`.repeat(16) }),
         [copy('file', gates[0], firstFails), copy('indexedDB', gates[1])],
       );
       // While the file is written, either image may be found in it at the next start.

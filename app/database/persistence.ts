@@ -7,7 +7,6 @@ import {
   loadCore,
   onDataChanged,
   openImage,
-  type SaveExport,
 } from '../core/core';
 import { isDesktopHost } from '../core/host';
 import { runDatabaseCommand } from './commands';
@@ -206,11 +205,11 @@ export function createSaveQueue(saveOnce: () => SaveRun): SaveQueue {
 // Without `firstWritable` the first copy is not among the targets (it may not be written), and
 // the save never counts as in the first copy.
 export function saveImageToCopies(
-  export_: () => SaveExport | ExportedImage,
+  export_: () => ExportedImage,
   targets: readonly StoredCopy[],
   firstWritable = true,
 ): SaveRun {
-  let image: SaveExport | ExportedImage;
+  let image: ExportedImage;
   try {
     image = export_();
   } catch (error) {
@@ -225,11 +224,7 @@ export function saveImageToCopies(
   const length = image.bytes.length;
   const before = firstCopyDigests;
   const done = (async () => {
-    // Without its digest the image is still saved; the next start then checks it in full.
-    const digest = await Promise.resolve(image.digest).catch((error: unknown) => {
-      console.warn('[DB] The image digest failed:', error);
-      return '';
-    });
+    const { digest } = image;
     recordSavedDigests([digest, ...before.filter((named) => named !== digest)]);
     if (targets.length === 0 || !firstWritable)
       firstWritten({ error: new Error('the first stored copy cannot be written') });

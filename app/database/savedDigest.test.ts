@@ -2,7 +2,7 @@
 // digest a save records is XXH64 of the bytes written, as the native core computes it.
 import 'fake-indexeddb/auto';
 import { afterAll, beforeAll, beforeEach, expect, it, vi } from 'vitest';
-import { digestInSlices, exportImageWithDigest, onDataChanged } from '../core/core';
+import { exportImageForSave, exportImageWithDigest, onDataChanged } from '../core/core';
 import { loadCoreForTests } from '../core/testCore';
 import { runDatabaseCommand } from './commands';
 import { loadFromIndexedDb, openPersistenceDb, PERSISTENCE_STORE, saveToIndexedDb } from './indexedDb';
@@ -83,10 +83,17 @@ it('the reference digest is XXH64', () => {
   expect(xxh64(Uint8Array.from({ length: 100 }, (_, i) => (i * 7 + 3) & 0xff))).toBe('a61f8d4c170fe531');
 });
 
-it("a save's digest, taken a slice at a time, is XXH64 of the whole image", async () => {
-  for (const size of [0, 31, 256 * 1024, 600_001]) {
-    const bytes = Uint8Array.from({ length: size }, (_, i) => (i * 13 + 5) & 0xff);
-    expect(await digestInSlices(bytes), `${size} bytes`).toBe(xxh64(bytes));
+it("a save's digest is XXH64 of the whole image it exports", async () => {
+  runDatabaseCommand('db.createNew');
+  // A store of the first start, then one with some 600 kB more in it.
+  for (const rows of [0, 600]) {
+    await execute(
+      `WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?)
+       INSERT INTO audit_log (user_id, action, details) SELECT 't', 'n', hex(randomblob(500)) FROM n WHERE ? > 0`,
+      [rows, rows],
+    );
+    const { bytes, digest } = exportImageForSave();
+    expect(digest, `${bytes.length} bytes`).toBe(xxh64(bytes));
   }
 });
 

@@ -174,11 +174,7 @@ bool PageWrites::receive(WebKitUserMessage* message) {
     nlohmann::json call = text ? nlohmann::json::parse(text, nullptr, false) : nullptr;
     if (call.is_discarded()) call = nullptr;  // a refused shape
     auto responder = std::make_shared<ExtensionReply>(std::make_shared<Exchange>(message), true);
-    try {
-      bridge_.receive(source_(), std::move(call), responder);
-    } catch (const std::exception& error) {
-      responder->reject(error.what());
-    }
+    bridge_.receive(source_(), std::move(call), responder);
     return true;
   }
   if (g_strcmp0(name, kWriteMessage) != 0) return false;
@@ -208,11 +204,7 @@ bool PageWrites::receive(WebKitUserMessage* message) {
                        });
                        return waits->wait(id, written);
                      }};
-  try {
-    bridge_.receive(source_(), std::move(call), responder, std::move(writer));
-  } catch (const std::exception& error) {
-    responder->reject(error.what());
-  }
+  bridge_.receive(source_(), std::move(call), responder, std::move(writer));
   return true;
 }
 

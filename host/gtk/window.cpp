@@ -182,14 +182,16 @@ void answerHostCall(PageView* sender, WebKitURISchemeRequest* request) {
   };
   auto responder = std::make_shared<RequestReply>(request);
   if (!sender) return responder->reject("the call comes from no page of the window");
+  CallBytes body;
   try {
-    sender->bridge.receive(
-        sender->source(),
-        messageFromHeaders(header(kTokenHeader), header(kCommandHeader), header(kArgsHeader)),
-        responder, requestBody(request, header(kLengthHeader)));
+    body = requestBody(request, header(kLengthHeader));
   } catch (const std::exception& error) {
-    responder->reject(error.what());
+    return responder->reject(error.what());
   }
+  sender->bridge.receive(
+      sender->source(),
+      messageFromHeaders(header(kTokenHeader), header(kCommandHeader), header(kArgsHeader)),
+      responder, std::move(body));
 }
 
 void serveAsset(WebKitURISchemeRequest* request, gpointer data) {
@@ -225,11 +227,7 @@ gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* message,
     call = nlohmann::json::parse(text, nullptr, false);
     g_free(text);
   }
-  try {
-    self.bridge.receive(self.source(), std::move(call), responder);
-  } catch (const std::exception& error) {
-    responder->reject(error.what());
-  }
+  self.bridge.receive(self.source(), std::move(call), responder);
   return TRUE;
 }
 
