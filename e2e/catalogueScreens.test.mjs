@@ -1,13 +1,14 @@
 // The catalogue's screens in Chromium: the product form's picture panel in each of its states,
-// the list's thumbnails while a picture loads, and a goods receipt of a line received beyond
-// its order.
+// the list's thumbnails while a picture loads, a save pressed while a picture uploads, the
+// dialogs kept through a drag that ends over the backdrop, Escape and Ctrl keys, and a goods
+// receipt of a line received beyond its order.
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { startPageServer } from '../scripts/serve-page.mjs';
 import { launchOfflineBrowser, onePixelPng, rewriteStoredImage, signIn, themeScreenshots } from './browser.mjs';
-import { storedValue, typeInto } from './typing.mjs';
+import { dragAcross, storedValue, typeInto } from './typing.mjs';
 
 const screenshots = join(import.meta.dirname, '../build/screenshots');
 let page;
@@ -139,6 +140,63 @@ test('the picture panel: no image, uploading, the picture with its remove button
   assert.equal(await storedValue(tab, "SELECT image_key FROM products WHERE name = 'Basmati Rice'", ''), '');
   await shot('picture-panel-removed');
   await tab.getByRole('button', { name: 'Cancel' }).click();
+});
+
+test('Save Product pressed while the picture uploads stores the product with that picture', async () => {
+  await tab.getByRole('button', { name: 'New Item' }).click();
+  await typeInto(tab.locator('#product-name'), ['Uploading Dal']);
+  await typeInto(tab.locator('#product-selling-price'), ['Control+A', '120']);
+  await tab.evaluate(() => void window.holdPictures());
+  await tab.setInputFiles('#product-image-input', { name: 'dal.png', mimeType: 'image/png', buffer: onePixelPng });
+  await panel().locator('.product-image-upload', { hasText: 'Uploading…' }).waitFor();
+  await tab.getByRole('button', { name: 'Save Product' }).click();
+  await tab.evaluate(() => window.releasePictures());
+  await toast('Product added to inventory');
+  const pictureKeys = await tab.evaluate(
+    () =>
+      new Promise((resolve) => {
+        const request = indexedDB.open('tillwick-images');
+        request.onsuccess = () => {
+          const keys = request.result.transaction('product-images').objectStore('product-images').getAllKeys();
+          keys.onsuccess = () => resolve(keys.result);
+        };
+      }),
+  );
+  // The only picture kept (the one before was removed) is the product's.
+  assert.equal(pictureKeys.length, 1);
+  const sql = "SELECT image_key FROM products WHERE name = 'Uploading Dal'";
+  assert.equal(await storedValue(tab, sql, pictureKeys[0]), pictureKeys[0]);
+});
+
+test('a drag that selects a field and ends over the backdrop, Escape and Ctrl+C keep the dialog and its text', async () => {
+  const overlay = tab.locator('.modal-overlay');
+  // A point of the backdrop beside the dialog's box.
+  const besideTheBox = async () => {
+    const box = await tab.locator('.modal-content').boundingBox();
+    return { x: Math.max(5, box.x - 40), y: box.y + box.height / 2 };
+  };
+  await tab.getByRole('button', { name: 'New Item' }).click();
+  await typeInto(tab.locator('#product-name'), ['Half Typed Product']);
+  await dragAcross(tab.locator('#product-name'), await besideTheBox());
+  await themeScreenshots(tab, join(screenshots, 'product-form-after-drag'));
+  await tab.keyboard.press('Escape');
+  await tab.keyboard.press('Control+c');
+  assert.equal(await tab.inputValue('#product-name'), 'Half Typed Product');
+  assert.equal(await tab.evaluate(() => location.hash), '#/inventory');
+  // A press and release both on the backdrop still closes it.
+  const outside = await besideTheBox();
+  await tab.mouse.click(outside.x, outside.y);
+  await overlay.waitFor({ state: 'detached' });
+
+  await typeInto(tab.locator('#inventory-search'), ['Control+A', 'Uploading Dal']);
+  await tab.locator('.inventory-table tr', { hasText: 'Uploading Dal' }).getByTitle('Adjust Stock').click();
+  await typeInto(tab.locator('#adj-qty-input'), ['25']);
+  await dragAcross(tab.locator('#adj-qty-input'), await besideTheBox());
+  await tab.keyboard.press('Escape');
+  assert.equal(await tab.inputValue('#adj-qty-input'), '25');
+  await themeScreenshots(tab, join(screenshots, 'stock-adjustment-after-drag'));
+  await tab.getByRole('button', { name: 'Cancel' }).click();
+  await overlay.waitFor({ state: 'detached' });
 });
 
 test('a goods receipt proposes nothing more for a line received in full or beyond', async () => {

@@ -85,7 +85,7 @@ test('the Change-PIN dialog takes the digits typed at once; Escape cancels it, E
   assert.equal(await pinOf('Cashier'), cashierPin);
 });
 
-test('the salesman form takes the name typed at once and a pasted phone whole; Escape cancels it', async () => {
+test('the salesman form takes the name typed at once and a pasted phone whole; Escape leaves it open', async () => {
   await show('#/salesmen', '.page-header');
   const register = tab.locator('.page-header button', { hasText: 'Register Salesman' });
   await register.click();
@@ -96,6 +96,8 @@ test('the salesman form takes the name typed at once and a pasted phone whole; E
   assert.equal(await tab.inputValue('.salesman-dialog input[name=phone]'), '9876543210');
   await themeScreenshots(tab, join(screenshots, 'salesman-form'));
   await tab.keyboard.press('Escape');
+  assert.equal(await tab.inputValue('.salesman-dialog input[name=name]'), 'Ravi');
+  await tab.locator('.salesman-actions button', { hasText: 'Cancel' }).click();
   await tab.waitForSelector('.salesman-dialog', { state: 'detached' });
 
   await register.click();

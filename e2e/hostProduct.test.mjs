@@ -1,6 +1,6 @@
-// A product priced inside the desktop host under Xvfb, its name and price typed key by key through
-// WebKitWebDriver as an administrator types them; afterwards tillwick.sqlite on disk holds the
-// price as it was typed.
+// A product priced inside the desktop host under Xvfb, its name and prices typed key by key through
+// WebKitWebDriver as an administrator types them, one with a grouping comma; afterwards
+// tillwick.sqlite on disk holds the prices as they were meant.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
@@ -28,7 +28,7 @@ const rows = (query) => execFileSync('sqlite3', [home.database, query], { encodi
 const withClass = (name) => `contains(concat(' ', @class, ' '), ' ${name} ')`;
 const button = (label, scope) => `//*[${withClass(scope)}]//button[normalize-space(.) = '${label}']`;
 
-test('a selling price typed key by key inside the host is stored as typed', async () => {
+test('a selling price and an MRP of "1,250" typed key by key inside the host are stored as meant', async () => {
   const session = await WebDriverSession.start(driver.url, {
     'webkitgtk:browserOptions': { binary: hostExecutable, args: ['--automation'] },
   });
@@ -43,11 +43,14 @@ test('a selling price typed key by key inside the host is stored as typed', asyn
   await session.click('#product-selling-price');
   await session.pressWithControl('a');
   await session.typeInto('#product-selling-price', '12.50');
+  await session.click('#product-mrp');
+  await session.pressWithControl('a');
+  await session.typeInto('#product-mrp', '1,250');
   assert.deepEqual(
     await session.read(
-      "return ['#product-name', '#product-selling-price'].map((field) => document.querySelector(field).value)",
+      "return ['#product-name', '#product-selling-price', '#product-mrp'].map((field) => document.querySelector(field).value)",
     ),
-    [name, '12.50'],
+    [name, '12.50', '1,250'],
   );
   await session.click(button('Save Product', 'product-dialog'));
   await session.waitFor(
@@ -58,5 +61,5 @@ test('a selling price typed key by key inside the host is stored as typed', asyn
   await until(() => existsSync(home.database) && rows(saved)[0] === '1', 20_000, 'the product on disk');
   await session.end();
 
-  assert.deepEqual(rows(`SELECT selling_price FROM products WHERE name = '${name}'`), ['12.5']);
+  assert.deepEqual(rows(`SELECT selling_price, mrp FROM products WHERE name = '${name}'`), ['12.5|1250.0']);
 });

@@ -16,7 +16,7 @@ import {
   themeScreenshots,
   watchConsole,
 } from './browser.mjs';
-import { storedValue } from './typing.mjs';
+import { storedValue, typeKeys } from './typing.mjs';
 
 const screenshots = join(import.meta.dirname, '../build/screenshots');
 let page;
@@ -204,4 +204,49 @@ test('after the last 3 units are sold, the quick-add button and the search show 
   await tab.waitForSelector('.toast:has-text("Desk Lamp is completely out of stock!")');
   assert.equal(await tab.locator('.cart-line').count(), 0);
   assert.equal(await storedValue(tab, "SELECT stock_quantity FROM products WHERE barcode = 'LAMP-3'", '0'), '0');
+});
+
+test('a scan into the cash, coupon, customer or quick-add box adds its line and leaves the box as it was', async () => {
+  const tab = await browser.context.newPage();
+  const lines = watchConsole(tab);
+  await tab.goto(page.url);
+  await signIn(tab, '3333', '.billing-layout');
+  await rewriteStoredImage(tab, "UPDATE products SET is_quick_add = 1 WHERE barcode = '8901234567890'");
+  await tab.reload();
+  await tab.waitForSelector('.quick-add-head', { timeout: 20_000 });
+  const fields = [
+    ['.cash-tendered', '2000'],
+    ['.coupon-box', 'SAVE'],
+    ['.customer-search', 'Ka'],
+    ['input[placeholder="Filter quick-add items..."]', 'Ri'],
+  ];
+  for (const [index, [selector, typed]] of fields.entries()) {
+    await tab.click(selector);
+    await tab.keyboard.type(typed, human);
+    await scan(tab, '8901234567890');
+    await tab.keyboard.press('Enter');
+    await tab.waitForFunction(
+      (units) => document.querySelector('.cart-line .cart-qty')?.value === units,
+      String(index + 1),
+    );
+    assert.equal(await tab.inputValue(selector), typed, selector);
+  }
+  assert.equal(await tab.locator('.toast', { hasText: 'Coupon code not found' }).count(), 0);
+
+  // A phone typed quickly, 40 ms a key, and its Enter are no scan: the scan after it finds the
+  // box holding it, and no code was looked up for it.
+  await tab.click('.customer-search');
+  await typeKeys(tab, ['Control+A', 'Backspace']);
+  await tab.keyboard.type('9123456780', { delay: 40 });
+  await tab.keyboard.press('Enter');
+  await scan(tab, '8901234567890');
+  await tab.keyboard.press('Enter');
+  await tab.waitForFunction(() => document.querySelector('.cart-line .cart-qty')?.value === '5');
+  assert.equal(await tab.inputValue('.customer-search'), '9123456780');
+  assert.equal(await tab.locator('.toast', { hasText: 'Product not found' }).count(), 0);
+  assert.deepEqual(
+    lines.filter((line) => line.startsWith('pageerror')),
+    [],
+  );
+  await tab.close();
 });

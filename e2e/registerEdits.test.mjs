@@ -154,7 +154,7 @@ test('a price too large to add up shows no totals and is refused when saved, the
   await tab.keyboard.press('Control+s');
   await tab
     .locator('.toast.error', {
-      hasText: "Failed to save bill: The bill's amounts are not finite numbers: a price or quantity is too large",
+      hasText: 'Failed to save bill: Classic White T-Shirt: price must be from 0 to 1000000000',
     })
     .waitFor();
   assert.deepEqual(

@@ -1,5 +1,7 @@
-// What a person types into a number field is what is stored: one row per screen and field,
-// typed key by key (never set whole), checked in the stored image or the store it belongs to.
+// What a person types into a number field is what is stored: rows per screen and field, typed
+// key by key (never set whole) with the habits around typing (grouping commas, Tab into a filled
+// field, a drag across its text, the arrow keys, a text that is no number), each checked in the
+// stored image or the store it belongs to.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { startPageServer } from '../scripts/serve-page.mjs';
@@ -31,8 +33,10 @@ after(async () => {
   page?.server.close();
 });
 
+const keysText = (keys) => JSON.stringify(keys.map((key) => (typeof key === 'symbol' ? `<${key.description}>` : key)));
+
 for (const row of rows) {
-  test(`${row.screen}, ${row.field}: ${JSON.stringify(row.keys)} is stored as ${row.expected}`, async () => {
+  test(`${row.screen}, ${row.field}: ${keysText(row.keys)} is stored as ${JSON.stringify(row.expected)}`, async () => {
     await row.type(tab, row.keys);
     assert.equal(await row.stored(tab, row.expected), String(row.expected));
     assert.deepEqual(

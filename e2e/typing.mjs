@@ -12,10 +12,37 @@ export async function typeKeys(tab, keys) {
   }
 }
 
-// Clicks into `locator` and types `keys` there.
-export async function typeInto(locator, keys) {
-  await locator.click();
-  await typeKeys(locator.page(), keys);
+// Habits of a person at a field, used as keys of `typeInto`: come into it with Tab from the
+// field before it, select its whole text by dragging the mouse across it, or type into it as it
+// takes the focus, without a click.
+export const tabInto = Symbol('Tab into the field');
+export const dragSelect = Symbol('drag across the text');
+export const asOpened = Symbol('type as the field takes the focus');
+
+export async function dragAcross(locator, releaseAt) {
+  const mouse = locator.page().mouse;
+  const box = await locator.boundingBox();
+  await mouse.move(box.x + box.width - 3, box.y + box.height / 2);
+  await mouse.down();
+  await mouse.move(box.x + 3, box.y + box.height / 2, { steps: 5 });
+  if (releaseAt) await mouse.move(releaseAt.x, releaseAt.y, { steps: 5 });
+  await mouse.up();
+}
+
+// Clicks into `locator` (or comes into it as the first key says) and types `keys` there, each
+// key `delay` ms after the one before.
+export async function typeInto(locator, keys, { delay = 0 } = {}) {
+  const tab = locator.page();
+  if (keys[0] === tabInto) {
+    await locator.click();
+    await tab.keyboard.press('Shift+Tab');
+    await tab.keyboard.press('Tab');
+  } else if (keys[0] !== asOpened) await locator.click();
+  for (const key of keys) {
+    if (key === dragSelect) await dragAcross(locator);
+    else if (typeof key === 'string' && namedKeys.test(key)) await tab.keyboard.press(key);
+    else if (typeof key === 'string') await tab.keyboard.type(key, { delay });
+  }
 }
 
 // The first column of the first row `sql` reads from the stored image, once it equals
@@ -28,3 +55,13 @@ export async function storedValue(tab, sql, expected, timeout = 20_000) {
   }
   return value;
 }
+
+// The keys of the habits tried on number fields.
+export const habits = {
+  grouped: (text = '1,250') => ['Control+A', text],
+  lakh: ['Control+A', '1,00,000'],
+  tabOver: (text) => [tabInto, text],
+  dragOver: (text) => [dragSelect, text],
+  arrowsUp: ['ArrowUp', 'ArrowUp'],
+  nonNumber: (text = '12abc') => ['Control+A', text],
+};

@@ -301,8 +301,9 @@ describe('BillingPage line edits', () => {
     expect([commission.value, CartStore.getState().commissionPct]).toEqual(['2.', 2]);
     await edit(commission, '2.5', 'stay');
     expect(CartStore.getState().commissionPct).toBe(2.5);
+    // Left, a text that is no number shows the figure it counts as.
     await edit(commission, 'x', 'leave');
-    expect([commission.value, CartStore.getState().commissionPct]).toEqual(['x', 0]);
+    expect([commission.value, CartStore.getState().commissionPct]).toEqual(['0', 0]);
   });
 });
 

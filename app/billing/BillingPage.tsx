@@ -36,18 +36,24 @@ export function BillingPage() {
       </div>
 
       <div class="billing-right">
-        <CustomerCard resetKey={register.resetKey} onBalance={register.setBalance} />
-        <SalesmanCard />
-        {cart.hasLines && <CouponCard code={register.coupon} onCode={register.setCoupon} />}
-        {cart.customer && cart.hasLines && register.balance > 0 && <PointsCard balance={register.balance} />}
-        <BillSummaryCard />
-        <PaymentCard
-          mode={register.paymentMode}
-          onMode={register.setPaymentMode}
-          cashTendered={register.cashTendered}
-          onCashTendered={register.setCashTendered}
-          onGenerate={() => void register.generateBill()}
-        />
+        {/* The cards above the money scroll; the payable, the cash, the change and Generate Bill
+            stay in view however many of them are open. */}
+        <div class="billing-right-cards">
+          <CustomerCard resetKey={register.resetKey} onBalance={register.setBalance} />
+          <SalesmanCard />
+          {cart.hasLines && <CouponCard code={register.coupon} onCode={register.setCoupon} />}
+          {cart.customer && cart.hasLines && register.balance > 0 && <PointsCard balance={register.balance} />}
+        </div>
+        <div class="billing-payment">
+          <BillSummaryCard />
+          <PaymentCard
+            mode={register.paymentMode}
+            onMode={register.setPaymentMode}
+            cashTendered={register.cashTendered}
+            onCashTendered={register.setCashTendered}
+            onGenerate={() => void register.generateBill()}
+          />
+        </div>
       </div>
     </main>
   );

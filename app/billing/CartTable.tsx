@@ -4,7 +4,7 @@
 // discount then asks the supervisor once; until the answer the line keeps its old value.
 import { Printer, X } from 'lucide-preact';
 import { NumberField } from '../frame/NumberField';
-import { decimalOf } from '../frame/numberText';
+import { decimalOf, wholeNumberIn } from '../frame/numberText';
 import { useCurrency } from '../frame/useCurrency';
 import { useStore } from '../frame/useStore';
 import { printLabel } from '../printing/printService';
@@ -62,7 +62,7 @@ function editQuantity(productId: number, quantity: number) {
 
 // Not a number, or 0, reads as 1. The stock's ceiling is left to the edit, so that a clamped
 // quantity replaces the typed one in the field.
-const wholeQuantity = (text: string) => Number.parseInt(text, 10) || 1;
+const wholeQuantity = (text: string) => wholeNumberIn(text) || 1;
 
 // A line's number field, named by its line and field so a scan that lands in it can be undone.
 function LineField(props: {
@@ -157,21 +157,31 @@ export function CartTable() {
               </td>
               <td class="num cart-line-total">{format(amounts.lines[i]?.total ?? 0, { legacyDecimals: 0 })}</td>
               <td class="cart-line-actions">
-                {line.barcode && (
-                  <span class="cart-line-picture" title="Click to print label" onClick={() => printLineLabel(line)}>
-                    <BarcodeView value={line.barcode} format={line.barcode_format || 'CODE128'} scale={1} height={8} />
-                  </span>
-                )}
-                <button class="btn btn-ghost btn-icon" title="Print label" onClick={() => printLineLabel(line)}>
-                  <Printer size={14} />
-                </button>
-                <button
-                  class="btn btn-ghost btn-icon cart-remove"
-                  aria-label="Remove line"
-                  onClick={() => cart.removeItem(line.product_id)}
-                >
-                  <X size={14} />
-                </button>
+                <div class="cart-line-action-row">
+                  {line.barcode && (
+                    <span class="cart-line-picture" title="Click to print label" onClick={() => printLineLabel(line)}>
+                      <BarcodeView
+                        value={line.barcode}
+                        format={line.barcode_format || 'CODE128'}
+                        scale={1}
+                        height={8}
+                        showText={false}
+                      />
+                    </span>
+                  )}
+                  <div class="cart-line-buttons">
+                    <button class="btn btn-ghost btn-icon" title="Print label" onClick={() => printLineLabel(line)}>
+                      <Printer size={14} />
+                    </button>
+                    <button
+                      class="btn btn-ghost btn-icon cart-remove"
+                      aria-label="Remove line"
+                      onClick={() => cart.removeItem(line.product_id)}
+                    >
+                      <X size={14} />
+                    </button>
+                  </div>
+                </div>
               </td>
             </tr>
           ))}

@@ -57,7 +57,8 @@ export function CouponCard({ code, onCode }: { code: string; onCode(code: string
             placeholder="Enter coupon code"
             value={code}
             onInput={(e) => onCode(e.currentTarget.value.toUpperCase())}
-            onKeyDown={(e) => e.key === 'Enter' && void applyCoupon()}
+            // A scan's Enter, taken by the scanner, applies nothing.
+            onKeyDown={(e) => e.key === 'Enter' && !e.defaultPrevented && void applyCoupon()}
           />
           <button class="btn btn-secondary" disabled={checking || !code.trim()} onClick={() => void applyCoupon()}>
             Apply

@@ -6,7 +6,7 @@ import { useCurrency } from '../frame/useCurrency';
 import { useStore } from '../frame/useStore';
 import type { PaymentMode } from './billService';
 import { CartStore } from './CartStore';
-import { tenderedOf } from './useRegister';
+import { coversPayable, tenderedOf } from './useRegister';
 
 const paymentModes: { mode: PaymentMode; label: string; icon: typeof Banknote }[] = [
   { mode: 'CASH', label: ' Cash', icon: Banknote },
@@ -57,7 +57,7 @@ export function PaymentCard({ mode, onMode, cashTendered, onCashTendered, onGene
             read={(text) => text}
             onValue={onCashTendered}
           />
-          {tendered >= cart.payable && (
+          {Number.isFinite(cart.payable) && coversPayable(tendered, cart.payable) && (
             <div class="change-box">Change: {paise(CartStore.getState().getChange(tendered))}</div>
           )}
         </>

@@ -9,7 +9,13 @@ const { root } = testScreen();
 vi.mock('../catalogue/useProductImageUrl', () => ({ useProductImageUrl: () => 'blob:picture' }));
 
 let rowClicks: number;
-const click = (selector: string) => act(() => (root.querySelector(selector) as HTMLElement).click());
+// Pressed and released on the same element, as a person's click is.
+const click = (selector: string) =>
+  act(() => {
+    const element = root.querySelector(selector) as HTMLElement;
+    element.dispatchEvent(new MouseEvent('mousedown', { bubbles: true }));
+    element.click();
+  });
 
 beforeEach(() => {
   rowClicks = 0;

@@ -26,20 +26,25 @@ BillAmounts computeBillAmounts(const BillAmountsInput& input) {
   out.net = twoDecimals(out.net);
   out.gst = twoDecimals(out.gst);
   double r = input.rupeesPerPoint;
+  const double coupon = twoDecimals(input.couponDiscount);
+  // Points buy at most half the net, and never more than is left to pay before them.
+  double payableBeforePoints = std::max(0.0, out.net - coupon + out.gst);
   if (input.hasCustomer && input.pointsRedeemed > 0)
-    out.pointsDiscount = twoDecimals(
-        std::max(0.0, std::min(static_cast<double>(input.pointsRedeemed) * r, out.net * 0.5)));
-  // Points that buy nothing (a net of 0, a point worth nothing) are not taken.
+    out.pointsDiscount =
+        twoDecimals(std::max(0.0, std::min({static_cast<double>(input.pointsRedeemed) * r,
+                                            out.net * 0.5, payableBeforePoints})));
+  // Points that buy nothing (a net of 0, nothing left to pay, a point worth nothing) are not taken.
   if (out.pointsDiscount > 0) {
     out.pointsRedeemed = input.pointsRedeemed;
     out.pointsDeducted =
         std::min(input.pointsRedeemed, static_cast<long long>(std::ceil(out.pointsDiscount / r)));
   }
   // GST is always that of the line amounts: neither discount lowers it.
-  const double coupon = twoDecimals(input.couponDiscount);
   out.payable = twoDecimals(std::max(0.0, out.net - coupon - out.pointsDiscount + out.gst));
   out.totalDiscount = twoDecimals(out.gross - out.net + coupon + out.pointsDiscount);
-  out.change = twoDecimals(std::max(0.0, input.cashReceived - out.payable));
+  // In whole paise: tendering the payable shown, to the paisa, gives no change and no shortfall.
+  out.change =
+      std::max(0.0, std::round(input.cashReceived * 100) - std::round(out.payable * 100)) / 100;
   if (input.hasCustomer) {
     // Rounded to a millionth first, so 374.99999999999994 earns 375 points.
     double points = roundHalfUp(out.payable * input.pointsPerRupee * 1e6) / 1e6;

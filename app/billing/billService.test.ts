@@ -2,11 +2,16 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vite
 import { runDatabaseCommand } from '../database/commands';
 import { execute, queryAll, queryOne } from '../database/query';
 import { loadCoreForTests } from '../core/testCore';
-import { firstCopySaved } from '../database/persistence';
+import { exportImage, openImage } from '../core/core';
+import { firstCopySaved, reopenFirstCopy } from '../database/persistence';
 import { computeBillAmounts, createBill, getBillById, getTodayStats, voidBill, type BillLine } from './billService';
+import { coversPayable } from './useRegister';
 import { eventually } from '../testWaits';
 
-vi.mock('../database/persistence', () => ({ firstCopySaved: vi.fn(async () => {}) }));
+vi.mock('../database/persistence', () => ({
+  firstCopySaved: vi.fn(async () => {}),
+  reopenFirstCopy: vi.fn(async () => false),
+}));
 
 beforeAll(loadCoreForTests);
 beforeEach(async () => {
@@ -18,7 +23,7 @@ afterEach(() => vi.restoreAllMocks());
 const soap: BillLine = { product_id: 1, product_name: 'Soap', quantity: 3, mrp: 50, selling_price: 40, gst_rate: 18 };
 
 describe('billService', () => {
-  it('counts a bill saved only once its first stored copy holds it, and voids one that cannot be stored', async () => {
+  it('counts a bill saved only once its first stored copy holds it; one that cannot be stored leaves no trace', async () => {
     let store!: { resolve: () => void; reject: (error: Error) => void };
     const stored = () => new Promise<void>((resolve, reject) => (store = { resolve, reject }));
     vi.mocked(firstCopySaved).mockImplementationOnce(stored).mockImplementationOnce(stored);
@@ -31,6 +36,12 @@ describe('billService', () => {
     expect(saved).toBe(false);
     store.resolve();
     await first;
+    // What the first copy holds from here on.
+    const firstCopy = exportImage();
+    vi.mocked(reopenFirstCopy).mockImplementationOnce(async () => {
+      openImage(firstCopy);
+      return true;
+    });
 
     const second = createBill([soap], null, '', 0, 'CARD', 0, 7, 'Asha');
     await eventually(() => expect(firstCopySaved).toHaveBeenCalledTimes(2));
@@ -38,13 +49,27 @@ describe('billService', () => {
     await expect(second).rejects.toThrow('No space left on device');
     expect(await queryAll('SELECT bill_number, status FROM bills ORDER BY id')).toEqual([
       { bill_number: 'BILL-00001', status: 'COMPLETED' },
-      { bill_number: 'BILL-00002', status: 'VOID' },
     ]);
     expect(await queryOne('SELECT stock_quantity FROM products WHERE id = 1')).toEqual({ stock_quantity: 7 });
     expect(await queryOne('SELECT total_spent, visit_count FROM customers WHERE id = 7')).toEqual({
       total_spent: 0,
       visit_count: 0,
     });
+    expect(await queryAll("SELECT id FROM audit_log WHERE action = 'CREATE_BILL'")).toHaveLength(1);
+
+    // The retry is sold once, under the number the failed one had.
+    const retried = await createBill([soap], null, '', 0, 'CARD', 0, 7, 'Asha');
+    expect(retried.bill_number).toBe('BILL-00002');
+    expect(await queryOne('SELECT stock_quantity FROM products WHERE id = 1')).toEqual({ stock_quantity: 4 });
+  });
+
+  it('voids a bill that cannot be stored when its first copy cannot be read back', async () => {
+    vi.mocked(firstCopySaved).mockRejectedValueOnce(new Error('IndexedDB transaction aborted'));
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    await expect(createBill([soap], null, '', 0, 'CARD', 0)).rejects.toThrow('IndexedDB transaction aborted');
+    expect(await queryAll('SELECT bill_number, status FROM bills')).toEqual([
+      { bill_number: 'BILL-00001', status: 'VOID' },
+    ]);
   });
 
   it('saves the amounts the cart was shown and voids them again', async () => {
@@ -67,13 +92,13 @@ describe('billService', () => {
     expect(await getBillById(99)).toBeUndefined();
   });
 
-  it('reads amounts that overflowed as NaN, and the bill holding them is refused', async () => {
+  it("reads amounts that overflowed as NaN, and a price beyond any shop's is refused", async () => {
     const huge: BillLine = { ...soap, quantity: 2, selling_price: 1e308 };
     const shown = computeBillAmounts({ lines: [huge] });
     expect(shown).toMatchObject({ gross: 100, net: Number.NaN, gst: Number.NaN, payable: Number.NaN });
     expect(shown.lines[0]).toMatchObject({ selling_price: 1e308, total: Number.NaN });
     await expect(createBill([huge], null, '', 0, 'CASH', 0)).rejects.toThrow(
-      "The bill's amounts are not finite numbers: a price or quantity is too large",
+      'Soap: price must be from 0 to 1000000000',
     );
     expect(await queryAll('SELECT id FROM bills')).toEqual([]);
   });
@@ -103,5 +128,44 @@ describe('billService', () => {
     expect(bill.bill_number).toBe('BILL-00001');
     expect(await queryAll('SELECT id FROM bills')).toHaveLength(1);
     expect(await queryOne("SELECT action FROM audit_log WHERE action = 'CREATE_BILL'")).toBeDefined();
+  });
+
+  it('takes the payable shown, to the paisa, as enough and gives no change for it, over 10,000 carts', () => {
+    // A fixed sequence of carts: whole-rupee and paise prices, one or two lines, every GST rate.
+    let seed = 42;
+    const next = (below: number) => {
+      seed = (seed * 1103515245 + 12345) % 2 ** 31;
+      return seed % below;
+    };
+    const refused: string[] = [];
+    for (let cart = 0; cart < 10_000; cart += 1) {
+      const lines = Array.from({ length: 1 + (cart % 2) }, (_, index): BillLine => {
+        const rupees = 1 + next(2000);
+        const price = cart % 4 < 2 ? rupees : rupees + next(100) / 100;
+        const gst = [0, 5, 12, 18, 28][next(5)];
+        return {
+          product_id: index + 1,
+          product_name: 'Item',
+          quantity: 1 + next(4),
+          mrp: price,
+          selling_price: price,
+          gst_rate: gst,
+        };
+      });
+      const { payable } = computeBillAmounts({ lines });
+      const shown = Number(payable.toFixed(2));
+      const { change } = computeBillAmounts({ lines, cashReceived: shown });
+      if (!coversPayable(shown, payable) || change.toFixed(2) !== '0.00')
+        refused.push(`${JSON.stringify(lines)}: payable ${payable}, change ${change}`);
+    }
+    expect(refused).toEqual([]);
+    // The case that was refused: ₹27 at 12 % is 30.240000000000002.
+    const [line] = [{ ...soap, quantity: 1, selling_price: 27, gst_rate: 12 }];
+    const { payable } = computeBillAmounts({ lines: [line] });
+    expect([payable.toFixed(2), coversPayable(30.24, payable), coversPayable(30.23, payable)]).toEqual([
+      '30.24',
+      true,
+      false,
+    ]);
   });
 });

@@ -1,6 +1,6 @@
 // The bills module: saving and voiding bills and every sales read. Each runs in the core at once
 // and completes with its result.
-import { firstCopySaved } from '../database/persistence';
+import { firstCopySaved, reopenFirstCopy } from '../database/persistence';
 import type { Bill, PaymentMode } from '../database/records';
 import { type AmountsRequest, type BillAmounts, type BillLine, type NewBill, runBillingCommand } from './commands';
 
@@ -62,16 +62,20 @@ export async function createBill(
   return bill;
 }
 
-// A sale counts only once its first stored copy holds it. One that cannot be stored is voided
-// at once, so the register's next try with the same cart does not sell it twice.
+// A sale counts only once its first stored copy holds it. One that cannot be stored leaves no
+// trace: the core goes back to what that copy holds (no bill, number, stock, points, coupon use
+// or audit row of it), so the register's next try sells it once, under the same number. Only
+// where the copy cannot be read back is the bill voided instead.
 async function storedOrUndone(bill: Bill): Promise<void> {
   try {
     await firstCopySaved();
   } catch (error) {
-    try {
-      runBillingCommand('bills.void', { billId: bill.id });
-    } catch (voidError) {
-      console.error('[bills] The unsaved bill could not be voided:', voidError);
+    if (!(await reopenFirstCopy())) {
+      try {
+        runBillingCommand('bills.void', { billId: bill.id });
+      } catch (voidError) {
+        console.error('[bills] The unsaved bill could not be voided:', voidError);
+      }
     }
     throw error instanceof Error ? error : new Error(String(error));
   }

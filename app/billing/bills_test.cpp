@@ -45,6 +45,15 @@ TEST(ComputeBillAmounts, LinesDiscountsPointsAndChange) {
       {"a point value of 0 buys nothing and takes no points",
        {.lines = {{1, 200, 200, 0, 0}}, .pointsRedeemed = 40, .hasCustomer = true, .rupeesPerPoint = 0},
        {.net = 200, .payable = 200, .earned = 200}},
+      {"a coupon that already makes the payable 0 leaves the points asked untaken",
+       {.lines = {{1, 100, 100, 0, 0}}, .couponDiscount = 100, .pointsRedeemed = 199, .hasCustomer = true},
+       {.net = 100, .totalDiscount = 100}},
+      {"points buy no more than is left to pay after the coupon",
+       {.lines = {{1, 100, 100, 0, 0}}, .couponDiscount = 80, .pointsRedeemed = 400, .hasCustomer = true},
+       {.net = 100, .totalDiscount = 100, .pointsDiscount = 20, .deducted = 80}},
+      {"the change is counted in paise: the payable shown, tendered, gives none",
+       {.lines = {{1, 27, 27, 0, 12}}, .cashReceived = 30.24},
+       {.net = 27, .gst = 3.24, .payable = 30.24, .totalDiscount = 0}},
       {"a net of 0 leaves the points asked untaken",
        {.lines = {{1, 100, 100, 100, 18}}, .pointsRedeemed = 100, .hasCustomer = true},
        {.totalDiscount = 100}},
@@ -369,8 +378,6 @@ TEST_F(BillsTest, ASaleThatCannotBeATrueBillIsRefusedAndWritesNothing) {
     args["lines"][0][key] = value;
     return args;
   };
-  const std::string tooLarge =
-      "The bill's amounts are not finite numbers: a price or quantity is too large";
   struct Case {
     const char* name;
     Json args;
@@ -379,9 +386,27 @@ TEST_F(BillsTest, ASaleThatCannotBeATrueBillIsRefusedAndWritesNothing) {
       {"an empty cart", sale({{"lines", Json::array()}}), "Cart is empty"},
       {"no units", withLine("quantity", 0), "Soap: quantity must be at least 1"},
       {"units taken back", withLine("quantity", -5), "Soap: quantity must be at least 1"},
-      {"a price that overflows its line", withLine("selling_price", 1e308), tooLarge},
-      {"an MRP that overflows the gross", withLine("mrp", 1e308), tooLarge},
-      {"a GST rate that overflows the tax", withLine("gst_rate", 1e308), tooLarge},
+      {"a price beyond any shop's", withLine("selling_price", 1e308),
+       "Soap: price must be from 0 to 1000000000"},
+      {"a price below 0", withLine("selling_price", -399),
+       "Soap: price must be from 0 to 1000000000"},
+      {"an MRP beyond any shop's", withLine("mrp", 1e308),
+       "Soap: MRP must be from 0 to 1000000000"},
+      {"a purchase price below 0", withLine("purchase_price", -1),
+       "Soap: purchase price must be from 0 to 1000000000"},
+      {"a GST rate above 100", withLine("gst_rate", 1e308), "Soap: GST rate must be from 0 to 100"},
+      {"a GST rate below 0", withLine("gst_rate", -18), "Soap: GST rate must be from 0 to 100"},
+      {"a discount above the price", withLine("discount", 41),
+       "Soap: discount must be from 0 to 40"},
+      {"a discount below 0", withLine("discount", -1), "Soap: discount must be from 0 to 40"},
+      {"more units than any stock", withLine("quantity", 20000000),
+       "Soap: quantity must be from 1 to 10000000"},
+      {"a payment mode no screen offers", sale({{"paymentMode", "BITCOIN"}}),
+       "Payment mode must be CASH, CARD or UPI"},
+      {"a coupon discount below 0", sale({{"couponDiscount", -50}}),
+       "Coupon discount must be from 0 to 1000000000"},
+      {"cash beyond any till's", sale({{"cashReceived", 5e16}}),
+       "Cash received must be from 0 to 1000000000"},
       {"more points than the customer has",
        sale({{"customerId", asha}, {"pointsRedeemed", 1000000}}),
        "Cannot redeem 1000000 points: the customer has 150"},
@@ -513,21 +538,15 @@ TEST_F(BillsTest, TheCartsAmountsAreTheSavedBillsAmounts) {
   EXPECT_EQ(amounts["lines"][1]["total"], 900.0);
 }
 
-TEST_F(BillsTest, ASavedLineKeepsTheHeldPriceAndDiscount) {
+TEST_F(BillsTest, TheCartShowsAHeldPriceAndDiscountThatTheSaleRefuses) {
   Json args = sale();
   args["lines"][0]["discount"] = 55;        // above its price of 40
   args["lines"][1]["selling_price"] = -10;  // below 0
   Json shown = callCommand("bills.computeAmounts", args);
-  Json bill = create(args)["bill"];
-  EXPECT_EQ(bill["net_amount"], shown["payable"]);
-  EXPECT_EQ(bill["net_amount"], 0);
-  Json items = db().queryAll(
-      "SELECT selling_price, discount, total FROM bill_items WHERE bill_id = ? ORDER BY id",
-      Json::array({bill["id"]}));
-  EXPECT_EQ(items, Json::parse(R"([{"selling_price": 40, "discount": 40, "total": 0},
-    {"selling_price": 0, "discount": 0, "total": 0}])"));
+  EXPECT_EQ(shown["payable"], 0);
   EXPECT_EQ(shown["lines"][0]["discount"], 40);
   EXPECT_EQ(shown["lines"][1]["selling_price"], 0);
+  EXPECT_EQ(callError("bills.create", args), "Soap: discount must be from 0 to 40");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/core/errors.hpp"
+#include "app/core/figure_bounds.hpp"
 #include "app/core/numbers.hpp"
 #include "app/customers/customers.hpp"
 
@@ -13,8 +14,21 @@ namespace tw {
 
 void refuseUnsavableSale(const Database& db, const NewBill& bill) {
   if (bill.lines.empty()) throw UserError("Cart is empty");
-  for (const auto& line : bill.lines)
+  for (const auto& line : bill.lines) {
     if (line.quantity < 1) throw UserError(line.productName + ": quantity must be at least 1");
+    const std::string name = line.productName + ": ";
+    refuseOutsideQuantity(name + "quantity", static_cast<double>(line.quantity), 1);
+    refuseOutsideAmount(name + "price", line.sellingPrice);
+    refuseOutsideAmount(name + "MRP", line.mrp);
+    refuseOutsideAmount(name + "purchase price", line.purchasePrice);
+    refuseOutsidePercent(name + "GST rate", line.gstRate);
+    if (!(line.discount >= 0 && line.discount <= line.sellingPrice))
+      throw UserError(name + "discount must be from 0 to " + jsNumberText(line.sellingPrice));
+  }
+  if (bill.paymentMode != "CASH" && bill.paymentMode != "CARD" && bill.paymentMode != "UPI")
+    throw UserError("Payment mode must be CASH, CARD or UPI");
+  refuseOutsideAmount("Cash received", bill.cashReceived);
+  refuseOutsideAmount("Coupon discount", bill.couponDiscount);
   if (bill.pointsRedeemed < 0) throw UserError("Redeemed points cannot be below 0");
   if (bill.pointsRedeemed == 0) return;
   if (!bill.customerId) throw UserError("Points can be redeemed only for a customer");

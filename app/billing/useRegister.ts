@@ -25,6 +25,12 @@ export interface LastBill {
 // The tendered text as a sum; nothing typed is nothing tendered.
 export const tenderedOf = (text: string) => (text === '' ? 0 : decimalOf(text));
 
+// Decided in whole paise, as the core computes the change: the payable shown to the paisa
+// (30.24 for 30.240000000000002) is always enough. A payable that overflowed is no number, and
+// left for the save to refuse with its reason.
+const inPaise = (amount: number) => Math.round(amount * 100);
+export const coversPayable = (tendered: number, payable: number) => !(inPaise(tendered) < inPaise(payable));
+
 export function useRegister() {
   const search = useRegisterSearch();
   const [quickAdd, setQuickAdd] = useState<Product[]>([]);
@@ -68,7 +74,7 @@ export function useRegister() {
       showToast('Cart is empty', 'error');
       return undefined;
     }
-    if (paymentMode === 'CASH' && tenderedOf(cashTendered) < state.getPayable()) {
+    if (paymentMode === 'CASH' && !coversPayable(tenderedOf(cashTendered), state.getPayable())) {
       showToast('Insufficient cash received', 'error');
       return undefined;
     }

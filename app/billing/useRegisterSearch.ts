@@ -1,9 +1,10 @@
 // The register's product search: the box's text as typed, the search once the keys pause, Enter
 // on an exact code or a lone match, and a scanner's bursts, whose characters are taken back out
-// of whichever field they landed in.
+// of whichever register field they landed in (the search box, a line's field, the cash, the
+// coupon, the customer box, the quick-add filter, the registration form).
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { type Product, getAllProducts, searchProducts } from '../catalogue/productService';
-import { scannerThresholdMs } from './barcodeScanner';
+import { scannerMeanGapMs, scannerThresholdMs } from './barcodeScanner';
 import { type CartLine, CartStore } from './CartStore';
 import { addProductToCart, productForScannedCode } from './register';
 import { useBarcodeScanner } from './useBarcodeScanner';
@@ -18,8 +19,10 @@ export function useRegisterSearch() {
   // The box's text as typed, ahead of the search that waits for the keys to pause.
   const typedSearch = useRef('');
   const pendingSearch = useRef<ReturnType<typeof setTimeout>>();
-  // The cart as it was when the latest burst of keys began, and whether a scan just took an Enter.
+  // The cart, and the text of the field the keys went to, as they were when the latest burst of
+  // keys began; and whether a scan just took an Enter.
   const beforeBurst = useRef<CartLine[]>([]);
+  const fieldBeforeBurst = useRef<{ field: HTMLInputElement; text: string }>();
   const scanTookEnter = useRef(false);
 
   useEffect(() => () => clearTimeout(pendingSearch.current), []);
@@ -74,9 +77,9 @@ export function useRegisterSearch() {
     else if (found.length === 1) add(found[0]);
   }
 
-  // A burst that landed in a line's field gives that line its value back, and the field its text
-  // (a held field keeps the text itself, so it is put back as typed, before the burst's Enter
-  // could hand it over); one that landed in the search box leaves no characters there.
+  // A burst that landed in the search box leaves no characters there. Any other field gets the
+  // text it had back (a held line field its typed figure too, which the burst's Enter then hands
+  // over as the person's own Enter would), and a line its figures.
   function undoBurstTyping(target: EventTarget | null) {
     if (!(target instanceof HTMLInputElement)) return;
     if (target === searchBox.current) {
@@ -85,18 +88,25 @@ export function useRegisterSearch() {
     }
     const productId = Number(target.dataset.line);
     const before = beforeBurst.current.find((line) => line.product_id === productId);
-    if (!target.dataset.field || !before) return;
-    const store = CartStore.getState();
-    store.updateQuantity(productId, before.quantity);
-    store.updateSellingPrice(productId, before.selling_price);
-    store.updateDiscount(productId, before.discount);
-    target.value = String(before[target.dataset.field as 'quantity' | 'selling_price' | 'discount']);
+    if (target.dataset.field && before) {
+      const store = CartStore.getState();
+      store.updateQuantity(productId, before.quantity);
+      store.updateSellingPrice(productId, before.selling_price);
+      store.updateDiscount(productId, before.discount);
+    }
+    const field = fieldBeforeBurst.current;
+    if (field?.field !== target || target.value === field.text) return;
+    target.value = field.text;
     target.dispatchEvent(new Event('input', { bubbles: true }));
   }
 
   useBarcodeScanner({
     minLength: 6,
-    onCodeStart: () => (beforeBurst.current = CartStore.getState().items),
+    maxMeanGapMs: scannerMeanGapMs,
+    onCodeStart: (target) => {
+      beforeBurst.current = CartStore.getState().items;
+      fieldBeforeBurst.current = target instanceof HTMLInputElement ? { field: target, text: target.value } : undefined;
+    },
     onScan: (code, target) => {
       scanTookEnter.current = true;
       setTimeout(() => (scanTookEnter.current = false), 0);

@@ -47,12 +47,7 @@ export function CreatePurchaseOrderDialog(props: CreatePurchaseOrderDialogProps)
   }
 
   return (
-    <Dialog
-      label="Create New Purchase Order"
-      class="inventory-dialog purchase-dialog"
-      onEscape={onClose}
-      onOverlayClick={onClose}
-    >
+    <Dialog label="Create New Purchase Order" class="inventory-dialog purchase-dialog" onOverlayClick={onClose}>
       <div class="inventory-dialog-head">
         <h2 class="inventory-dialog-title">
           <ShoppingCart size={18} /> Create New Purchase Order

@@ -27,12 +27,7 @@ export function GoodsReceiptDialog({
   const setLine = (index: number, fields: Partial<ReceiptRow>) =>
     onChange(lines.map((line, i) => (i === index ? { ...line, ...fields } : line)));
   return (
-    <Dialog
-      label="Goods Received Note"
-      class="inventory-dialog receipt-dialog"
-      onEscape={onClose}
-      onOverlayClick={onClose}
-    >
+    <Dialog label="Goods Received Note" class="inventory-dialog receipt-dialog" onOverlayClick={onClose}>
       <div class="stat-label">GOODS RECEIVED NOTE</div>
       <h2 class="inventory-dialog-title">Order {purchaseOrderNumber(orderId)}</h2>
       <div class="table-wrap">

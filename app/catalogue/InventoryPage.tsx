@@ -1,6 +1,6 @@
 // "Inventory Hub": the catalogue's items, suppliers, purchases and dead stock.
 import { Edit2, Grid, List, Package, Plus, Search, Trash2 } from 'lucide-preact';
-import { useEffect, useState } from 'preact/hooks';
+import { useEffect, useRef, useState } from 'preact/hooks';
 import { confirmDialog } from '../frame/confirmDialog';
 import { Dialog } from '../frame/Dialog';
 import { errorMessage } from '../frame/errorMessage';
@@ -101,6 +101,16 @@ export function InventoryPage() {
     if (form && !editing) setForm({ ...form, barcode: generateBarcode(next) });
   }
 
+  // The picture upload still running, if any: Save Product waits for it.
+  const runningUpload = useRef<Promise<string | undefined> | null>(null);
+  const savingProduct = useRef(false);
+  function uploadStarted(upload: Promise<string | undefined>) {
+    runningUpload.current = upload;
+    void upload.finally(() => {
+      if (runningUpload.current === upload) runningUpload.current = null;
+    });
+  }
+
   // An upload ends after what was typed meanwhile: the key goes into the form as it stands now.
   async function picture(key: string) {
     setForm((current) => current && { ...current, image_key: key });
@@ -111,17 +121,28 @@ export function InventoryPage() {
   }
 
   async function save() {
-    if (!form) return;
-    const refusal = productFormRefusal(form, barcodeFormat, editing);
+    if (!form || savingProduct.current) return;
+    savingProduct.current = true;
+    try {
+      // A product is never stored without the picture chosen for it.
+      const uploadedKey = await runningUpload.current;
+      await saveForm(uploadedKey ? { ...form, image_key: uploadedKey } : form);
+    } finally {
+      savingProduct.current = false;
+    }
+  }
+
+  async function saveForm(chosen: ProductFormRecord) {
+    const refusal = productFormRefusal(chosen, barcodeFormat, editing);
     if (refusal) {
       showToast(refusal, 'error');
       return;
     }
-    if (form.selling_price > unusualPriceLimit) {
-      const question = `₹${form.selling_price.toLocaleString()} is unusually high for a unit price. Save anyway?`;
+    if (chosen.selling_price > unusualPriceLimit) {
+      const question = `₹${chosen.selling_price.toLocaleString()} is unusually high for a unit price. Save anyway?`;
       if (!(await confirmDialog(question, 'Confirm price'))) return;
     }
-    const record = { ...form, barcode_format: barcodeFormat };
+    const record = { ...chosen, barcode_format: barcodeFormat };
     try {
       if (editing) {
         const { id: _id, created_at: _created, updated_at: _updated, ...fields } = record as Product;
@@ -133,8 +154,8 @@ export function InventoryPage() {
       }
       setForm(null);
       await load();
-    } catch {
-      showToast('Failed to save product', 'error');
+    } catch (error) {
+      showToast(`Failed to save product: ${errorMessage(error)}`, 'error');
     }
   }
 
@@ -345,6 +366,7 @@ export function InventoryPage() {
           onChange={setForm}
           onFormat={chooseFormat}
           onPicture={(key) => void picture(key)}
+          onUploadStarted={uploadStarted}
           onLabels={() => setPreviewOpen(true)}
           onSave={() => void save()}
           onClose={() => setForm(null)}

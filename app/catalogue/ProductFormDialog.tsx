@@ -16,13 +16,14 @@ interface ProductFormDialogProps {
   onChange: (form: ProductFormRecord) => void;
   onFormat: (format: string) => void;
   onPicture: (key: string) => void;
+  onUploadStarted: (upload: Promise<string | undefined>) => void;
   onLabels: () => void;
   onSave: () => void;
   onClose: () => void;
 }
 
 export function ProductFormDialog(props: ProductFormDialogProps) {
-  const { form, format, suppliers, onChange, onFormat, onPicture, onLabels, onSave, onClose } = props;
+  const { form, format, suppliers, onChange, onFormat, onPicture, onUploadStarted, onLabels, onSave, onClose } = props;
   const set = (fields: Partial<ProductFormRecord>) => onChange({ ...form, ...fields });
   const text = (event: Event) => (event.currentTarget as HTMLInputElement).value;
   type NumberKey = 'purchase_price' | 'mrp' | 'selling_price' | 'stock_quantity' | 'reorder_point';
@@ -48,7 +49,6 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
     <Dialog
       label={form.id ? 'Edit Product' : 'Add New Product'}
       class="inventory-dialog product-dialog"
-      onEscape={onClose}
       onOverlayClick={onClose}
     >
       <h2 class="inventory-dialog-title">{form.id ? 'Edit Product' : 'Add New Product'}</h2>
@@ -150,7 +150,12 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
         {number('product-reorder', 'Reorder Level', 'reorder_point', { step: 1, inputMode: 'numeric' })}
         <div class="input-group">
           <span class="input-label">Product Image</span>
-          <ProductImageUploader product={form} onUploaded={onPicture} onRemoved={() => onPicture('')} />
+          <ProductImageUploader
+            product={form}
+            onUploaded={onPicture}
+            onRemoved={() => onPicture('')}
+            onUploadStarted={onUploadStarted}
+          />
         </div>
       </div>
       <div class="inventory-dialog-actions">

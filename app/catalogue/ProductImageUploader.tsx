@@ -8,9 +8,12 @@ interface ProductImageUploaderProps {
   product: PictureOwner;
   onUploaded: (key: string) => void;
   onRemoved: () => void;
+  // Told of each upload as it starts, with its key to come (none when it is refused or fails).
+  onUploadStarted?: (upload: Promise<string | undefined>) => void;
 }
 
-export function ProductImageUploader({ product, onUploaded, onRemoved }: ProductImageUploaderProps) {
+export function ProductImageUploader(props: ProductImageUploaderProps) {
+  const { product, onUploaded, onRemoved, onUploadStarted } = props;
   const url = useProductImageUrl(product.image_key);
   const [uploading, setUploading] = useState(false);
   const chooser = useRef<HTMLInputElement>(null);
@@ -18,7 +21,9 @@ export function ProductImageUploader({ product, onUploaded, onRemoved }: Product
   async function upload(input: HTMLInputElement) {
     setUploading(true);
     try {
-      const key = await uploadProductImage(product, input.files?.[0]);
+      const running = uploadProductImage(product, input.files?.[0]);
+      onUploadStarted?.(running);
+      const key = await running;
       if (key) onUploaded(key);
     } finally {
       setUploading(false);

@@ -2,6 +2,7 @@
 import { X } from 'lucide-preact';
 import { Dialog } from '../frame/Dialog';
 import { NumberField } from '../frame/NumberField';
+import { wholeNumberIn } from '../frame/numberText';
 import type { Product } from './productService';
 
 export const stockAdjustmentReasons = ['Stock In', 'Return', 'Damage', 'Theft / Loss', 'Audit Discrepancy'] as const;
@@ -13,8 +14,8 @@ export interface PendingAdjustment {
 
 export const noAdjustment: PendingAdjustment = { quantity_change: 0, reason: 'Stock In' };
 
-// The leading whole number typed (2.7 is 2, -2.7 is -2); none is 0.
-export const quantityChangeField = (text: string) => Number.parseInt(text, 10) || 0;
+// The whole number typed (2.7 is 2, -2.7 is -2); none is 0.
+export const quantityChangeField = (text: string) => wholeNumberIn(text) || 0;
 
 interface StockAdjustmentDialogProps {
   product: Product;
@@ -30,12 +31,7 @@ export function StockAdjustmentDialog(props: StockAdjustmentDialogProps) {
   const after = product.stock_quantity + pending.quantity_change;
   const level = after < 0 ? 'below' : after <= product.reorder_point ? 'low' : 'fine';
   return (
-    <Dialog
-      label="Stock Adjustment"
-      class="inventory-dialog adjust-dialog"
-      onEscape={onCancel}
-      onOverlayClick={onDismiss}
-    >
+    <Dialog label="Stock Adjustment" class="inventory-dialog adjust-dialog" onOverlayClick={onDismiss}>
       <div class="inventory-dialog-head">
         <h2 class="inventory-dialog-title">Stock Adjustment</h2>
         <button class="btn btn-ghost btn-icon" aria-label="Close" onClick={onCancel}>

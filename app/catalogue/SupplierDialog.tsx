@@ -36,7 +36,6 @@ export function SupplierDialog({ form, onChange, onSave, onClose }: SupplierDial
     <Dialog
       label={form.id ? 'Edit Supplier' : 'Register Supplier'}
       class="inventory-dialog supplier-dialog"
-      onEscape={onClose}
       onOverlayClick={onClose}
     >
       <h2 class="inventory-dialog-title">{form.id ? 'Edit Supplier' : 'Register Supplier'}</h2>

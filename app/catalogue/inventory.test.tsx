@@ -244,13 +244,14 @@ describe('the inventory dialogs', () => {
     await act(() => (root.querySelector(`button[title="${title}"]`) as HTMLButtonElement).click());
   };
   it.each([
-    ['the product form', 'Add New Product', openOn('Items', 'New Item')],
-    ['the stock adjustment', 'Stock Adjustment', openByTitle('Adjust Stock')],
-    ['the delete question', 'Delete Product', openByTitle('Delete')],
-    ['the supplier form', 'Register Supplier', openOn('Suppliers', 'New Supplier')],
-    ['the purchase order', 'Create New Purchase Order', openOn('Purchases', 'New PO')],
-    ['the goods receipt', 'Goods Received Note', openOn('Purchases', 'GRN')],
-  ])('%s opens with the focus inside and Escape cancels it', async (_name, label, open) => {
+    // A form keeps what was typed; only the question, which holds nothing typed, is cancelled.
+    ['the product form', 'Add New Product', openOn('Items', 'New Item'), 'keeps'],
+    ['the stock adjustment', 'Stock Adjustment', openByTitle('Adjust Stock'), 'keeps'],
+    ['the delete question', 'Delete Product', openByTitle('Delete'), 'closes'],
+    ['the supplier form', 'Register Supplier', openOn('Suppliers', 'New Supplier'), 'keeps'],
+    ['the purchase order', 'Create New Purchase Order', openOn('Purchases', 'New PO'), 'keeps'],
+    ['the goods receipt', 'Goods Received Note', openOn('Purchases', 'GRN'), 'keeps'],
+  ])('%s opens with the focus inside, and Escape %s it', async (_name, label, open, escape) => {
     const rice = await product('Rice');
     await addSupplier({ name: 'Arun Foods', phone: '9000000002', contact_person: 'Arun' });
     const [supplier] = await getSuppliers();
@@ -265,7 +266,7 @@ describe('the inventory dialogs', () => {
     await act(
       () => void document.activeElement!.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true })),
     );
-    expect(root.querySelector('[role="dialog"]')).toBeNull();
+    expect(dialog.isConnected).toBe(escape === 'keeps');
     expect(await getAllProducts()).toHaveLength(1);
   });
 });

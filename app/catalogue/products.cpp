@@ -1,9 +1,12 @@
 #include "app/catalogue/products.hpp"
 
 #include <array>
+#include <cmath>
+#include <optional>
 
 #include "app/catalogue/barcodes.hpp"
 #include "app/core/errors.hpp"
+#include "app/core/figure_bounds.hpp"
 #include "app/core/text.hpp"
 #include "app/database/row_update.hpp"
 
@@ -20,6 +23,18 @@ constexpr std::array<std::string_view, 19> kUpdateColumns = {
 
 std::string trimmedText(const std::optional<std::string>& text) {
   return text ? trimmed(*text) : std::string();
+}
+
+// The product's figures as a screen may send them; `figure(name)` is the one given, if any.
+template <typename Figure>
+void refuseOutsideProductBounds(Figure figure) {
+  if (auto price = figure("purchase_price")) refuseOutsideAmount("Purchase price", *price);
+  if (auto mrp = figure("mrp")) refuseOutsideAmount("MRP", *mrp);
+  if (auto price = figure("selling_price")) refuseOutsideAmount("Selling price", *price);
+  if (auto rate = figure("gst_rate")) refuseOutsidePercent("GST rate", *rate);
+  // Sales may take the stock below 0; a screen sets it within the bound either way.
+  if (auto stock = figure("stock_quantity")) refuseOutsideQuantity("Stock", std::abs(*stock));
+  if (auto reorder = figure("reorder_point")) refuseOutsideQuantity("Reorder level", *reorder);
 }
 
 }  // namespace
@@ -62,6 +77,14 @@ long long getProductCount(const Database& db) {
 }
 
 long long createProduct(const Database& db, const NewProduct& p) {
+  refuseOutsideProductBounds([&](std::string_view name) -> std::optional<double> {
+    if (name == "purchase_price") return p.purchase_price;
+    if (name == "mrp") return p.mrp;
+    if (name == "selling_price") return p.selling_price;
+    if (name == "gst_rate") return p.gst_rate;
+    if (name == "stock_quantity") return static_cast<double>(p.stock_quantity);
+    return static_cast<double>(p.reorder_point);
+  });
   const std::string barcode = trimmedText(p.barcode);
   const bool hasBarcode = !barcode.empty();
   std::string format = trimmedText(p.barcode_format);
@@ -91,6 +114,12 @@ long long createProduct(const Database& db, const NewProduct& p) {
 }
 
 void updateProduct(const Database& db, long long id, const Json& fields) {
+  refuseOutsideProductBounds([&](std::string_view name) -> std::optional<double> {
+    auto given = fields.find(name);
+    if (given == fields.end() || given->is_null()) return std::nullopt;
+    // NaN and infinities reach us as null or as text; only a finite number is a figure.
+    return given->is_number() ? given->get<double>() : std::nan("");
+  });
   updateRowColumns(db, "products", kUpdateColumns, id, fields);
 }
 

@@ -1,9 +1,9 @@
 // How the purchase dialogs read what is typed.
-import { decimalOf } from '../frame/numberText';
+import { decimalOf, wholeNumberIn } from '../frame/numberText';
 
-// The leading whole number, or nothing.
+// The whole number written, or nothing.
 const leadingInteger = (text: string) => {
-  const value = Number.parseInt(text, 10);
+  const value = wholeNumberIn(text);
   return Number.isNaN(value) ? undefined : value;
 };
 

@@ -3,14 +3,12 @@ import { useState } from 'preact/hooks';
 import { Dialog } from '../frame/Dialog';
 import { errorMessage } from '../frame/errorMessage';
 import { NumberField } from '../frame/NumberField';
+import { plainNumberText } from '../frame/numberText';
 import { type LoyaltyConfig, updateLoyaltyConfig } from './loyaltyService';
 import { pointValue } from './pointValue';
 
 export type LoyaltyConfigChoice = 'tiers' | 'redeem';
 const dialogTitles: Record<LoyaltyConfigChoice, string> = { tiers: 'Tier Thresholds', redeem: 'Point Value' };
-
-// What is typed is stored: the readers fall back to their defaults for a text that is no number.
-const asTyped = (text: string) => text;
 
 const defaultThresholds = { silver_threshold: 25000, gold_threshold: 50000, platinum_threshold: 100000 };
 const thresholdFields = [
@@ -68,7 +66,7 @@ export function LoyaltyConfigDialog({ which, config, onClose, onSaved }: Loyalty
             id={`loyalty-${key}`}
             step={which === 'redeem' ? 0.25 : undefined}
             value={values[key]}
-            read={asTyped}
+            read={plainNumberText}
             onValue={(text) => setValues({ ...values, [key]: text })}
           />
           <small>{help}</small>

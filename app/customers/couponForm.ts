@@ -2,6 +2,7 @@
 // status a coupon shows, and the check before a save.
 import type { Coupon } from '../database/records';
 import { localStampText } from '../frame/localTime';
+import { wholeNumberIn } from '../frame/numberText';
 import type { CouponForm } from './loyaltyCommands';
 
 export type CouponFormValues = Required<CouponForm>;
@@ -20,8 +21,8 @@ export const emptyCouponForm: CouponFormValues = {
 // The schema's default type `PERCENTAGE` is a percentage as much as the form's own `PERCENT`.
 export const isPercentCoupon = (type: string) => type === 'PERCENT' || type === 'PERCENTAGE';
 
-// The leading whole number; none, or 0, is 1; a negative number stays.
-export const usageLimitField = (text: string) => Number.parseInt(text, 10) || 1;
+// The whole number written; none, or 0, is 1; a negative number stays.
+export const usageLimitField = (text: string) => wholeNumberIn(text) || 1;
 
 // The chosen day's end; an emptied field is no expiry.
 export const expiryField = (date: string) => (date ? `${date} 23:59:59` : null);

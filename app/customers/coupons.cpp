@@ -10,6 +10,7 @@
 #include "app/core/platform.hpp"
 #include "app/core/text.hpp"
 #include "app/core/time_text.hpp"
+#include "app/core/unicode_case.hpp"
 #include "app/database/row_values.hpp"
 
 namespace tw {
@@ -19,12 +20,8 @@ namespace {
 constexpr int kCodeAttempts = 10;
 constexpr double kDayMs = 86400000.0;
 
-std::string trimmedUpper(std::string_view text) {
-  std::string out = trimmed(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return out;
-}
+// A typed code compared as birthday codes are made: "bday-zoë…" finds "BDAY-ZOË…".
+std::string trimmedUpper(std::string_view text) { return unicodeUpper(trimmed(text)); }
 
 std::optional<Json> couponByCode(const Database& db, std::string_view code) {
   return db.queryOne("SELECT * FROM coupons WHERE code = ?", Json::array({code}));
@@ -63,9 +60,7 @@ std::string generateCouponCode() {
 }
 
 std::string birthdayCouponCode(std::string_view customerName, std::string_view generatedCode) {
-  std::string name;
-  for (unsigned char c : customerName)
-    if (!std::isspace(c)) name += static_cast<char>(std::toupper(c));
+  std::string name = unicodeUpper(withoutUnicodeBlanks(customerName));
   std::string_view suffix = generatedCode.substr(std::min<std::size_t>(3, generatedCode.size()));
   return "BDAY-" + name + "-" + std::string(suffix);
 }

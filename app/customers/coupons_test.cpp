@@ -45,6 +45,28 @@ TEST_F(CouponsTest, CodesHaveTheirForms) {
   std::regex generated("TW-[A-HJ-NP-Z2-9]{6}");
   for (int i = 0; i < 50; ++i) EXPECT_TRUE(std::regex_match(generateCouponCode(), generated));
   EXPECT_EQ(birthdayCouponCode(" Asha Rani\tK ", "TW-AB23CD"), "BDAY-ASHARANIK-AB23CD");
+  // Names are upper-cased and stripped of blanks by Unicode's rules, as the page does it.
+  struct Case {
+    const char* name;
+    const char* code;
+  } cases[] = {
+      {"Zoë Mathew", "BDAY-ZOËMATHEW-AB23CD"},
+      {"Zoë\u00A0Mathew", "BDAY-ZOËMATHEW-AB23CD"},  // a no-break space
+      {"Łukasz Żółć", "BDAY-ŁUKASZŻÓŁĆ-AB23CD"},
+      {"Straße", "BDAY-STRASSE-AB23CD"},
+      {"Ирина", "BDAY-ИРИНА-AB23CD"},
+      {"राम कुमार", "BDAY-रामकुमार-AB23CD"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(birthdayCouponCode(c.name, "TW-AB23CD"), c.code) << c.name;
+}
+
+TEST_F(CouponsTest, ABirthdayCodeWithANonAsciiNameIsFoundAsTypedInLowerCase) {
+  std::string code = birthdayCouponCode("Zoë Mathew", "TW-AB23CD");
+  db().execute(
+      "INSERT INTO coupons (code, type, value, usage_limit, is_active) VALUES (?, 'FLAT', 50, 1, "
+      "1)",
+      Json::array({code}));
+  EXPECT_EQ(validateCoupon(db(), " bday-zoëmathew-ab23cd ", 500, std::nullopt)["valid"], true);
 }
 
 TEST_F(CouponsTest, DiscountIsCappedRoundedToPaiseAndNeverAboveTheAmount) {

@@ -103,8 +103,10 @@ void updateLoyaltyConfig(const Database& db, const std::vector<LoyaltyConfigEntr
     // Redemption divides by the point value; 0 or less would give points away.
     if (entry.key == "rupees_per_point" && value && *value <= 0)
       throw UserError("Point value must be greater than 0");
-    // A rate below 0, or one read as the fallback, would earn what the shop never set.
-    if (entry.key == "points_per_rupee" && !(value && *value >= 0))
+    // A rate below 0, or a text read as the fallback, would earn what the shop never set; an
+    // emptied field is stored empty, and read as the default rate.
+    bool emptied = entry.value.find_first_not_of(" \t") == std::string::npos;
+    if (entry.key == "points_per_rupee" && !emptied && !(value && *value >= 0))
       throw UserError("Points per rupee must be a number of 0 or more");
   }
   for (const auto& entry : entries) {

@@ -84,7 +84,7 @@ TEST_F(LoyaltyTest, UpdatingTheConfigWritesOnlyLoyaltyKeysAndRefusesAFreePoint) 
         "Point value must be greater than 0")
         << value;
   }
-  for (const char* value : {"-1", "abc", ""}) {
+  for (const char* value : {"-1", "abc"}) {
     EXPECT_EQ(
         callError("loyalty.updateConfig", {{"entries",
                                             {{{"key", "referral_award_points"}, {"value", "500"}},
@@ -97,6 +97,13 @@ TEST_F(LoyaltyTest, UpdatingTheConfigWritesOnlyLoyaltyKeysAndRefusesAFreePoint) 
   callCommand("loyalty.updateConfig",
               {{"entries", {{{"key", "points_per_rupee"}, {"value", "0"}}}}});
   EXPECT_EQ(getLoyaltyConfig(db())["points_per_rupee"], 0.0);
+  // Emptied on the settings screen: stored empty, read as the default rate.
+  callCommand("loyalty.updateConfig",
+              {{"entries", {{{"key", "points_per_rupee"}, {"value", ""}}}}});
+  EXPECT_EQ(
+      db().queryOne("SELECT value FROM loyalty_config WHERE key = 'points_per_rupee'")->at("value"),
+      "");
+  EXPECT_EQ(getLoyaltyConfig(db())["points_per_rupee"], 1.0);
 }
 
 TEST_F(LoyaltyTest, RedemptionAsksTheLeastPointsAndTakesAtMostHalfTheTotal) {

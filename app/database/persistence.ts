@@ -263,6 +263,27 @@ const saves = createSaveQueue(() =>
 
 export const saveDatabase = (): Promise<void> => saves.request().done;
 
+// Puts the core back to what the first stored copy holds, undoing every change it was not given:
+// true once done, false when that copy holds nothing or cannot be read or opened (the core is
+// then as it was).
+export async function reopenFirstCopy(): Promise<boolean> {
+  const [first] = copies;
+  let bytes: Uint8Array | undefined;
+  try {
+    bytes = await first.read();
+  } catch (error) {
+    console.error('[DB] The first copy cannot be read back:', error);
+  }
+  if (!bytes) return false;
+  try {
+    openImage(bytes, savedDigest());
+  } catch (error) {
+    console.error('[DB] The first copy cannot be opened again:', error);
+    return false;
+  }
+  return true;
+}
+
 // Settles once the first stored copy (the file inside the host, else IndexedDB) holds every change
 // made so far; rejects with that copy's failure. Each change has already asked for its save.
 export function firstCopySaved(): Promise<void> {

@@ -16,6 +16,11 @@ beforeEach(() => {
 });
 afterEach(() => opener.remove());
 
+function pressAndRelease(pressed: string, released: string) {
+  act(() => void root.querySelector(pressed)!.dispatchEvent(new MouseEvent('mousedown', { bubbles: true })));
+  act(() => (root.querySelector(released) as HTMLElement).click());
+}
+
 describe('Dialog', () => {
   it('takes the focus on its first field, keeps keys from the window and gives the focus back', () => {
     const behind = vi.fn();
@@ -68,7 +73,7 @@ describe('Dialog', () => {
       ),
     );
     keyOn(document.activeElement!, 'Escape');
-    act(() => (root.querySelector('.modal-overlay') as HTMLElement).click());
+    pressAndRelease('.modal-overlay', '.modal-overlay');
     act(() =>
       render(
         <Dialog label="Closable" onEscape={onEscape} onOverlayClick={onOverlayClick}>
@@ -77,12 +82,34 @@ describe('Dialog', () => {
         root,
       ),
     );
-    act(() => (root.querySelector('.modal-content') as HTMLElement).click());
+    pressAndRelease('.modal-content', '.modal-content');
+    // A drag that selects the field's text and is released over the overlay: the browser clicks
+    // the overlay, as the nearest element holding both ends.
+    pressAndRelease('input', '.modal-overlay');
     expect(onOverlayClick).not.toHaveBeenCalled();
     keyOn(document.activeElement!, 'Escape');
-    act(() => (root.querySelector('.modal-overlay') as HTMLElement).click());
+    pressAndRelease('.modal-overlay', '.modal-overlay');
     expect(onEscape).toHaveBeenCalledTimes(1);
     expect(onOverlayClick).toHaveBeenCalledTimes(1);
+  });
+
+  it('selects the text of the field it focuses, on opening and on Tab', () => {
+    act(() =>
+      render(
+        <Dialog label="Thresholds">
+          <input id="silver" value="5000" />
+          <input id="gold" value="15000" />
+        </Dialog>,
+        root,
+      ),
+    );
+    const selected = () => {
+      const input = document.activeElement as HTMLInputElement;
+      return [input.id, input.selectionStart, input.selectionEnd];
+    };
+    expect(selected()).toEqual(['silver', 0, 4]);
+    keyOn(document.activeElement!, 'Tab');
+    expect(selected()).toEqual(['gold', 0, 5]);
   });
 
   it('keeps Tab inside, past what is not shown, and pulls the focus back from behind it', () => {

@@ -1,7 +1,9 @@
 // Every dialog of the page: the dimmed overlay and its box. Opening puts the focus on the first
-// field (else the first button); while it is open, keys typed in it reach nothing behind it and
-// the focus stays inside; closing gives the focus back. Escape and a click on the overlay close it
-// only where the dialog says so.
+// field (else the first button), its text selected as Tab selects it; while it is open, keys
+// typed in it reach nothing behind it (no Ctrl-key navigation loses a half-typed form) and the
+// focus stays inside; closing gives the focus back. Escape and a click on the overlay close it
+// only where the dialog says so, and a click only when it was both pressed and released there:
+// a drag that selects a field's text may end over the overlay.
 import type { ComponentChildren } from 'preact';
 import { useLayoutEffect, useRef } from 'preact/hooks';
 
@@ -31,6 +33,16 @@ function keepFocusInside(event: FocusEvent) {
   if (top && event.target instanceof Node && !top.contains(event.target)) top.focus();
 }
 
+const selectableTypes = new Set(['text', 'search', 'tel', 'url', 'email', 'password', 'number']);
+
+// The focus as the browser's own Tab gives it: a text field's whole text selected, so what is
+// typed replaces it.
+function focusStop(stop: HTMLElement) {
+  stop.focus();
+  if (stop instanceof HTMLInputElement && selectableTypes.has(stop.type) && document.activeElement === stop)
+    stop.select();
+}
+
 // A field that cannot take the focus (a hidden file chooser) passes it on to the next one.
 function focusFirst(box: HTMLElement, initialFocus: 'field' | 'box') {
   const candidates =
@@ -38,7 +50,7 @@ function focusFirst(box: HTMLElement, initialFocus: 'field' | 'box') {
       ? [...box.querySelectorAll<HTMLElement>(fields), ...box.querySelectorAll<HTMLElement>('button')]
       : [];
   for (const candidate of [...candidates, box]) {
-    candidate.focus();
+    focusStop(candidate);
     if (document.activeElement === candidate) return;
   }
 }
@@ -51,12 +63,13 @@ function cycleTab(box: HTMLElement, event: KeyboardEvent) {
   const at = stops.indexOf(document.activeElement as HTMLElement);
   const next = event.shiftKey ? (at <= 0 ? stops.length - 1 : at - 1) : at === stops.length - 1 ? 0 : at + 1;
   event.preventDefault();
-  stops[next].focus();
+  focusStop(stops[next]);
 }
 
 export function Dialog(props: DialogProps) {
   const { label, overlayClass = 'modal-overlay', initialFocus = 'field', children } = props;
   const box = useRef<HTMLDivElement>(null);
+  const pressedOnOverlay = useRef(false);
   const latest = useRef(props);
   latest.current = props;
 
@@ -90,7 +103,11 @@ export function Dialog(props: DialogProps) {
   return (
     <div
       class={overlayClass}
-      onClick={(event) => event.target === event.currentTarget && latest.current.onOverlayClick?.()}
+      onMouseDown={(event) => (pressedOnOverlay.current = event.target === event.currentTarget)}
+      onClick={(event) => {
+        if (pressedOnOverlay.current && event.target === event.currentTarget) latest.current.onOverlayClick?.();
+        pressedOnOverlay.current = false;
+      }}
       onKeyDown={onKeyDown}
       onKeyUp={(event) => event.stopPropagation()}
       onKeyPress={(event) => event.stopPropagation()}

@@ -3,12 +3,13 @@ import { act } from 'preact/test-utils';
 import { useState } from 'preact/hooks';
 import { beforeEach, describe, expect, it } from 'vitest';
 import { NumberField } from './NumberField';
+import { decimalOf, wholeNumberIn } from './numberText';
 import { settle, testScreen } from '../testScreen';
 
 const { root } = testScreen();
 
-const decimal = (text: string) => Number.parseFloat(text) || 0;
-const wholeOrOne = (text: string) => Number.parseInt(text, 10) || 1;
+const decimal = decimalOf;
+const wholeOrOne = (text: string) => wholeNumberIn(text) || 1;
 
 let held: number;
 let setHeld: (value: number) => void;
@@ -16,7 +17,12 @@ let answers: number[];
 const field = () => root.querySelector('input')!;
 
 // A screen holding one figure; `accept` decides whether a handed-over figure is taken.
-function Screen(props: { read(text: string): number; hold?: boolean; accept?(value: number): Promise<boolean> }) {
+function Screen(props: {
+  read(text: string): number;
+  hold?: boolean;
+  step?: number;
+  accept?(value: number): Promise<boolean>;
+}) {
   const [value, setValue] = useState(0);
   held = value;
   setHeld = setValue;
@@ -25,6 +31,7 @@ function Screen(props: { read(text: string): number; hold?: boolean; accept?(val
       value={value}
       read={props.read}
       holdUntilDone={props.hold}
+      step={props.step}
       onValue={async (figure) => {
         answers.push(figure);
         if (!props.accept || (await props.accept(figure))) setValue(figure);
@@ -125,5 +132,28 @@ describe('NumberField', () => {
     expect(answers).toEqual([45]);
     expect(held).toBe(0);
     expect(field().value).toBe('0');
+  });
+
+  it('steps with the arrow keys and hands each step over', () => {
+    act(() => render(<Screen read={decimal} step={0.5} />, root));
+    act(() => setHeld(2));
+    press('ArrowUp');
+    press('ArrowUp');
+    expect([field().value, held]).toEqual(['3', 3]);
+    press('ArrowDown');
+    expect([field().value, held]).toEqual(['2.5', 2.5]);
+  });
+
+  it('shows the figure used once the field is left, and keeps a text that already shows it', () => {
+    act(() => render(<Screen read={wholeOrOne} />, root));
+    act(() => setHeld(4));
+    type('\b0');
+    expect([field().value, held]).toEqual(['0', 1]);
+    act(() => void field().dispatchEvent(new FocusEvent('blur')));
+    expect(field().value).toBe('1');
+    act(() => render(<Screen read={decimal} />, root));
+    type('\b1,250');
+    act(() => void field().dispatchEvent(new FocusEvent('blur')));
+    expect([field().value, held]).toEqual(['1,250', 1250]);
   });
 });

@@ -1,8 +1,11 @@
-// The page's one number field. It keeps the text as the person types it ("12.", "", "+10") and
-// hands the screen the figure its own rule reads from that text; the text is replaced only when
-// the screen's value no longer is what the text reads as (a reset, a refused edit).
+// The page's one number field. It keeps the text as the person types it ("12.", "", "+10",
+// "1,250") and hands the screen the figure its own rule reads from that text; the text is
+// replaced only when the screen's value no longer is what the text reads as (a reset, a refused
+// edit), and, once the field is left, when the text does not show the figure used ("0" in a
+// field that takes it as 1). ArrowUp and ArrowDown step as the browser's own number field does.
 import type { InputHTMLAttributes } from 'preact';
 import { useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { numberIn } from './numberText';
 
 type InputAttributes = Omit<InputHTMLAttributes<HTMLInputElement>, 'value' | 'onInput' | 'onChange' | 'type'>;
 
@@ -17,6 +20,25 @@ export interface NumberFieldProps<T> extends InputAttributes {
   show?(value: T): string;
 }
 
+const attributeNumber = (attribute: unknown) => {
+  const value = typeof attribute === 'number' ? attribute : numberIn(String(attribute ?? ''));
+  return Number.isFinite(value) ? value : undefined;
+};
+const decimalsOf = (value: number) => (String(value).split('.')[1] ?? '').length;
+
+// The text one step up or down from `text`, on the grid of `step` from `min` and within
+// [`min`, `max`]; a text that is no number steps from 0.
+export function steppedText(text: string, up: boolean, limits: { step?: unknown; min?: unknown; max?: unknown }) {
+  const step = attributeNumber(limits.step) ?? 1;
+  const [min, max] = [attributeNumber(limits.min), attributeNumber(limits.max)];
+  const base = min ?? 0;
+  const current = numberIn(text);
+  const steps = ((Number.isNaN(current) ? 0 : current) - base) / step;
+  const next = base + step * (up ? Math.floor(steps + 1e-9) + 1 : Math.ceil(steps - 1e-9) - 1);
+  const within = Math.min(max ?? Infinity, Math.max(min ?? -Infinity, next));
+  return String(Number(within.toFixed(Math.max(decimalsOf(step), decimalsOf(base)))) + 0);
+}
+
 export function NumberField<T>(props: NumberFieldProps<T>) {
   const { value, read, onValue, holdUntilDone = false, show = String, onKeyDown, onBlur, ...attributes } = props;
   const [text, setText] = useState(() => show(value));
@@ -24,11 +46,17 @@ export function NumberField<T>(props: NumberFieldProps<T>) {
   const latest = useRef({ value, read, show });
   latest.current = { value, read, show };
 
-  // Puts the screen's value back unless the text already reads as it.
+  // Puts the screen's value back unless the text shows it: a figure when the value is one.
   const resync = (current: string) => {
     const { value: held, read: reading, show: showing } = latest.current;
-    if (!Object.is(reading(current), held)) setText(showing(held));
+    const shown = typeof held === 'number' ? numberIn(current) : reading(current);
+    if (!Object.is(shown, held)) setText(showing(held));
   };
+
+  function edit(typed: string) {
+    setText(typed);
+    if (!holdUntilDone) void onValue(read(typed));
+  }
 
   // A value that the screen set itself (a reset, a clamp) replaces the text; the echo of what
   // was typed does not. Checked as each render commits: a later check would compare an older
@@ -56,13 +84,13 @@ export function NumberField<T>(props: NumberFieldProps<T>) {
       inputMode={attributes.inputMode ?? 'decimal'}
       autoComplete="off"
       value={text}
-      onInput={(event) => {
-        const typed = event.currentTarget.value;
-        setText(typed);
-        if (!holdUntilDone) void onValue(read(typed));
-      }}
+      onInput={(event) => edit(event.currentTarget.value)}
       onKeyDown={(event) => {
         if (holdUntilDone && event.key === 'Enter') void handOver(event.currentTarget.value);
+        if ((event.key === 'ArrowUp' || event.key === 'ArrowDown') && !attributes.readOnly) {
+          event.preventDefault();
+          edit(steppedText(event.currentTarget.value, event.key === 'ArrowUp', attributes));
+        }
         onKeyDown?.(event);
       }}
       onBlur={(event) => {

@@ -2,6 +2,7 @@
 import { Wallet } from 'lucide-preact';
 import { Dialog } from '../frame/Dialog';
 import { NumberField } from '../frame/NumberField';
+import { plainNumberText } from '../frame/numberText';
 import type { ExpenseCategoryChoice } from './expensesService';
 
 export interface NewExpenseValues {
@@ -19,9 +20,6 @@ interface Props {
   onSave: () => void;
   onCancel: () => void;
 }
-
-// The amount is kept as typed; the screen reads it when it saves.
-const asTyped = (text: string) => text;
 
 const paymentModes = [
   { value: 'CASH', label: 'CASH' },
@@ -55,7 +53,7 @@ export function NewExpenseDialog({ values, categories, format, onChange, onSave,
             id="expense-amount"
             class="input"
             value={values.amount}
-            read={asTyped}
+            read={plainNumberText}
             onValue={(amount) => onChange({ ...values, amount })}
           />
         </div>

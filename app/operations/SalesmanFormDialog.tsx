@@ -45,12 +45,7 @@ export function SalesmanFormDialog({ editing, admin, form, onChange, onSave, onC
   );
   const title = editing ? 'Update Salesman' : 'Register Salesman';
   return (
-    <Dialog
-      label={title}
-      class={admin ? 'salesman-dialog admin' : 'salesman-dialog'}
-      onEscape={onClose}
-      onOverlayClick={onClose}
-    >
+    <Dialog label={title} class={admin ? 'salesman-dialog admin' : 'salesman-dialog'} onOverlayClick={onClose}>
       <h2 class="salesman-dialog-title">{title}</h2>
       <div class="input-group">
         <label class="input-label">Full Legal Name *</label>

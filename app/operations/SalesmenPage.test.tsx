@@ -105,7 +105,7 @@ describe('SalesmenPage', () => {
     expect(rows()).toHaveLength(1);
   });
 
-  it('takes the keys typed the moment the form opens, keeps a figure as typed, and Escape cancels', async () => {
+  it('takes the keys typed the moment the form opens, keeps a figure as typed, and Escape keeps it', async () => {
     await show();
     // Not inside act: the dialog must hold the focus before the next key arrives, not a frame later.
     button('Register Salesman').click();
@@ -120,7 +120,9 @@ describe('SalesmenPage', () => {
       () => void document.activeElement!.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true })),
     );
     await settle();
-    expect(find('.salesman-dialog')).toBeNull();
+    expect(find<HTMLInputElement>('input[name=name]').value).toBe('Ravi');
+    await click(button('Cancel'));
+    expect(root.querySelector('.salesman-dialog')).toBeNull();
     expect(await queryAll('SELECT id FROM salesmen')).toEqual([]);
 
     await click(button('Register Salesman'));

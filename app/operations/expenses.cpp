@@ -5,6 +5,7 @@
 #include <map>
 
 #include "app/core/errors.hpp"
+#include "app/core/figure_bounds.hpp"
 #include "app/core/platform.hpp"
 #include "app/core/time_text.hpp"
 #include "app/database/row_values.hpp"
@@ -102,6 +103,7 @@ Json getExpenses(const Database& db, const std::optional<std::string>& from,
 
 std::optional<std::string> addExpense(const Database& db, const ExpenseInput& input) {
   if (!std::isfinite(input.amount)) throw UserError(std::string(kAmountRefusal));
+  refuseOutsideAmount("Amount", input.amount);
   const std::string day = input.date && !input.date->empty() ? *input.date : todayLocalDate();
   const std::string paymentMode =
       input.payment_mode && !input.payment_mode->empty() ? *input.payment_mode : "CASH";

@@ -65,7 +65,7 @@ TEST_F(ExpensesTest, AddStoresTheRowWithExpenseDateEqualToDate) {
        {"payment_mode", "BANK_TRANSFER"},
        {"date", "2026-02-28"},
        {"reference_number", "R-9"}});
-  add({{"amount", -20}, {"category", "PETTY_CASH"}, {"date", ""}});
+  add({{"amount", 20}, {"category", "PETTY_CASH"}, {"date", ""}});
   EXPECT_EQ(getDatabase().queryAll("SELECT title, amount, category, payment_mode, date, "
                                    "expense_date, reference_number, notes, description "
                                    "FROM expenses ORDER BY id"),
@@ -76,7 +76,7 @@ TEST_F(ExpensesTest, AddStoresTheRowWithExpenseDateEqualToDate) {
     {"title": "   ", "amount": 0, "category": "3", "payment_mode": "BANK_TRANSFER",
      "date": "2026-02-28", "expense_date": "2026-02-28", "reference_number": "R-9",
      "notes": "n", "description": ""},
-    {"title": "", "amount": -20, "category": "PETTY_CASH", "payment_mode": "CASH",
+    {"title": "", "amount": 20, "category": "PETTY_CASH", "payment_mode": "CASH",
      "date": "2026-03-05", "expense_date": "2026-03-05", "reference_number": "",
      "notes": "", "description": ""}])"));
 }
@@ -102,7 +102,6 @@ TEST_F(ExpensesTest, WarnsOnlyWhenTheMonthGoesStrictlyOverTheBudget) {
        "Budget limit for RENT has been exceeded! Spent: ₹50,001 / Limit: ₹50,000"},
       {49999, rent, "2026-04-01", ""},  // a new month starts from nothing
       {40000, rent, "2026-02-28", ""},
-      {-49999, rent, "2026-03-20", ""},  // a correction brings it back under
       {200000, "Nonexistent", "2026-03-20", ""},
       {7000, idOf("PETTY_CASH"), "2026-03-10",
        "Budget limit for PETTY_CASH has been exceeded! Spent: ₹7,000 / Limit: ₹5,000"},
@@ -113,7 +112,7 @@ TEST_F(ExpensesTest, WarnsOnlyWhenTheMonthGoesStrictlyOverTheBudget) {
   }
   getDatabase().execute("INSERT INTO expense_categories (name) VALUES ('NO_BUDGET')");
   EXPECT_EQ(add({{"amount", 1e9}, {"category", "NO_BUDGET"}}), "");
-  EXPECT_EQ(count(), 9);
+  EXPECT_EQ(count(), 8);
 }
 
 TEST_F(ExpensesTest, AMonthsOverrideReplacesTheCategoryLimit) {

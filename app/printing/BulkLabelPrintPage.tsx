@@ -5,7 +5,7 @@ import { type Product, searchProducts } from '../catalogue/productService';
 import { NumberField } from '../frame/NumberField';
 import { showToast } from '../frame/toast';
 import { useStore } from '../frame/useStore';
-import { labelQuantity } from './labelQuantity';
+import { labelQuantity, maxLabelQuantity } from './labelQuantity';
 import { LabelPrintQueueStore } from './LabelPrintQueueStore';
 import { LabelSettingsStore } from './LabelSettingsStore';
 import './labels.css';
@@ -151,6 +151,7 @@ export function BulkLabelPrintPage() {
                           class="input input-sm text-center bulk-labels-qty"
                           inputMode="numeric"
                           min={1}
+                          max={maxLabelQuantity}
                           value={item.quantity}
                           read={labelQuantity}
                           onValue={(count) => updateItemQuantity(item.productId, count)}

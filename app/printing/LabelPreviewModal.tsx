@@ -6,7 +6,7 @@ import { NumberField } from '../frame/NumberField';
 import { useStore } from '../frame/useStore';
 import { useCurrency } from '../frame/useCurrency';
 import { SettingsStore } from '../database/SettingsStore';
-import { labelQuantity } from './labelQuantity';
+import { labelQuantity, maxLabelQuantity } from './labelQuantity';
 import { LabelPrintQueueStore } from './LabelPrintQueueStore';
 import { printLabel } from './printService';
 import { printedStoreName, setting } from './printSettings';
@@ -82,7 +82,7 @@ export function LabelPreviewModal({
             class="input"
             inputMode="numeric"
             min={1}
-            max={999}
+            max={maxLabelQuantity}
             value={quantity}
             read={labelQuantity}
             onValue={(count) => onQuantity(Math.max(1, count))}

@@ -7,6 +7,7 @@ import { CouponManagementSection } from '../customers/CouponManagementSection';
 import { getLoyaltyConfig } from '../customers/loyaltyService';
 import { SettingsStore } from '../database/SettingsStore';
 import { NumberField } from '../frame/NumberField';
+import { plainNumberText } from '../frame/numberText';
 import { StoreLogo } from '../frame/StoreLogo';
 import { ThemeStore, type ThemeId, themeOptions } from '../frame/ThemeStore';
 import { logoVariantOptions } from '../frame/logoVariants';
@@ -35,8 +36,6 @@ const scannerModes = ['Wedge', 'Serial', 'Manual'] as const;
 
 const withoutBrand = (name: string) => name.replace(/^hvq\s*/i, '');
 const valueOf = (event: Event) => (event.currentTarget as HTMLInputElement).value;
-// The number fields are stored as typed: nothing on this screen is validated or clamped.
-const asTyped = (text: string) => text;
 
 async function storedLoyaltyForm(): Promise<Record<string, string>> {
   const config = await getLoyaltyConfig();
@@ -198,7 +197,7 @@ export function SettingsPage() {
                   max={100}
                   step={0.5}
                   value={form.default_commission_pct}
-                  read={asTyped}
+                  read={plainNumberText}
                   onValue={(text) => set('default_commission_pct', text)}
                 />
               </Field>
@@ -295,7 +294,7 @@ export function SettingsPage() {
                   min={20}
                   max={120}
                   value={form.label_width}
-                  read={asTyped}
+                  read={plainNumberText}
                   onValue={(text) => set('label_width', text)}
                 />
               </Field>
@@ -305,7 +304,7 @@ export function SettingsPage() {
                   min={10}
                   max={80}
                   value={form.label_height}
-                  read={asTyped}
+                  read={plainNumberText}
                   onValue={(text) => set('label_height', text)}
                 />
               </Field>
@@ -334,7 +333,7 @@ export function SettingsPage() {
                 min={0}
                 step={0.01}
                 value={loyalty.points_per_rupee ?? ''}
-                read={asTyped}
+                read={plainNumberText}
                 onValue={(text) => setLoyalty((current) => ({ ...current, points_per_rupee: text }))}
               />
             </Field>

@@ -75,7 +75,9 @@ describe('AdminAuthModal', () => {
     await press('2');
     act(() => (dialog() as HTMLElement).click());
     expect(dialog()).not.toBeNull();
-    act(() => (root.querySelector('.modal-overlay') as HTMLElement).click());
+    const overlay = root.querySelector('.modal-overlay') as HTMLElement;
+    act(() => void overlay.dispatchEvent(new MouseEvent('mousedown', { bubbles: true })));
+    act(() => overlay.click());
     await expect(byOverlay).resolves.toBe(false);
 
     // A new request starts empty.

@@ -1,7 +1,7 @@
 // Rows of the typed-values table for the register screens. Each row sells one unit of a product
 // of its own, with the field's keys typed before the save.
-import { rewriteStoredImage } from '../browser.mjs';
-import { storedValue, typeInto } from '../typing.mjs';
+import { rewriteStoredImage, sqliteRows, storedImage } from '../browser.mjs';
+import { habits, storedValue, typeInto } from '../typing.mjs';
 
 const product = 'Typed Register Item';
 
@@ -35,6 +35,45 @@ async function save(tab) {
 const lastBill = (column) => (tab, expected) =>
   storedValue(tab, `SELECT ${column} FROM bills ORDER BY id DESC LIMIT 1`, expected);
 
+const billCount = async (tab) => sqliteRows(await storedImage(tab), 'SELECT count(*) FROM bills')[0];
+
+// At a person's pace: keys as fast as a scanner's would be taken for a scan.
+const personal = { delay: 90 };
+
+const cashRow = (keys, expected) => ({
+  screen: 'register',
+  field: 'Cash Tendered',
+  keys,
+  expected,
+  async type(tab, typed) {
+    await registerWithOneLine(tab);
+    await typeInto(tab.locator('.cash-tendered'), typed, personal);
+    await save(tab);
+  },
+  stored: lastBill('cash_received'),
+});
+
+// A salesman whose own commission, 2 %, the register shows once he is chosen.
+const creditedSalesman =
+  "INSERT INTO salesmen (name, default_commission_pct) SELECT 'Typed Salesman', 2 " +
+  "WHERE NOT EXISTS (SELECT 1 FROM salesmen WHERE name = 'Typed Salesman');";
+
+const commissionRow = (keys, expected) => ({
+  screen: 'register',
+  field: 'Commission Rate (%), showing 2',
+  keys,
+  expected,
+  async type(tab, typed) {
+    // Only a bill credited to a salesman carries a commission.
+    await registerWithOneLine(tab, creditedSalesman);
+    await tab.selectOption('.salesman-select', { label: 'Typed Salesman' });
+    await typeInto(tab.locator('.commission-field'), typed, personal);
+    await typeInto(tab.locator('.cash-tendered'), ['2', '0', '0'], personal);
+    await save(tab);
+  },
+  stored: lastBill('commission_pct'),
+});
+
 export const registerRows = [
   {
     screen: 'register',
@@ -55,10 +94,7 @@ export const registerRows = [
     expected: 2.5,
     async type(tab, keys) {
       // Only a bill credited to a salesman carries a commission.
-      await registerWithOneLine(
-        tab,
-        "INSERT INTO salesmen (name) SELECT 'Typed Salesman' WHERE NOT EXISTS (SELECT 1 FROM salesmen WHERE name = 'Typed Salesman');",
-      );
+      await registerWithOneLine(tab, creditedSalesman);
       await tab.selectOption('.salesman-select', { label: 'Typed Salesman' });
       await typeInto(tab.locator('.commission-field'), keys);
       await typeInto(tab.locator('.cash-tendered'), ['2', '0', '0']);
@@ -66,4 +102,30 @@ export const registerRows = [
     },
     stored: lastBill('commission_pct'),
   },
+  cashRow(habits.grouped(), '1250.0'),
+  cashRow(habits.lakh, '100000.0'),
+  cashRow(habits.tabOver('500'), '500.0'),
+  cashRow(['300', ...habits.dragOver('400')], '400.0'),
+  cashRow(['200', ...habits.arrowsUp], '202.0'),
+  {
+    screen: 'register',
+    field: 'Cash Tendered',
+    keys: habits.nonNumber('1OO'),
+    expected: 'refused, no bill',
+    async type(tab, typed) {
+      await registerWithOneLine(tab);
+      this.bills = await billCount(tab);
+      await typeInto(tab.locator('.cash-tendered'), typed, personal);
+      await tab.click('.generate-bill');
+      await tab.locator('.toast', { hasText: 'Insufficient cash received' }).waitFor();
+    },
+    async stored(tab) {
+      return `refused, ${(await billCount(tab)) === this.bills ? 'no bill' : 'a bill'}`;
+    },
+  },
+  // A percentage holds no grouping commas.
+  commissionRow(habits.tabOver('2.5'), '2.5'),
+  commissionRow(habits.dragOver('3'), '3.0'),
+  commissionRow(habits.arrowsUp, '3.0'),
+  commissionRow(habits.nonNumber(), '0.0'),
 ];
