@@ -42,20 +42,20 @@ export const emptyReports: ReportFigures = {
 const orElse = <T>(read: Promise<T>, fallback: T) => read.catch(() => fallback);
 
 async function read(start: string, end: string): Promise<ReportFigures> {
-  const [stats, salesmen, products, hours, dayCogs, periodCogs, daily, gst, expenses, pnl, profitability] =
-    await Promise.all([
-      orElse(bills.getTodayStats(end), null),
-      orElse(bills.getSalesmanPerformance(end), []),
-      orElse(bills.getTopProducts(end), []),
-      orElse(bills.getHourlySales(end), []),
-      orElse(bills.getCOGSForDate(end), 0),
-      orElse(bills.getCOGSForPeriod(start, end), 0),
-      orElse(bills.getDailySalesForPeriod(start, end), []),
-      orElse(bills.getGSTSummaryForPeriod(start, end), null),
-      orElse(getExpensesByCategory(start, end), []),
-      orElse(bills.getPnL(start, end), null),
-      orElse(bills.getProductProfitability(start, end), []),
-    ]);
+  const [stats, salesmen, products, hours, dayCogs, daily, gst, expenses, pnl, profitability] = await Promise.all([
+    orElse(bills.getTodayStats(end), null),
+    orElse(bills.getSalesmanPerformance(end), []),
+    orElse(bills.getTopProducts(end), []),
+    orElse(bills.getHourlySales(end), []),
+    orElse(bills.getCOGSForDate(end), 0),
+    orElse(bills.getDailySalesForPeriod(start, end), []),
+    orElse(bills.getGSTSummaryForPeriod(start, end), null),
+    orElse(getExpensesByCategory(start, end), []),
+    orElse(bills.getPnL(start, end), null),
+    orElse(bills.getProductProfitability(start, end), []),
+  ]);
+  // The period's cost of goods is the P&L's own; read apart only when the P&L could not be.
+  const periodCogs = pnl ? pnl.cogs : await orElse(bills.getCOGSForPeriod(start, end), 0);
   const [tags, redeemers, rupeesPerPoint] = await Promise.all([
     orElse(bills.getRFMTagCounts(), []),
     orElse(bills.getLoyaltyTopRedeemers(), []),
