@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/core/command_registry.hpp"
+#include "app/core/data_changes.hpp"
 #include "app/core/platform.hpp"
 #include "app/database/image_digest.hpp"
 #include "app/database/lifecycle.hpp"
@@ -122,6 +123,12 @@ EMSCRIPTEN_KEEPALIVE int tw_call_status() {
   return (lastCallStatus.refused ? 1 : 0) | (lastCallStatus.changed ? 2 : 0);
 }
 
+// Grows with every committed write and every image opened: two equal readings mean the
+// database answers every read as before.
+EMSCRIPTEN_KEEPALIVE double tw_data_change_count() {
+  return static_cast<double>(tw::dataChangeCount());
+}
+
 // The length in bytes of the last answer, without its ending zero byte.
 EMSCRIPTEN_KEEPALIVE int tw_answer_size() { return static_cast<int>(lastResult.size()); }
 
@@ -136,6 +143,7 @@ EMSCRIPTEN_KEEPALIVE void tw_free(void* buffer) { sqlite3_free(buffer); }
 // `savedDigests` lists the digests of the last images saved, separated by spaces, or is empty.
 EMSCRIPTEN_KEEPALIVE const char* tw_open_image(unsigned char* buffer, int size,
                                                const char* savedDigests) {
+  tw::markDataChanged();  // another database, also when it cannot be opened
   return answerOf([&] {
     tw::openStoredImage(tw::Database::adoptImage(buffer, static_cast<std::size_t>(size)),
                         tw::parseDigests(savedDigests ? savedDigests : ""));

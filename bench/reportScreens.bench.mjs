@@ -1,7 +1,9 @@
 // Each reports screen over the year image in Chromium: the time from choosing its route to its
-// figures being on screen (the screen's main element no longer busy), against 300 ms.
+// figures being on screen (the screen's main element no longer busy), against 300 ms. Before
+// that, in wasm, the reports screen's reads of the whole year: the first load after the image
+// is opened, against 400 ms, and the timed reload of the unchanged store, against 5 ms.
 import { launchBrowser, startPageServer, storeImage } from './browser.mjs';
-import { median, ms, ratio } from './pageModules.mjs';
+import { loadPageCore, median, ms, pageModules, ratio } from './pageModules.mjs';
 import { yearImage } from './yearImage.mjs';
 
 const RUNS = 5;
@@ -11,6 +13,41 @@ const DAY = new Date(2026, 2, 20, 12, 0, 0);
 const screens = ['#/dashboard', '#/reports', '#/pnl', '#/gst'];
 
 const image = await yearImage();
+
+// The page's own reads (app/reports/reportReads.ts) on the page's core, the year being the
+// image's (the bench's clock stands at its last day).
+async function yearReads() {
+  const modules = await pageModules();
+  try {
+    const core = await loadPageCore(modules);
+    const { loadReports } = await modules.load('/app/reports/reportReads.ts');
+    const year = ['2025-04-01', '2026-03-31', '2026-03-31'];
+    const first = [];
+    const unchanged = [];
+    for (let run = 0; run <= RUNS; run++) {
+      core.openImage(image);
+      let started = performance.now();
+      const figures = await loadReports(...year);
+      const firstMs = performance.now() - started;
+      if (!figures.pnl || figures.daily.length < 300) throw new Error("the year's figures are missing");
+      started = performance.now();
+      if ((await loadReports(...year)) !== figures) throw new Error('the unchanged store was read again');
+      const unchangedMs = performance.now() - started;
+      if (run === 0) continue; // the first run warms the engine
+      first.push(firstMs);
+      unchanged.push(unchangedMs);
+    }
+    const [firstMs, unchangedMs] = [median(first), median(unchanged)];
+    console.log(
+      `reports screen's reads of a year (50,000 bills, wasm): first load ${ms(firstMs)} ` +
+        `(${ratio(firstMs / 400, 1)}), reload of the unchanged store ${ms(unchangedMs)} (${ratio(unchangedMs / 5, 1)})`,
+    );
+  } finally {
+    await modules.close();
+  }
+}
+await yearReads();
+
 const page = await startPageServer();
 const browser = await launchBrowser();
 

@@ -9,9 +9,10 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { startPageServer } from '../scripts/serve-page.mjs';
 import { launchOfflineBrowser, rewriteStoredImage, scan, signIn, themeScreenshots, watchConsole } from './browser.mjs';
-import { storedValue, typeInto } from './typing.mjs';
+import { storedValue } from './typing.mjs';
 
 const screenshots = join(import.meta.dirname, '../build/screenshots');
+const human = { delay: 90 };
 let page;
 let browser;
 
@@ -62,12 +63,16 @@ test('a 12.50 product sold with a coupon shows its paise on the register, receip
     await tab.keyboard.press('Enter');
     await tab.waitForFunction((n) => document.querySelector('.cart-line .cart-qty')?.value === String(n), units);
   }
-  await typeInto(tab.locator('.search-input'), ['Ruler']);
+  // A person's typing: slower than a scanner's keys.
+  await tab.click('.search-input');
+  await tab.keyboard.type('Ruler', human);
   const ruler = tab.locator('.search-results .register-list-row', { hasText: 'Steel Ruler' });
   assert.equal(await ruler.locator('.search-result-price').textContent(), '₹13MRP ₹13');
   await ruler.click();
   await tab.waitForFunction(() => document.querySelectorAll('.cart-line').length === 2);
-  await typeInto(tab.locator('.coupon-box'), ['TENPC', 'Enter']);
+  await tab.click('.coupon-box');
+  await tab.keyboard.type('TENPC', human);
+  await tab.click('.coupon-entry button:has-text("Apply")');
   await tab.waitForSelector('.coupon-applied');
 
   // 3 × 12.50 and 13.00: 50.50, less 10 % (5.05), plus GST 4.50 + 0.65.

@@ -54,6 +54,12 @@ export function onDataChanged(listener: (() => void) | undefined): void {
   changeListener = listener;
 }
 
+// The engine's count of changes: equal readings mean every read answers as before (a write
+// committed or another image opened makes it grow).
+export function dataChangeCount(): number {
+  return loaded()._tw_data_change_count();
+}
+
 // Before the core has loaded there is no database either, and callers are told so.
 function loaded(): CoreModule {
   if (!module) throw new Error('Database not initialized. Call initDatabase() first.');

@@ -32,4 +32,5 @@ export interface CoreModule {
   _tw_open_image(buffer: number, size: number, savedDigest: number): number;
   _tw_export_image(withDigest: number): number;
   _tw_answer_size(): number;
+  _tw_data_change_count(): number;
 }

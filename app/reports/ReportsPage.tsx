@@ -1,10 +1,7 @@
 // "Performance Analytics": the figures of a chosen period in tabs, reloaded every 30 s.
 import { RefreshCw, ShieldAlert } from 'lucide-preact';
 import { useEffect, useState } from 'preact/hooks';
-import * as bills from '../billing/billService';
-import { getLoyaltyConfig } from '../customers/loyaltyService';
 import { useCurrency } from '../frame/useCurrency';
-import { getExpensesByCategory, type ExpenseCategoryTotal } from '../operations/expensesService';
 import { AuditTab } from './AuditTab';
 import { BillHistoryPanel } from './BillHistoryPanel';
 import { CrmTab } from './CrmTab';
@@ -16,6 +13,7 @@ import { DateField } from '../frame/DateField';
 import { initialProfitabilityView, ProfitabilityTab } from './ProfitabilityTab';
 import { ProfitLossTab } from './ProfitLossTab';
 import { thirtyDaysAgoText, todayText } from './periodDates';
+import { emptyReports, loadReports } from './reportReads';
 import './reports.css';
 
 const reloadEveryMs = 30_000;
@@ -32,84 +30,6 @@ const tabs = [
 ] as const;
 type TabId = (typeof tabs)[number][0];
 
-interface Loaded {
-  stats: bills.DayStats | null;
-  salesmen: bills.SalesmanPerformance[];
-  products: bills.TopProduct[];
-  hours: bills.HourlySales[];
-  dayCogs: number;
-  periodCogs: number;
-  daily: bills.DailySales[];
-  gst: bills.GstPeriodSummary | null;
-  expenses: ExpenseCategoryTotal[];
-  pnl: bills.PnLFigures | null;
-  profitability: bills.ProductProfit[];
-  tags: bills.ChartSlice[];
-  redeemers: bills.SalesRedeemer[];
-  rupeesPerPoint: number;
-}
-
-const empty: Loaded = {
-  stats: null,
-  salesmen: [],
-  products: [],
-  hours: [],
-  dayCogs: 0,
-  periodCogs: 0,
-  daily: [],
-  gst: null,
-  expenses: [],
-  pnl: null,
-  profitability: [],
-  tags: [],
-  redeemers: [],
-  rupeesPerPoint: 0.25,
-};
-
-// Each read falls back on its own.
-const orElse = <T,>(read: Promise<T>, fallback: T) => read.catch(() => fallback);
-
-async function load(start: string, end: string): Promise<Loaded> {
-  const [stats, salesmen, products, hours, dayCogs, periodCogs, daily, gst, expenses, pnl, profitability] =
-    await Promise.all([
-      orElse(bills.getTodayStats(end), null),
-      orElse(bills.getSalesmanPerformance(end), []),
-      orElse(bills.getTopProducts(end), []),
-      orElse(bills.getHourlySales(end), []),
-      orElse(bills.getCOGSForDate(end), 0),
-      orElse(bills.getCOGSForPeriod(start, end), 0),
-      orElse(bills.getDailySalesForPeriod(start, end), []),
-      orElse(bills.getGSTSummaryForPeriod(start, end), null),
-      orElse(getExpensesByCategory(start, end), []),
-      orElse(bills.getPnL(start, end), null),
-      orElse(bills.getProductProfitability(start, end), []),
-    ]);
-  const [tags, redeemers, rupeesPerPoint] = await Promise.all([
-    orElse(bills.getRFMTagCounts(), []),
-    orElse(bills.getLoyaltyTopRedeemers(), []),
-    orElse(
-      getLoyaltyConfig().then((config) => config.rupees_per_point),
-      empty.rupeesPerPoint,
-    ),
-  ]);
-  return {
-    stats,
-    salesmen,
-    products,
-    hours,
-    dayCogs,
-    periodCogs,
-    daily,
-    gst,
-    expenses,
-    pnl,
-    profitability,
-    tags,
-    redeemers,
-    rupeesPerPoint,
-  };
-}
-
 export function ReportsPage() {
   const { format } = useCurrency();
   const money = (amount: number) => format(amount, { legacyDecimals: 0 });
@@ -117,14 +37,14 @@ export function ReportsPage() {
   const [end, setEnd] = useState(todayText);
   const [tab, setTab] = useState<TabId>('analytics');
   const [profitabilityView, setProfitabilityView] = useState(initialProfitabilityView);
-  const [loaded, setLoaded] = useState(empty);
+  const [loaded, setLoaded] = useState(emptyReports);
   const [loading, setLoading] = useState(true);
 
   useEffect(() => {
     let current = true;
     const reload = () => {
       setLoading(true);
-      load(start, end)
+      loadReports(start, end, todayText())
         .then((values) => current && setLoaded(values))
         .catch((error: unknown) => console.error('Daily Performance load failed:', error))
         .finally(() => current && setLoading(false));

@@ -1,0 +1,90 @@
+// The figures of the reports screen's tabs, read together for a period.
+import * as bills from '../billing/billService';
+import { keptUntilChanged } from '../core/keptUntilChanged';
+import { getLoyaltyConfig } from '../customers/loyaltyService';
+import { getExpensesByCategory, type ExpenseCategoryTotal } from '../operations/expensesService';
+
+export interface ReportFigures {
+  stats: bills.DayStats | null;
+  salesmen: bills.SalesmanPerformance[];
+  products: bills.TopProduct[];
+  hours: bills.HourlySales[];
+  dayCogs: number;
+  periodCogs: number;
+  daily: bills.DailySales[];
+  gst: bills.GstPeriodSummary | null;
+  expenses: ExpenseCategoryTotal[];
+  pnl: bills.PnLFigures | null;
+  profitability: bills.ProductProfit[];
+  tags: bills.ChartSlice[];
+  redeemers: bills.SalesRedeemer[];
+  rupeesPerPoint: number;
+}
+
+export const emptyReports: ReportFigures = {
+  stats: null,
+  salesmen: [],
+  products: [],
+  hours: [],
+  dayCogs: 0,
+  periodCogs: 0,
+  daily: [],
+  gst: null,
+  expenses: [],
+  pnl: null,
+  profitability: [],
+  tags: [],
+  redeemers: [],
+  rupeesPerPoint: 0.25,
+};
+
+// Each read falls back on its own.
+const orElse = <T>(read: Promise<T>, fallback: T) => read.catch(() => fallback);
+
+async function read(start: string, end: string): Promise<ReportFigures> {
+  const [stats, salesmen, products, hours, dayCogs, daily, gst, expenses, pnl, profitability] = await Promise.all([
+    orElse(bills.getTodayStats(end), null),
+    orElse(bills.getSalesmanPerformance(end), []),
+    orElse(bills.getTopProducts(end), []),
+    orElse(bills.getHourlySales(end), []),
+    orElse(bills.getCOGSForDate(end), 0),
+    orElse(bills.getDailySalesForPeriod(start, end), []),
+    orElse(bills.getGSTSummaryForPeriod(start, end), null),
+    orElse(getExpensesByCategory(start, end), []),
+    orElse(bills.getPnL(start, end), null),
+    orElse(bills.getProductProfitability(start, end), []),
+  ]);
+  // The period's cost of goods is the P&L's own; read apart only when the P&L could not be.
+  const periodCogs = pnl ? pnl.cogs : await orElse(bills.getCOGSForPeriod(start, end), 0);
+  const [tags, redeemers, rupeesPerPoint] = await Promise.all([
+    orElse(bills.getRFMTagCounts(), []),
+    orElse(bills.getLoyaltyTopRedeemers(), []),
+    orElse(
+      getLoyaltyConfig().then((config) => config.rupees_per_point),
+      emptyReports.rupeesPerPoint,
+    ),
+  ]);
+  return {
+    stats,
+    salesmen,
+    products,
+    hours,
+    dayCogs,
+    periodCogs,
+    daily,
+    gst,
+    expenses,
+    pnl,
+    profitability,
+    tags,
+    redeemers,
+    rupeesPerPoint,
+  };
+}
+
+// Kept until the database changes, so the screen's timed reloads of an unchanged store read
+// nothing. The day is part of the key: customers' recency counts days up to today.
+const keptRead = keptUntilChanged((start: string, end: string, _today: string) => read(start, end));
+
+export const loadReports = (start: string, end: string, today: string): Promise<ReportFigures> =>
+  keptRead(start, end, today);
