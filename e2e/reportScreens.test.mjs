@@ -243,15 +243,27 @@ test('the reports screen: a tab bar that stays put, a profitability view that ou
 
 // Every key typed into a period's start: the page answers each at once, and the date is read
 // only once it is whole (a year on its way, 0002 or 0202, would be centuries of days to draw).
+// The lag is the page's own, from the key's arrival to its next free turn, so that the test's
+// round trips to the browser on a busy machine do not count.
 async function typeStartKeyByKey(field, keys) {
   await field.focus();
-  const lags = [];
-  for (const key of keys) {
-    const pressed = Date.now();
+  await tab.evaluate(() => {
+    if (!window.keyLags)
+      window.addEventListener(
+        'keydown',
+        () => {
+          const pressed = performance.now();
+          setTimeout(() => window.keyLags.push(Math.round(performance.now() - pressed)));
+        },
+        { capture: true },
+      );
+    window.keyLags = [];
+  });
+  for (const [index, key] of keys.entries()) {
     await tab.keyboard.press(key);
-    await tab.evaluate(() => new Promise((resolve) => setTimeout(resolve)));
-    lags.push(Date.now() - pressed);
+    await tab.waitForFunction((count) => window.keyLags.length > count, index);
   }
+  const lags = await tab.evaluate(() => window.keyLags);
   assert.ok(Math.max(...lags) < 200, `the page took ${lags.join(', ')} ms to answer the keys`);
 }
 
