@@ -5,6 +5,7 @@
 #include "app/catalogue/commands.hpp"
 #include "app/core/command_registry.hpp"
 #include "app/core/csv_text.hpp"
+#include "app/core/numbers.hpp"
 #include "app/customers/commands.hpp"
 #include "app/customers/loyalty_commands.hpp"
 #include "app/database/commands.hpp"
@@ -40,6 +41,11 @@ void from_json(const Json& json, CsvTextArgs& args) {
     }
   }
 }
+
+struct GstArgs {
+  double gst = 0;
+};
+void from_json(const Json& json, GstArgs& args) { field(json, "gst", args.gst); }
 }  // namespace
 
 const CommandRegistry& commands() {
@@ -50,6 +56,11 @@ const CommandRegistry& commands() {
     // Every exported CSV file's cells, the page's files too.
     r.add<CsvTextArgs>("core.csvText",
                        [](const CsvTextArgs& args) { return csvText(args.rows, args.quoteAsIs); });
+    // CGST and SGST of a GST amount, for the invoice as for the returns' files.
+    r.add<GstArgs>("core.splitGst", [](const GstArgs& args) {
+      GstHalves halves = splitGst(args.gst);
+      return Json{{"cgst", halves.cgst}, {"sgst", halves.sgst}};
+    });
     registerDatabaseCommands(r);
     registerStaffCommands(r);
     registerCatalogueCommands(r);

@@ -7,7 +7,7 @@ import type { Bill, BillItem } from '../database/records';
 import { rupeeDecimals } from '../core/formatRupees';
 import { convertForDisplay, CurrencyStore, currencyReportHeader, formatCurrencyForPdf } from '../frame/CurrencyStore';
 import { dateOfStored } from '../frame/localTime';
-import { splitGst } from '../reports/gstService';
+import { splitGst } from '../core/gstHalves';
 import { drawText, embedUnicodeFont, needsUnicodeFont, type TextStyle } from './pdfText';
 
 export type InvoiceBill = Pick<

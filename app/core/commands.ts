@@ -6,6 +6,8 @@ export const coreCommands = {
   'core.commandNames': command<Record<string, never>, string[]>(),
   // An exported CSV file's text: stored text as strings, figures and fixed headings as {asIs}.
   'core.csvText': command<{ rows: (string | { asIs: string })[][]; quoteAsIs: boolean }, string>(),
+  // CGST and SGST of a GST amount: each half of it, to paise.
+  'core.splitGst': command<{ gst: number }, { cgst: number; sgst: number }>(),
 };
 
 export const runCoreCommand = commandRunner(coreCommands);

@@ -34,11 +34,6 @@ void from_json(const Json& json, Gstr1Args& args) {
   optionalField(json, "pos", args.pos);
 }
 
-struct GstArgs {
-  double gst = 0;
-};
-void from_json(const Json& json, GstArgs& args) { field(json, "gst", args.gst); }
-
 struct WhatsappArgs {
   long long billId = 0;
   std::string date;
@@ -67,10 +62,6 @@ void registerReportsCommands(CommandRegistry& registry) {
   });
   registry.add<MonthArgs>("gst.buildGstr1RegisterCsv", [](const MonthArgs& args) {
     return buildGstr1RegisterCsv(getDatabase(), args.month, args.year);
-  });
-  registry.add<GstArgs>("gst.splitGst", [](const GstArgs& args) {
-    GstHalves halves = splitGst(args.gst);
-    return Json{{"cgst", halves.cgst}, {"sgst", halves.sgst}};
   });
   registry.add<MonthArgs>("gst.monthDateRange", [](const MonthArgs& args) {
     auto [first, last] = monthDateRange(args.month, args.year);

@@ -76,7 +76,6 @@ export const reportsCommands = {
   'gst.buildGstr1RegisterCsv': command<Month, string>(),
   'gst.buildHsnCsv': command<Period, string>(),
   'gst.monthDateRange': command<Month, [string, string]>(),
-  'gst.splitGst': command<{ gst: number }, { cgst: number; sgst: number }>(),
   'audit.runBillAudit': command<Period, BillAuditResult>(),
   'reports.billWhatsappLink': command<{ billId: number; date: string }, string>(),
   'reports.getGstr1InvoiceRows': command<Period, Gstr1InvoiceRow[]>(),

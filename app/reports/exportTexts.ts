@@ -3,7 +3,7 @@
 import { asIs, csvText } from '../frame/csvText';
 import type { GstPeriodSummary } from '../billing/billService';
 import type { BillAuditResult, Gstr1InvoiceRow } from './commands';
-import { splitGst } from './gstService';
+import { splitGst } from '../core/gstHalves';
 import { dateOfStored, indianDateText, localDayText, localMinuteText } from '../frame/localTime';
 
 const money = (amount: number) => asIs(amount.toFixed(2));

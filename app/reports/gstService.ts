@@ -18,8 +18,6 @@ export const buildGstr1RegisterCsv = async (month: number, year: number) =>
 // The month's first and last day, YYYY-MM-DD.
 export const monthDateRange = async (month: number, year: number) =>
   runReportsCommand('gst.monthDateRange', { month, year });
-// CGST is half the GST rounded to paise and SGST the rest, so the two add up to the GST.
-export const splitGst = (gst: number) => runReportsCommand('gst.splitGst', { gst });
 export const buildHsnCsv = async (start: string, end: string) => runReportsCommand('gst.buildHsnCsv', { start, end });
 
 // The document's file text, ready for `downloadJsonText`.

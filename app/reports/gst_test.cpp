@@ -209,7 +209,7 @@ TEST_F(GstTest, AGstOfOddPaiseHasEqualHalvesInEveryFigure) {
             std::string::npos);
   EXPECT_EQ(halves(callCommand("bills.getGSTSummaryForPeriod", day), "cgst", "sgst"), equal);
   EXPECT_EQ(halves(callCommand("reports.getGstr1InvoiceRows", day)[0], "cgst", "sgst"), equal);
-  EXPECT_EQ(callCommand("gst.splitGst", {{"gst", 19.95}}),
+  EXPECT_EQ(callCommand("core.splitGst", {{"gst", 19.95}}),
             Json::parse(R"({"cgst": 9.98, "sgst": 9.98})"));
 }
 
