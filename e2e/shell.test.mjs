@@ -240,6 +240,8 @@ test('Ctrl+C, Ctrl+X, Ctrl+P and Ctrl+R open their screens instead of the engine
     assert.equal(await tab.evaluate((count) => window.visited[count], seen), opened);
   }
   await heading(tab, 'Performance Analytics');
+  // Each press is noted a turn after its keydown, which a busy machine may put after the move.
+  await tab.waitForFunction(() => window.ctrlPresses.length >= 4);
   assert.deepEqual(await tab.evaluate(() => window.ctrlPresses), [
     ['c', true],
     ['x', true],
