@@ -131,5 +131,8 @@ export const getGSTSummaryForPeriod = async (start: string, end: string) =>
 export const getProductProfitability = async (start: string, end: string) =>
   runBillingCommand('bills.getProductProfitability', { start, end });
 export const getPnL = async (start: string, end: string) => runBillingCommand('bills.getPnL', { start, end });
+// The three above from one pass over the period's lines.
+export const getPeriodFigures = async (start: string, end: string) =>
+  runBillingCommand('bills.getPeriodFigures', { start, end });
 export const getLoyaltyTopRedeemers = async () => runBillingCommand('bills.getLoyaltyTopRedeemers');
 export const getRFMTagCounts = async () => runBillingCommand('bills.getRFMTagCounts');

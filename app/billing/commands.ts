@@ -126,6 +126,12 @@ export interface PnLFigures {
   margin: number;
 }
 
+export interface PeriodFigures {
+  gst: GstPeriodSummary;
+  profitability: ProductProfit[];
+  pnl: PnLFigures;
+}
+
 export interface SalesRedeemer {
   name: string;
   points: number;
@@ -162,6 +168,7 @@ export const billingCommands = {
   'bills.getGSTSummaryForPeriod': command<Period, GstPeriodSummary>(),
   'bills.getProductProfitability': command<Period, ProductProfit[]>(),
   'bills.getPnL': command<Period, PnLFigures>(),
+  'bills.getPeriodFigures': command<Period, PeriodFigures>(),
   'bills.getLoyaltyTopRedeemers': command<Record<string, never>, SalesRedeemer[]>(),
   'bills.getRFMTagCounts': command<Record<string, never>, ChartSlice[]>(),
 };
