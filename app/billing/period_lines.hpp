@@ -28,7 +28,8 @@ struct PeriodLineSums {
   // By product id; a product without lines in the period has none.
   const Product* product(std::int64_t id) const;
   Product& productToAdd(std::int64_t id);
-  // Quantity at the product's current purchase_price; lines of deleted products drop out.
+  // Quantity at the product's current purchase_price, as getCOGSForPeriod sums it; lines of
+  // deleted products drop out.
   SqlSum cogs;
 
  private:

@@ -131,7 +131,18 @@ double getCOGSForDate(const Database& db, std::string_view date) {
 }
 
 double getCOGSForPeriod(const Database& db, std::string_view start, std::string_view end) {
-  return sumPeriodLines(db, start, end).cogs.number();
+  // At the product's current purchase price, each product read once however many lines it
+  // has; lines of deleted products give no price and drop out of the sum. On its own this is
+  // quicker than the pass over the lines that the period figures share.
+  return db
+      .queryOne(
+          "SELECT COALESCE(SUM(i.quantity * keyed_value('SELECT purchase_price FROM products "
+          "WHERE id = ?', i.product_id)), 0) AS cogs FROM bill_items i "
+          "JOIN bills b ON b.id = i.bill_id "
+          "WHERE b.status IS NOT 'VOID' AND b.created_at >= ? AND b.created_at < ?",
+          localDaysParams(start, end))
+      ->at("cogs")
+      .get<double>();
 }
 
 Json getDailySalesForPeriod(const Database& db, std::string_view start, std::string_view end) {
@@ -218,8 +229,7 @@ Json productProfitability(const Database& db, const PeriodLineSums& lines) {
 }
 
 Json pnl(const Database& db, std::string_view start, std::string_view end, const Json& takings,
-         const PeriodLineSums& lines) {
-  double cogs = lines.cogs.number();
+         double cogs) {
   double expenses = db.queryOne(
                           "SELECT COALESCE(SUM(amount), 0) AS total FROM expenses "
                           "WHERE expense_date BETWEEN ? AND ?",
@@ -250,7 +260,7 @@ Json getProductProfitability(const Database& db, std::string_view start, std::st
 }
 
 Json getPnL(const Database& db, std::string_view start, std::string_view end) {
-  return pnl(db, start, end, periodTakings(db, start, end), sumPeriodLines(db, start, end));
+  return pnl(db, start, end, periodTakings(db, start, end), getCOGSForPeriod(db, start, end));
 }
 
 Json getPeriodFigures(const Database& db, std::string_view start, std::string_view end) {
@@ -258,7 +268,7 @@ Json getPeriodFigures(const Database& db, std::string_view start, std::string_vi
   PeriodLineSums lines = sumPeriodLines(db, start, end);
   return {{"gst", gstSummary(takings, lines)},
           {"profitability", productProfitability(db, lines)},
-          {"pnl", pnl(db, start, end, takings, lines)}};
+          {"pnl", pnl(db, start, end, takings, lines.cogs.number())}};
 }
 
 Json getSalesLoyaltyTopRedeemers(const Database& db) {
