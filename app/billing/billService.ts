@@ -1,8 +1,8 @@
 // The bills module: saving and voiding bills and every sales read. Each runs in the core at once
 // and completes with its result.
 import { firstCopySaved, reopenFirstCopy } from '../database/persistence';
-import type { Bill, PaymentMode } from '../database/records';
-import { type AmountsRequest, type BillAmounts, type BillLine, type NewBill, runBillingCommand } from './commands';
+import type { Bill } from '../database/records';
+import { type AmountsRequest, type BillAmounts, type NewBill, runBillingCommand } from './commands';
 
 export type { Bill, BillItem, PaymentMode } from '../database/records';
 export type {
@@ -23,39 +23,10 @@ export type {
   TopProduct,
 } from './commands';
 
-export async function createBill(
-  lines: BillLine[],
-  salesmanId: number | null,
-  salesmanName: string,
-  commissionPct: number,
-  paymentMode: PaymentMode,
-  cashReceived: number,
-  customerId: number | null = null,
-  customerName = '',
-  couponId: number | null = null,
-  couponCode = '',
-  couponDiscount = 0,
-  pointsRedeemed = 0,
-  sendWhatsapp: 0 | 1 = 0,
-  userName = 'SYSTEM',
-): Promise<Bill> {
-  const args: NewBill = {
-    lines,
-    salesmanId,
-    salesmanName,
-    commissionPct,
-    paymentMode,
-    cashReceived,
-    customerId,
-    customerName,
-    couponId,
-    couponCode,
-    couponDiscount,
-    pointsRedeemed,
-    sendWhatsapp,
-    userName,
-    receiptDate: new Date().toLocaleDateString(),
-  };
+// A sale of the cart's lines; what it leaves out is the core's default (a walk-in sale without
+// coupon or points, by "SYSTEM"). The receipt's date is the page's, in the user's locale.
+export async function createBill(sale: Omit<NewBill, 'receiptDate'>): Promise<Bill> {
+  const args: NewBill = { ...sale, receiptDate: new Date().toLocaleDateString() };
   const { bill, whatsappLink } = runBillingCommand('bills.create', args);
   await storedOrUndone(bill);
   if (whatsappLink) openReceiptWindow(whatsappLink);
