@@ -49,7 +49,6 @@ async function makeStore(tab) {
         salesmanName: salesman ? 'Ravi' : '',
         commissionPct: salesman ? 2 : 0,
         paymentMode: 'UPI',
-        cashReceived: 0,
       });
       if (daysBack > 0)
         await harness.execute(`UPDATE bills SET created_at = datetime(created_at, '-${daysBack} days') WHERE id = ?`, [

@@ -337,16 +337,8 @@ test('the sales history export is the expected file, byte for byte', async () =>
       salesmanName: 'Ravi "RK", Senior',
       commissionPct: 2,
       paymentMode: 'UPI',
-      cashReceived: 0,
     });
-    const second = await harness.createBill({
-      lines: [{ ...line, quantity: 1 }],
-      salesmanId: null,
-      salesmanName: '',
-      commissionPct: 0,
-      paymentMode: 'UPI',
-      cashReceived: 0,
-    });
+    const second = await harness.createBill({ lines: [{ ...line, quantity: 1 }], paymentMode: 'UPI' });
     await harness.execute("UPDATE bills SET created_at = '2026-03-04 05:30:00' WHERE id = ?", [first.id]);
     await harness.execute("UPDATE bills SET created_at = '2026-03-05 14:45:10', status = 'VOID' WHERE id = ?", [
       second.id,

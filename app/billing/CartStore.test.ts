@@ -83,11 +83,8 @@ describe('CartStore', () => {
     const s = cart();
     const bill = await createBill({
       lines: s.items,
-      salesmanId: null,
-      salesmanName: '',
       commissionPct: 2,
       paymentMode: 'CARD',
-      cashReceived: 0,
       customerId: s.customer?.id ?? null,
       customerName: s.customer?.name ?? '',
       couponCode: s.couponCode,

@@ -31,14 +31,7 @@ describe('billService', () => {
     await execute('UPDATE products SET stock_quantity = 10 WHERE id = 1');
 
     let saved = false;
-    const first = createBill({
-      lines: [soap],
-      salesmanId: null,
-      salesmanName: '',
-      commissionPct: 0,
-      paymentMode: 'CARD',
-      cashReceived: 0,
-    }).then(() => (saved = true));
+    const first = createBill({ lines: [soap], paymentMode: 'CARD' }).then(() => (saved = true));
     await new Promise((resolve) => setTimeout(resolve, 20));
     expect(saved).toBe(false);
     store.resolve();
@@ -50,16 +43,7 @@ describe('billService', () => {
       return true;
     });
 
-    const second = createBill({
-      lines: [soap],
-      salesmanId: null,
-      salesmanName: '',
-      commissionPct: 0,
-      paymentMode: 'CARD',
-      cashReceived: 0,
-      customerId: 7,
-      customerName: 'Asha',
-    });
+    const second = createBill({ lines: [soap], paymentMode: 'CARD', customerId: 7, customerName: 'Asha' });
     await eventually(() => expect(firstCopySaved).toHaveBeenCalledTimes(2));
     store.reject(new Error('failed to write file at path: tillwick.sqlite: No space left on device'));
     await expect(second).rejects.toThrow('No space left on device');
@@ -74,16 +58,7 @@ describe('billService', () => {
     expect(await queryAll("SELECT id FROM audit_log WHERE action = 'CREATE_BILL'")).toHaveLength(1);
 
     // The retry is sold once, under the number the failed one had.
-    const retried = await createBill({
-      lines: [soap],
-      salesmanId: null,
-      salesmanName: '',
-      commissionPct: 0,
-      paymentMode: 'CARD',
-      cashReceived: 0,
-      customerId: 7,
-      customerName: 'Asha',
-    });
+    const retried = await createBill({ lines: [soap], paymentMode: 'CARD', customerId: 7, customerName: 'Asha' });
     expect(retried.bill_number).toBe('BILL-00002');
     expect(await queryOne('SELECT stock_quantity FROM products WHERE id = 1')).toEqual({ stock_quantity: 4 });
   });
@@ -91,16 +66,7 @@ describe('billService', () => {
   it('voids a bill that cannot be stored when its first copy cannot be read back', async () => {
     vi.mocked(firstCopySaved).mockRejectedValueOnce(new Error('IndexedDB transaction aborted'));
     vi.spyOn(console, 'error').mockImplementation(() => {});
-    await expect(
-      createBill({
-        lines: [soap],
-        salesmanId: null,
-        salesmanName: '',
-        commissionPct: 0,
-        paymentMode: 'CARD',
-        cashReceived: 0,
-      }),
-    ).rejects.toThrow('IndexedDB transaction aborted');
+    await expect(createBill({ lines: [soap], paymentMode: 'CARD' })).rejects.toThrow('IndexedDB transaction aborted');
     expect(await queryAll('SELECT bill_number, status FROM bills')).toEqual([
       { bill_number: 'BILL-00001', status: 'VOID' },
     ]);
@@ -110,11 +76,7 @@ describe('billService', () => {
     const shown = computeBillAmounts({ lines: [soap], couponDiscount: 10, customerId: 7 });
     const bill = await createBill({
       lines: [soap],
-      salesmanId: null,
-      salesmanName: '',
-      commissionPct: 0,
       paymentMode: 'CARD',
-      cashReceived: 0,
       customerId: 7,
       customerName: 'Asha',
       couponCode: '',
@@ -142,37 +104,18 @@ describe('billService', () => {
     const shown = computeBillAmounts({ lines: [huge] });
     expect(shown).toMatchObject({ gross: 100, net: Number.NaN, gst: Number.NaN, payable: Number.NaN });
     expect(shown.lines[0]).toMatchObject({ selling_price: 1e308, total: Number.NaN });
-    await expect(
-      createBill({
-        lines: [huge],
-        salesmanId: null,
-        salesmanName: '',
-        commissionPct: 0,
-        paymentMode: 'CASH',
-        cashReceived: 0,
-      }),
-    ).rejects.toThrow('Soap: price must be from 0 to 1000000000');
+    await expect(createBill({ lines: [huge], paymentMode: 'CASH' })).rejects.toThrow(
+      'Soap: price must be from 0 to 1000000000',
+    );
     expect(await queryAll('SELECT id FROM bills')).toEqual([]);
   });
 
   it("opens the WhatsApp receipt for the customer's phone only when asked", async () => {
     const open = vi.spyOn(window, 'open').mockImplementation(() => null);
-    await createBill({
-      lines: [soap],
-      salesmanId: null,
-      salesmanName: '',
-      commissionPct: 0,
-      paymentMode: 'CASH',
-      cashReceived: 200,
-      customerId: 7,
-      customerName: 'Asha',
-    });
+    await createBill({ lines: [soap], paymentMode: 'CASH', cashReceived: 200, customerId: 7, customerName: 'Asha' });
     expect(open).not.toHaveBeenCalled();
     await createBill({
       lines: [soap],
-      salesmanId: null,
-      salesmanName: '',
-      commissionPct: 0,
       paymentMode: 'CASH',
       cashReceived: 200,
       customerId: 7,
@@ -201,11 +144,7 @@ describe('billService', () => {
     vi.spyOn(console, 'warn').mockImplementation(() => {});
     const bill = await createBill({
       lines: [soap],
-      salesmanId: null,
-      salesmanName: '',
-      commissionPct: 0,
       paymentMode: 'UPI',
-      cashReceived: 0,
       customerId: 7,
       customerName: 'Asha',
       couponCode: '',

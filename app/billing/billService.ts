@@ -23,8 +23,7 @@ export type {
   TopProduct,
 } from './commands';
 
-// A sale of the cart's lines; what it leaves out is the core's default (a walk-in sale without
-// coupon or points, by "SYSTEM"). The receipt's date is the page's, in the user's locale.
+// The receipt's date is the page's, in the user's locale.
 export async function createBill(sale: Omit<NewBill, 'receiptDate'>): Promise<Bill> {
   const args: NewBill = { ...sale, receiptDate: new Date().toLocaleDateString() };
   const { bill, whatsappLink } = runBillingCommand('bills.create', args);

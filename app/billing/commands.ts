@@ -16,13 +16,15 @@ export interface BillLine {
   gst_rate?: number;
 }
 
+// A sale; what it leaves out is a walk-in sale's: no salesman, cash or customer, no coupon or
+// points, by "SYSTEM".
 export interface NewBill {
   lines: BillLine[];
-  salesmanId: number | null;
-  salesmanName: string;
-  commissionPct: number;
+  salesmanId?: number | null;
+  salesmanName?: string;
+  commissionPct?: number;
   paymentMode: PaymentMode;
-  cashReceived: number;
+  cashReceived?: number;
   customerId?: number | null;
   customerName?: string;
   couponId?: number | null;

@@ -39,14 +39,7 @@ beforeEach(async () => {
     customerId: 1,
     customerName: 'Asha',
   });
-  await createBill({
-    lines: [soap],
-    salesmanId: null,
-    salesmanName: '',
-    commissionPct: 0,
-    paymentMode: 'UPI',
-    cashReceived: 0,
-  });
+  await createBill({ lines: [soap], paymentMode: 'UPI' });
   SessionStore.setState({ user: { id: 2, username: 'Admin', role: 'ADMIN', totp_enrolled: 0 }, pendingTotpUser: null });
   act(() =>
     render(

@@ -73,17 +73,9 @@ describe('DashboardPage', () => {
       salesmanName: 'Ravi',
       commissionPct: 2,
       paymentMode: 'UPI',
-      cashReceived: 0,
     });
     await voidBill(voided.id);
-    await createBill({
-      lines: [line(102, 3, 100)],
-      salesmanId: null,
-      salesmanName: '',
-      commissionPct: 0,
-      paymentMode: 'UPI',
-      cashReceived: 0,
-    });
+    await createBill({ lines: [line(102, 3, 100)], paymentMode: 'UPI' });
     await addExpense({ amount: 200, category: 'Rent' });
     await execute('UPDATE products SET stock_quantity = 0 WHERE id = 101');
     await execute('UPDATE products SET stock_quantity = -2 WHERE id = 102');
@@ -115,27 +107,13 @@ describe('DashboardPage', () => {
   });
 
   it('shows a loss in red with a negative margin and follows the next refresh', async () => {
-    await createBill({
-      lines: [line(101, 1, 400)],
-      salesmanId: null,
-      salesmanName: '',
-      commissionPct: 0,
-      paymentMode: 'UPI',
-      cashReceived: 0,
-    });
+    await createBill({ lines: [line(101, 1, 400)], paymentMode: 'UPI' });
     await addExpense({ amount: 500, category: 'Rent' });
     await show();
     expect(figure('net')).toEqual(['-₹100', '-25.0% margin']);
     expect(root.querySelector('[data-figure="net"]')!.classList.contains('edge-red')).toBe(true);
 
-    await createBill({
-      lines: [line(101, 1, 600)],
-      salesmanId: null,
-      salesmanName: '',
-      commissionPct: 0,
-      paymentMode: 'UPI',
-      cashReceived: 0,
-    });
+    await createBill({ lines: [line(101, 1, 600)], paymentMode: 'UPI' });
     await act(() => void vi.advanceTimersByTime(30_000));
     await settle();
     await act(() => void vi.advanceTimersByTime(1100));

@@ -33,26 +33,12 @@ afterEach(() => {
 
 describe('ReportsPage', () => {
   it('shows a sale made on the screen at its next reload, and a reopened screen the same figures', async () => {
-    await createBill({
-      lines: [line(400)],
-      salesmanId: null,
-      salesmanName: '',
-      commissionPct: 0,
-      paymentMode: 'UPI',
-      cashReceived: 0,
-    });
+    await createBill({ lines: [line(400)], paymentMode: 'UPI' });
     act(() => render(<ReportsPage />, root));
     await settle();
     expect(revenue()).toBe('₹400');
 
-    await createBill({
-      lines: [line(600)],
-      salesmanId: null,
-      salesmanName: '',
-      commissionPct: 0,
-      paymentMode: 'CASH',
-      cashReceived: 0,
-    });
+    await createBill({ lines: [line(600)], paymentMode: 'CASH' });
     await act(() => void vi.advanceTimersByTime(30_000));
     await settle();
     expect(revenue()).toBe('₹1,000');

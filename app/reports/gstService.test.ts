@@ -30,11 +30,7 @@ describe('gstService', () => {
   it("writes this month's document with the core's numbers", async () => {
     await createBill({
       lines: [{ product_id: 1, product_name: 'Soap', quantity: 1, mrp: 100, selling_price: 100, gst_rate: 18 }],
-      salesmanId: null,
-      salesmanName: '',
-      commissionPct: 0,
       paymentMode: 'CASH',
-      cashReceived: 0,
     });
     const now = new Date();
     const text = await buildGstr1JsonText(now.getMonth() + 1, now.getFullYear(), '29ABCDE1234F1Z5');

@@ -11,11 +11,7 @@ beforeEach(async () => {
   await execute("INSERT INTO products (id, name, purchase_price, stock_quantity) VALUES (101, 'Rice', 30, 50)");
   await createBill({
     lines: [{ product_id: 101, product_name: 'Rice', quantity: 2, mrp: 50, selling_price: 50, gst_rate: 5 }],
-    salesmanId: null,
-    salesmanName: '',
-    commissionPct: 0,
     paymentMode: 'UPI',
-    cashReceived: 0,
   });
 });
 

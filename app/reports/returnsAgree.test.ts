@@ -69,11 +69,7 @@ beforeAll(async () => {
     const coupon = draw() < 0.3 ? pick([10, 12.35, 50]) : 0;
     const bill = await createBill({
       lines,
-      salesmanId: null,
-      salesmanName: '',
-      commissionPct: 0,
       paymentMode: 'UPI',
-      cashReceived: 0,
       customerId: withCustomer ? 1 : null,
       customerName: withCustomer ? 'Asha' : '',
       couponCode: coupon ? 'SAVE' : '',
