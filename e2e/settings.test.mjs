@@ -338,7 +338,7 @@ test('the sales history export is the expected file, byte for byte', async () =>
       second.id,
     ]);
     await harness.saveDatabase();
-    return Array.from(harness.exportImage());
+    return Array.from(harness.exportImageForSave().bytes);
   });
   await tab.goto(page.url);
   await putStoredImage(tab, image);
