@@ -1,9 +1,11 @@
 // Debian's Chromium, driven by Playwright; never a downloaded browser.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
+import { startPageServer } from '../scripts/serve-page.mjs';
 
 const flags = [
   '--no-sandbox',
@@ -40,6 +42,31 @@ export async function launchOfflineBrowser(options = {}) {
   const browser = await launchBrowser(options);
   await browser.context.route(/^(?!http:\/\/127\.0\.0\.1[:/])/, (route) => route.abort());
   return browser;
+}
+
+// Where the browser tests put their screenshots.
+export const screenshots = join(import.meta.dirname, '../build/screenshots');
+
+// The set-up of a browser test file: the built page served on loopback (`page`), with
+// `harness: true` the test harness too (`harness`), and a fresh browser (`browser`) that reaches
+// only loopback unless `online: true`; `options` add to its context's. `setUp` then runs with
+// them, in the same hook (the runner starts a file's own hooks side by side). Started before the
+// file's tests and ended after them.
+export function servedPageAndBrowser({ harness = false, online = false, ...options } = {}, setUp = async () => {}) {
+  const served = {};
+  before(async () => {
+    served.page = await startPageServer();
+    if (harness) served.harness = await startPageServer({ root: join(import.meta.dirname, '../build/e2e-harness') });
+    served.browser = await (online ? launchBrowser : launchOfflineBrowser)(options);
+    mkdirSync(screenshots, { recursive: true });
+    await setUp(served);
+  });
+  after(async () => {
+    await served.browser?.close();
+    served.page?.server.close();
+    served.harness?.server.close();
+  });
+  return served;
 }
 
 // Collects the page's console lines and the policy's refusals.

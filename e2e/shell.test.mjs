@@ -1,33 +1,18 @@
 // The signed-in application in Chromium: start-up, the routes under the role rule, the Ctrl keys,
 // the stock-alert bell and the supervisor dialog, and the layout's look in two themes.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { startPageServer } from '../scripts/serve-page.mjs';
-import { launchOfflineBrowser, padEnter, rewriteStoredImage, signIn, watchConsole } from './browser.mjs';
+import { test } from 'node:test';
+import { padEnter, rewriteStoredImage, screenshots, servedPageAndBrowser, signIn, watchConsole } from './browser.mjs';
 
-const screenshots = join(import.meta.dirname, '../build/screenshots');
-let page;
-let browser;
-
-before(async () => {
-  page = await startPageServer();
-  browser = await launchOfflineBrowser();
-  mkdirSync(screenshots, { recursive: true });
-});
-
-after(async () => {
-  await browser?.close();
-  page?.server.close();
-});
+const served = servedPageAndBrowser();
 
 async function openPage({ colorScheme = 'light', init } = {}) {
-  const tab = await browser.context.newPage();
+  const tab = await served.browser.context.newPage();
   const lines = watchConsole(tab);
   await tab.emulateMedia({ colorScheme });
   if (init) await tab.addInitScript(init);
-  await tab.goto(page.url);
+  await tab.goto(served.page.url);
   return { tab, lines };
 }
 
@@ -69,10 +54,10 @@ test('the splash shows the product name and ends on the PIN screen', async () =>
 });
 
 test('a failing engine still ends the splash on the PIN screen', async () => {
-  const tab = await browser.context.newPage();
+  const tab = await served.browser.context.newPage();
   const lines = watchConsole(tab);
   await tab.route('**/*.wasm', (route) => route.fulfill({ status: 404, body: 'not here' }));
-  await tab.goto(page.url);
+  await tab.goto(served.page.url);
   await tab.waitForSelector('.pin-login-screen', { timeout: 20_000 });
   assert.equal(await tab.locator('.splash-screen').count(), 0);
   assert.ok(
@@ -109,7 +94,7 @@ test('a cashier lands on the register and an address typed does not open another
   await tab.waitForSelector('.billing-layout', { timeout: 5_000 });
   assert.equal(await path(tab), '#/billing');
   assert.deepEqual(await tab.locator('.nav-item').allTextContents(), ['BillingCtrl+B']);
-  await tab.goto(`${page.url}#/inventory`);
+  await tab.goto(`${served.page.url}#/inventory`);
   await tab.waitForTimeout(300);
   assert.equal(await path(tab), '#/billing');
   assert.equal(await tab.textContent('.topbar-title'), 'Billing');
@@ -124,7 +109,7 @@ test('a cashier lands on the register and an address typed does not open another
 test('a path in other letters is no screen: it falls to the dashboard, whose entry is active', async () => {
   const { tab } = await openPage();
   await signIn(tab, '1111');
-  await tab.goto(`${page.url}#/INVENTORY`);
+  await tab.goto(`${served.page.url}#/INVENTORY`);
   await heading(tab, 'Executive Dashboard');
   await tab.waitForFunction(() => location.hash === '#/dashboard');
   assert.equal(await tab.textContent('.topbar-title'), 'Dashboard');
