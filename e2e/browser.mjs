@@ -88,6 +88,34 @@ export async function signIn(tab, pin, next = '.app-layout') {
   if (await tab.locator('.toast:has-text("Invalid PIN")').count()) throw new Error(`the PIN ${pin} was refused`);
 }
 
+// Waits until the page has caught up: every task queued before this one has run with its
+// microtasks, two frames have been drawn and the effects they ran have had their turn. A
+// handler that would have changed the screen (a key's, an answered question's) has then run and
+// its change is drawn, however slowly a busy machine runs the page.
+export function pageCaughtUp(tab) {
+  return tab.evaluate(
+    () =>
+      new Promise((resolve) =>
+        setTimeout(() => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve)))),
+      ),
+  );
+}
+
+// Waits until the screen stands still for a screenshot: the page has caught up and every
+// transition and animation that ends has ended (the charts draw without one).
+export async function screenSettled(tab) {
+  await pageCaughtUp(tab);
+  await tab.evaluate(() =>
+    Promise.all(
+      document
+        .getAnimations()
+        .filter((animation) => animation.effect?.getComputedTiming().endTime !== Infinity)
+        .map((animation) => animation.finished.catch(() => {})),
+    ),
+  );
+  await pageCaughtUp(tab);
+}
+
 // Enters digits and the action on the number pad inside `scope`.
 export async function padEnter(tab, scope, digits, action) {
   for (const digit of digits) await tab.click(`${scope} .number-pad button:text-is("${digit}")`);

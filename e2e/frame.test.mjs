@@ -5,7 +5,7 @@ import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { after, test } from 'node:test';
-import { screenshots, servedPageAndBrowser, signIn, watchConsole } from './browser.mjs';
+import { pageCaughtUp, screenshots, servedPageAndBrowser, signIn, watchConsole } from './browser.mjs';
 
 const { exchangeRateService } = JSON.parse(readFileSync(join(import.meta.dirname, '../manifest/config.json'), 'utf8'));
 let rateService;
@@ -169,7 +169,7 @@ test('a question outside the host uses the engine confirmation', async () => {
     await tab.click('.user-button');
     await shown;
     if (answer === 'dismiss') {
-      await tab.waitForTimeout(200);
+      await pageCaughtUp(tab);
       assert.ok(await tab.isVisible('.app-layout'), 'No keeps the user signed in');
       assert.equal(await tab.textContent('.user-button-name'), 'Owner');
     }
@@ -202,7 +202,7 @@ test('a question inside the host goes to its message box', async () => {
   });
   await tab.click('.user-button');
   await tab.waitForFunction(() => window.hostCalls.some(([command]) => command === 'plugin:dialog|message'));
-  await tab.waitForTimeout(200);
+  await pageCaughtUp(tab); // the answer has reached the question's caller
   assert.ok(await tab.isVisible('.app-layout'), 'No keeps the user signed in');
   const calls = await tab.evaluate(() => window.hostCalls.filter(([command]) => command === 'plugin:dialog|message'));
   assert.deepEqual(calls, [
@@ -237,7 +237,7 @@ test('"?" opens the shortcut help outside a text field, not inside one', async (
   await tab.getByRole('button', { name: 'RECORD EXPENSE' }).click();
   await tab.focus('#expense-description');
   await tab.keyboard.type('a?');
-  await tab.waitForTimeout(200);
+  await pageCaughtUp(tab);
   assert.equal(await overlay.count(), 0);
   assert.equal(await tab.inputValue('#expense-description'), 'a?');
   // The open dialog holds the focus; closed, the buttons behind it take it again.

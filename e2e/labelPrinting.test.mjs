@@ -96,11 +96,10 @@ test('Print Batch pressed twice prints each queued label once, and a label reads
   assert.equal(await button.textContent(), ' Print Batch (5 labels)');
   await themeScreenshots(tab, join(screenshots, 'bulk-labels-queued'));
 
-  // A person's two presses, 400 ms apart: the second lands while the batch runs.
+  // A person's second press, while the batch the first started still runs.
   const box = await button.boundingBox();
   await tab.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
-  await tab.waitForTimeout(400);
-  assert.equal(await button.isDisabled(), true);
+  await tab.waitForFunction(() => document.querySelector('.bulk-labels-footer .btn-primary').disabled);
   await tab.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
 
   await tab.waitForSelector('.toast:has-text("Print job completed")');

@@ -7,6 +7,7 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import {
   putStoredImage,
+  screenSettled,
   screenshots,
   servedPageAndBrowser,
   signIn,
@@ -108,7 +109,7 @@ test('the dashboard, the reports tabs, a void from the bill history, the GSTR-1 
     `${todayBills} invoices generated`,
   );
   assert.equal(await tab.locator('canvas').count(), 1);
-  await tab.waitForTimeout(1200);
+  await screenSettled(tab);
   await tab.screenshot({ path: join(screenshots, 'dashboard-light.png'), fullPage: true });
 
   // The GST screen's JSON is the core's document of the month.
@@ -177,7 +178,8 @@ test('the dashboard, the reports tabs, a void from the bill history, the GSTR-1 
   await tab.getByRole('button', { name: 'Run Forensic Audit' }).click();
   await tab.getByText(/Flagged Anomalous Transactions Audit Log/).waitFor();
   await tab.getByRole('button', { name: 'Daily Performance' }).click();
-  await tab.waitForTimeout(300);
+  await tab.waitForSelector('[data-figure="day-revenue"]');
+  await screenSettled(tab);
   await tab.screenshot({ path: join(screenshots, 'reports-light.png'), fullPage: true });
 
   // A void from the bill history by the administrator: one yes/no question.
@@ -221,12 +223,16 @@ test('the dashboard, the reports tabs, a void from the bill history, the GSTR-1 
     localStorage.setItem('tillwick-theme', JSON.stringify({ state: { theme: 'dark' }, version: 0 })),
   );
   await tab.reload();
-  await tab.waitForSelector('[data-figure="revenue"]', { timeout: 20_000 });
-  await tab.waitForTimeout(1500);
+  await tab.waitForFunction(
+    (text) => document.querySelector('[data-figure="revenue"] .stat-value')?.textContent === text,
+    money(todaySales),
+    { timeout: 20_000 },
+  );
+  await screenSettled(tab);
   await tab.screenshot({ path: join(screenshots, 'dashboard-dark.png'), fullPage: true });
   await tab.goto(`${served.page.url}#/reports`);
   await tab.waitForSelector('[data-figure="day-revenue"]');
-  await tab.waitForTimeout(500);
+  await screenSettled(tab);
   await tab.screenshot({ path: join(screenshots, 'reports-dark.png'), fullPage: true });
   await tab.close();
 });

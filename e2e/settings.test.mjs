@@ -5,6 +5,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import {
+  pageCaughtUp,
   putStoredImage,
   rewriteStoredImage,
   screenshots,
@@ -132,7 +133,9 @@ test('an administrator sees no owner sections and a cashier never reaches the sc
   await freshPage(tab);
   await signIn(tab, '3333');
   await tab.goto(`${served.page.url}#/settings`);
-  await tab.waitForTimeout(500);
+  // The address was answered: with the register, or with the screen the cashier must not see.
+  await tab.locator('.billing-layout, .settings-grid').first().waitFor();
+  await pageCaughtUp(tab);
   assert.equal(await tab.locator('.settings-grid').count(), 0);
   assert.notEqual(new URL(tab.url()).hash, '#/settings');
   await tab.close();
@@ -199,8 +202,8 @@ test('Populate Demo fills the store and the dashboard shows today', async () => 
     ['0'],
   );
   await tab.goto(`${served.page.url}#/customers`);
-  await tab.waitForTimeout(500);
   await tab.locator('td.customers-empty').waitFor();
+  await pageCaughtUp(tab);
   assert.equal(await tab.locator('tbody tr').count(), 1);
   await tab.close();
 });

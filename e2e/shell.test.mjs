@@ -3,7 +3,16 @@
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { padEnter, rewriteStoredImage, screenshots, servedPageAndBrowser, signIn, watchConsole } from './browser.mjs';
+import {
+  padEnter,
+  pageCaughtUp,
+  rewriteStoredImage,
+  screenSettled,
+  screenshots,
+  servedPageAndBrowser,
+  signIn,
+  watchConsole,
+} from './browser.mjs';
 
 const served = servedPageAndBrowser();
 
@@ -56,6 +65,7 @@ test('the splash shows the product name and ends on the PIN screen', async () =>
 test('a failing engine still ends the splash on the PIN screen', async () => {
   const tab = await served.browser.context.newPage();
   const lines = watchConsole(tab);
+  await tab.addInitScript(recordNavigation);
   await tab.route('**/*.wasm', (route) => route.fulfill({ status: 404, body: 'not here' }));
   await tab.goto(served.page.url);
   await tab.waitForSelector('.pin-login-screen', { timeout: 20_000 });
@@ -66,7 +76,8 @@ test('a failing engine still ends the splash on the PIN screen', async () => {
   );
   // Ctrl keys belong to the signed-in application alone.
   await tab.keyboard.press('Control+d');
-  await tab.waitForTimeout(200);
+  await tab.waitForFunction(() => window.ctrlPresses.length === 1);
+  await pageCaughtUp(tab);
   assert.equal(await path(tab), '');
   assert.ok(await tab.isVisible('.pin-login-screen'));
   await tab.close();
@@ -95,12 +106,15 @@ test('a cashier lands on the register and an address typed does not open another
   assert.equal(await path(tab), '#/billing');
   assert.deepEqual(await tab.locator('.nav-item').allTextContents(), ['BillingCtrl+B']);
   await tab.goto(`${served.page.url}#/inventory`);
-  await tab.waitForTimeout(300);
+  // The address was taken, and whatever the page did about it is on the screen.
+  await tab.waitForFunction(() => window.visited.includes('#/inventory'));
+  await pageCaughtUp(tab);
   assert.equal(await path(tab), '#/billing');
   assert.equal(await tab.textContent('.topbar-title'), 'Billing');
   assert.equal(await tab.locator('.billing-layout').count(), 1);
   await tab.keyboard.press('Control+i');
-  await tab.waitForTimeout(200);
+  await tab.waitForFunction(() => window.ctrlPresses.length === 1);
+  await pageCaughtUp(tab);
   assert.equal(await path(tab), '#/billing');
   assert.deepEqual(await tab.evaluate(() => window.ctrlPresses), [['i', false]]);
   await tab.close();
@@ -121,7 +135,7 @@ test('the bell: nothing on a new database, then one product at 2 of 5 as a warni
   const { tab, lines } = await openPage();
   await signIn(tab, '1111');
   const bell = tab.locator('button[aria-label="Stock Alerts"]');
-  await tab.waitForTimeout(300);
+  await pageCaughtUp(tab); // the bell's first read, made as the layout appears, has answered
   assert.equal(await tab.locator('.notif-badge').count(), 0);
   await bell.click();
   assert.equal(await tab.textContent('.stock-alerts-list'), 'All products are well-stocked ✓');
@@ -189,7 +203,7 @@ test('the supervisor dialog refuses a cashier’s PIN, accepts an administrator�
   await tab.reload();
   await signIn(tab, '2222');
   await tab.evaluate(() => window.dispatchEvent(new Event('requireAdminAuth')));
-  await tab.waitForTimeout(300);
+  await pageCaughtUp(tab);
   assert.equal(await tab.locator('.admin-auth').count(), 0);
   await tab.close();
 });
@@ -265,7 +279,7 @@ test('signing out and in again starts no second currency timer', async () => {
   await tab.click('.user-button');
   await tab.waitForSelector('.pin-login-screen');
   await signIn(tab, '2222');
-  await tab.waitForTimeout(300);
+  await pageCaughtUp(tab); // the layout's effects, which start the service, have run
   assert.equal(await tab.evaluate(() => window.minuteTimers), 1);
   await tab.close();
 });
@@ -280,13 +294,12 @@ test('the layout in the light and dark themes', async () => {
     await signIn(tab, '1111');
     await tab.keyboard.press('Control+e');
     await tab.getByText('Expense Management').waitFor();
-    // The page's entry transition ends.
-    await tab.waitForTimeout(400);
+    await screenSettled(tab); // the page's entry transition has ended
     await tab.mouse.move(0, 0);
     await tab.screenshot({ path: join(screenshots, `layout-${theme}.png`), animations: 'disabled' });
     assert.equal(await tab.evaluate(() => document.documentElement.dataset.theme), theme);
     await tab.click('.sidebar-collapse-btn');
-    await tab.waitForTimeout(400);
+    await screenSettled(tab);
     await tab.click('button[aria-label="Stock Alerts"]');
     await tab.screenshot({ path: join(screenshots, `layout-collapsed-${theme}.png`), animations: 'disabled' });
     assert.equal(await tab.locator('.nav-label').count(), 0);
