@@ -79,11 +79,11 @@ export const ahead = (command) => (realTimeAllowed ? ['chrt', '-f', '10'] : ['ni
 
 // An Xvfb display for the whole test file; `stop()` ends it. With `ahead`, the server runs before
 // everything else on the machine, as the time stamps of the key events it makes must keep their
-// sender's pace.
-export async function startDisplay({ ahead: first = false } = {}) {
+// sender's pace. `width` makes room for windows side by side.
+export async function startDisplay({ ahead: first = false, width = 1400 } = {}) {
   // Without -noreset the server resets as its last client leaves, and a host that starts during
   // the reset (as one does right after a killed one) finds no display.
-  const command = ['Xvfb', '-displayfd', '3', '-screen', '0', '1400x1000x24', '-nolisten', 'tcp', '-noreset'];
+  const command = ['Xvfb', '-displayfd', '3', '-screen', '0', `${width}x1000x24`, '-nolisten', 'tcp', '-noreset'];
   const [program, ...args] = first ? ahead(command) : command;
   const xvfb = spawn(program, args, { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
   const display = await new Promise((resolve, reject) => {
