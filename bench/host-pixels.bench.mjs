@@ -63,12 +63,17 @@ const xdotool = (display, ...args) => {
   return run(program, rest, { env: { ...process.env, DISPLAY: display } });
 };
 
+// The environment without a setting of the engine's own or of the software GL it draws with:
+// the bare page runs as the engine comes.
+const engineDefaults = (env) =>
+  Object.fromEntries(Object.entries(env).filter(([name]) => !/^(WEBKIT_|JSC_|LIBGL_|GALLIUM_|LP_|MESA_)/.test(name)));
+
 // The bare window at the screen's left, loaded.
 async function startBarePage(display, home) {
   const child = spawn(
     join(built, 'tillwick_bare_page'),
     [join(root, 'bench/bare-page/index.html'), '0', '0', String(WIDTH), String(HEIGHT)],
-    { env: { ...process.env, ...home.env, DISPLAY: display }, stdio: ['ignore', 'pipe', 'inherit'] },
+    { env: { ...engineDefaults(process.env), ...home.env, DISPLAY: display }, stdio: ['ignore', 'pipe', 'inherit'] },
   );
   const lines = createInterface({ input: child.stdout })[Symbol.asyncIterator]();
   for (;;) {

@@ -233,3 +233,30 @@ export async function startDriver(display, home) {
     },
   };
 }
+
+// The host that WebKitWebDriver `driverPid` launched, and the engine's processes it started, each
+// as {pid, name, started} (the start in clock ticks since boot), in the order they started.
+export function hostProcesses(driverPid) {
+  const table = readdirSync('/proc').flatMap((entry) => {
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      // The fields after the command's closing parenthesis: state, parent, ..., start time.
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      if (fields[0] === 'Z') return [];
+      const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+      return [{ pid: Number(entry), name, parent: Number(fields[1]), started: Number(fields[19]) }];
+    } catch {
+      return []; // not a process, or gone meanwhile
+    }
+  });
+  const host = table.find((process) => process.parent === driverPid && process.name === 'tillwick');
+  const children = host ? table.filter((process) => process.parent === host.pid) : [];
+  children.sort((a, b) => a.started - b.started);
+  return {
+    host,
+    // The cashier's page's process first, then the hidden page's while it has one.
+    webProcesses: children.filter((process) => process.name.startsWith('WebKitWebProces')),
+    networkProcess: children.find((process) => process.name.startsWith('WebKitNetworkPr')),
+    others: children.filter((process) => !/^WebKit(Web|Network)Pr/.test(process.name)),
+  };
+}
