@@ -42,9 +42,20 @@ class DatabaseTest : public CoreTest {
   static const Database& db() { return getDatabase(); }
 };
 
-// The whole answer of a command: {"ok": …, "changed": …} or {"error": …}.
+// A command's whole answer as one document: {"ok": value, "committed": bool} or
+// {"error": message}, with "committed": true beside the error after a committed write.
+inline Json answerOf(const CommandRegistry& registry, std::string_view name,
+                     std::string_view argsJson) {
+  std::string json;
+  const CommandRegistry::Status status = registry.run(name, argsJson, json);
+  Json answer = Json::object();
+  answer[status.refused ? "error" : "ok"] = Json::parse(json);
+  if (!status.refused || status.committed) answer["committed"] = status.committed;
+  return answer;
+}
+
 inline Json callAnswer(std::string_view name, const Json& args = Json::object()) {
-  return commands().call(name, args.dump());
+  return answerOf(commands(), name, args.dump());
 }
 
 // The value of a command that must succeed; a refusal fails the test with its message.

@@ -120,7 +120,7 @@ EMSCRIPTEN_KEEPALIVE const char* tw_call(const char* name, const char* argsJson)
 
 // How the last tw_call ended: 1 when it was refused, plus 2 when it committed data.
 EMSCRIPTEN_KEEPALIVE int tw_call_status() {
-  return (lastCallStatus.refused ? 1 : 0) | (lastCallStatus.changed ? 2 : 0);
+  return (lastCallStatus.refused ? 1 : 0) | (lastCallStatus.committed ? 2 : 0);
 }
 
 // Grows with every committed write and every image opened: two equal readings mean the
@@ -151,15 +151,14 @@ EMSCRIPTEN_KEEPALIVE const char* tw_open_image(unsigned char* buffer, int size,
   });
 }
 
-// The whole image, in place: {"ok": {"address", "size"}}, with "digest" when asked (a save
-// records it); the bytes stay valid until the next call.
-EMSCRIPTEN_KEEPALIVE const char* tw_export_image(int withDigest) {
+// The whole image, in place, and the digest a save records: {"ok": {"address", "size",
+// "digest"}}; the bytes stay valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* tw_export_image() {
   return answerOf([&] {
     auto image = tw::exportDatabaseImage();
-    tw::Json answer{{"address", reinterpret_cast<std::uintptr_t>(image.data())},
-                    {"size", image.size()}};
-    if (withDigest) answer["digest"] = tw::digestText(tw::imageDigest(image));
-    return answer;
+    return tw::Json{{"address", reinterpret_cast<std::uintptr_t>(image.data())},
+                    {"size", image.size()},
+                    {"digest", tw::digestText(tw::imageDigest(image))}};
   });
 }
 }

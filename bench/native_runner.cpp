@@ -30,8 +30,9 @@ double median(std::vector<double> values) {
 }
 
 void call(const std::string& name, const std::string& args) {
-  tw::Json answer = tw::commands().call(name, args);
-  if (answer.contains("error")) throw std::runtime_error(name + ": " + answer["error"].dump());
+  std::string answer;
+  if (tw::commands().run(name, args, answer).refused)
+    throw std::runtime_error(name + ": " + answer);
 }
 
 // The page copies the image out of the module's memory to save it; so does this.

@@ -33,12 +33,14 @@ export const benchPlatform = {
   log: () => {},
 };
 
-// The page's core (app/core/core.ts), loaded with the built module's bytes.
+// The page's core (app/core/core.ts), loaded with the built module's bytes, with the copies of
+// its image that tests take (app/core/testCore.ts).
 export async function loadPageCore(modules) {
   const core = await modules.load('/app/core/core.ts');
+  const { exportImage, exportImageWithDigest } = await modules.load('/app/core/testCore.ts');
   await core.loadCore({ wasmBinary: readFileSync(`${root}build/wasm/tillwick_core.wasm`) });
   core.setCorePlatform(benchPlatform);
-  return core;
+  return { ...core, exportImage, exportImageWithDigest };
 }
 
 // Median of the figures.

@@ -43,10 +43,10 @@ export function runWasm(core, image, plan) {
   return timeSteps(plan, (step) => {
     if (step.calls) {
       for (const { command, args } of step.calls) core.call(command, args ?? {});
-      if (step.export) core.exportImage();
+      if (step.export) core.exportImageForSave();
     } else if (step.open && step.saved) open(saved.bytes, saved.digest);
     else if (step.open) open(image);
-    else core.exportImage();
+    else core.exportImageForSave();
   });
 }
 

@@ -76,7 +76,7 @@ try {
       }
       return times.slice(1);
     };
-    const image = { bytes: window.harness.exportImage() };
+    const image = { bytes: window.harness.exportImageForSave().bytes.slice() };
     const plainPut = (value) =>
       new Promise((resolve, reject) => {
         const open = indexedDB.open('bench-plain', 1);
@@ -110,7 +110,7 @@ try {
     const stored = await window.harness.queryAll("SELECT value FROM settings WHERE key = 'store_address'");
     return {
       coalesced: { saves, last: stored[0].value },
-      export: await timesOf(() => window.harness.exportImage()),
+      export: await timesOf(() => window.harness.exportImageForSave()),
       // A copy hands the bytes to the image worker and puts back the array they come back in.
       indexedDb: await timesOf(() => window.harness.copies.indexedDb.write(image)),
       localStorage: await timesOf(() => window.harness.copies.localStorage.write(image)),

@@ -3,29 +3,24 @@
 // stored bill holds, while a whole amount keeps its whole-rupee form.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { startPageServer } from '../scripts/serve-page.mjs';
-import { launchOfflineBrowser, rewriteStoredImage, scan, signIn, themeScreenshots, watchConsole } from './browser.mjs';
+import { test } from 'node:test';
+import {
+  rewriteStoredImage,
+  scan,
+  screenshots,
+  servedPageAndBrowser,
+  signIn,
+  themeScreenshots,
+  watchConsole,
+} from './browser.mjs';
 import { storedValue } from './typing.mjs';
 
-const screenshots = join(import.meta.dirname, '../build/screenshots');
 const human = { delay: 90 };
-let page;
-let browser;
 
-before(async () => {
-  page = await startPageServer();
-  browser = await launchOfflineBrowser();
-  mkdirSync(screenshots, { recursive: true });
-});
-
-after(async () => {
-  await browser?.close();
-  page?.server.close();
-});
+const served = servedPageAndBrowser();
 
 // Every frame the page adds keeps the page it was given to print.
 function keepPrintedFrames() {
@@ -42,10 +37,10 @@ function keepPrintedFrames() {
 }
 
 test('a 12.50 product sold with a coupon shows its paise on the register, receipt, label and invoice; 13.00 stays ₹13', async () => {
-  const tab = await browser.context.newPage();
+  const tab = await served.browser.context.newPage();
   const lines = watchConsole(tab);
   await tab.addInitScript(keepPrintedFrames);
-  await tab.goto(page.url);
+  await tab.goto(served.page.url);
   await signIn(tab, '3333', '.billing-layout');
   await rewriteStoredImage(
     tab,

@@ -2,42 +2,30 @@
 // code and a picture, a stock adjustment, a supplier and a purchase order received in part, dead
 // stock on both lists, the customer CSV import, a profile, the VIP console and the loyalty rules.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { startPageServer } from '../scripts/serve-page.mjs';
+import { test } from 'node:test';
 import {
-  launchOfflineBrowser,
   onePixelPng,
   rewriteStoredImage,
   scan,
+  screenshots,
+  servedPageAndBrowser,
   signIn,
   sqliteRows,
   storedImage,
-  watchConsole,
   themeScreenshots,
+  watchConsole,
 } from './browser.mjs';
 import { typeInto } from './typing.mjs';
 
-const screenshots = join(import.meta.dirname, '../build/screenshots');
-let page;
-let browser;
 let tab;
 let lines;
 
-before(async () => {
-  page = await startPageServer();
-  browser = await launchOfflineBrowser();
-  mkdirSync(screenshots, { recursive: true });
-  tab = await browser.context.newPage();
+const served = servedPageAndBrowser({}, async () => {
+  tab = await served.browser.context.newPage();
   lines = watchConsole(tab);
-  await tab.goto(page.url);
+  await tab.goto(served.page.url);
   await signIn(tab, '2222');
-});
-
-after(async () => {
-  await browser?.close();
-  page?.server.close();
 });
 
 // The text of the toast the action shows (the container keeps only the newest few).

@@ -1,9 +1,11 @@
 // Debian's Chromium, driven by Playwright; never a downloaded browser.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
+import { startPageServer } from '../scripts/serve-page.mjs';
 
 const flags = [
   '--no-sandbox',
@@ -42,6 +44,31 @@ export async function launchOfflineBrowser(options = {}) {
   return browser;
 }
 
+// Where the browser tests put their screenshots.
+export const screenshots = join(import.meta.dirname, '../build/screenshots');
+
+// The set-up of a browser test file: the built page served on loopback (`page`), with
+// `harness: true` the test harness too (`harness`), and a fresh browser (`browser`) that reaches
+// only loopback unless `online: true`; `options` add to its context's. `setUp` then runs with
+// them, in the same hook (the runner starts a file's own hooks side by side). Started before the
+// file's tests and ended after them.
+export function servedPageAndBrowser({ harness = false, online = false, ...options } = {}, setUp = async () => {}) {
+  const served = {};
+  before(async () => {
+    served.page = await startPageServer();
+    if (harness) served.harness = await startPageServer({ root: join(import.meta.dirname, '../build/e2e-harness') });
+    served.browser = await (online ? launchBrowser : launchOfflineBrowser)(options);
+    mkdirSync(screenshots, { recursive: true });
+    await setUp(served);
+  });
+  after(async () => {
+    await served.browser?.close();
+    served.page?.server.close();
+    served.harness?.server.close();
+  });
+  return served;
+}
+
 // Collects the page's console lines and the policy's refusals.
 export function watchConsole(page) {
   const lines = [];
@@ -59,6 +86,34 @@ export async function signIn(tab, pin, next = '.app-layout') {
   // machine takes over the PIN's hashes (the test's own time limit bounds the wait).
   await tab.locator(`${next}, .toast:has-text("Invalid PIN")`).first().waitFor({ timeout: 0 });
   if (await tab.locator('.toast:has-text("Invalid PIN")').count()) throw new Error(`the PIN ${pin} was refused`);
+}
+
+// Waits until the page has caught up: every task queued before this one has run with its
+// microtasks, two frames have been drawn and the effects they ran have had their turn. A
+// handler that would have changed the screen (a key's, an answered question's) has then run and
+// its change is drawn, however slowly a busy machine runs the page.
+export function pageCaughtUp(tab) {
+  return tab.evaluate(
+    () =>
+      new Promise((resolve) =>
+        setTimeout(() => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve)))),
+      ),
+  );
+}
+
+// Waits until the screen stands still for a screenshot: the page has caught up and every
+// transition and animation that ends has ended (the charts draw without one).
+export async function screenSettled(tab) {
+  await pageCaughtUp(tab);
+  await tab.evaluate(() =>
+    Promise.all(
+      document
+        .getAnimations()
+        .filter((animation) => animation.effect?.getComputedTiming().endTime !== Infinity)
+        .map((animation) => animation.finished.catch(() => {})),
+    ),
+  );
+  await pageCaughtUp(tab);
 }
 
 // Enters digits and the action on the number pad inside `scope`.

@@ -3,16 +3,18 @@
 // dialogs kept through a drag that ends over the backdrop, Escape and Ctrl keys, and a goods
 // receipt of a line received beyond its order.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { startPageServer } from '../scripts/serve-page.mjs';
-import { launchOfflineBrowser, onePixelPng, rewriteStoredImage, signIn, themeScreenshots } from './browser.mjs';
+import { test } from 'node:test';
+import {
+  onePixelPng,
+  rewriteStoredImage,
+  screenshots,
+  servedPageAndBrowser,
+  signIn,
+  themeScreenshots,
+} from './browser.mjs';
 import { dragAcross, storedValue, typeInto } from './typing.mjs';
 
-const screenshots = join(import.meta.dirname, '../build/screenshots');
-let page;
-let browser;
 let tab;
 
 // Opening the picture database waits while `window.holdPictures()` holds it, so that a read or
@@ -32,19 +34,11 @@ function gatePictures() {
   };
 }
 
-before(async () => {
-  page = await startPageServer();
-  browser = await launchOfflineBrowser();
-  mkdirSync(screenshots, { recursive: true });
-  tab = await browser.context.newPage();
+const served = servedPageAndBrowser({}, async () => {
+  tab = await served.browser.context.newPage();
   await tab.addInitScript(gatePictures);
-  await tab.goto(page.url);
+  await tab.goto(served.page.url);
   await signIn(tab, '1111');
-});
-
-after(async () => {
-  await browser?.close();
-  page?.server.close();
 });
 
 const panel = () => tab.locator('.product-image-panel');

@@ -1,32 +1,17 @@
 // A large customer CSV from a spreadsheet in Chromium: the import shows how far it has got, the
 // page answers while it runs, and every row is stored with its quoted cells in place.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { startPageServer } from '../scripts/serve-page.mjs';
-import { launchOfflineBrowser, signIn, themeScreenshots, watchConsole } from './browser.mjs';
+import { test } from 'node:test';
+import { screenshots, servedPageAndBrowser, signIn, themeScreenshots, watchConsole } from './browser.mjs';
 import { storedValue } from './typing.mjs';
 
-const screenshots = join(import.meta.dirname, '../build/screenshots');
-let page;
-let browser;
-
-before(async () => {
-  page = await startPageServer();
-  browser = await launchOfflineBrowser();
-  mkdirSync(screenshots, { recursive: true });
-});
-
-after(async () => {
-  await browser?.close();
-  page?.server.close();
-});
+const served = servedPageAndBrowser();
 
 test('10,000 quoted rows import with their progress shown, and the page answers a click meanwhile', async () => {
-  const tab = await browser.context.newPage();
+  const tab = await served.browser.context.newPage();
   const lines = watchConsole(tab);
-  await tab.goto(page.url);
+  await tab.goto(served.page.url);
   await signIn(tab, '2222');
   await tab.locator('.nav-item', { hasText: 'Customers' }).click();
   await tab.waitForSelector('.customers-page');

@@ -2,27 +2,26 @@
 // address that names no number, the loyalty overview's chart and feed, and a coupon of the
 // schema's default type on the settings screen.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { startPageServer } from '../scripts/serve-page.mjs';
-import { launchOfflineBrowser, rewriteStoredImage, signIn, themeScreenshots, watchConsole } from './browser.mjs';
+import { test } from 'node:test';
+import {
+  rewriteStoredImage,
+  screenshots,
+  servedPageAndBrowser,
+  signIn,
+  themeScreenshots,
+  watchConsole,
+} from './browser.mjs';
 import { storedValue, typeInto } from './typing.mjs';
 
-const screenshots = join(import.meta.dirname, '../build/screenshots');
-let page;
-let browser;
 let tab;
 let lines;
 
 // The feed's time of day reads the stored UTC time in the browser's zone, fixed here.
-before(async () => {
-  page = await startPageServer();
-  browser = await launchOfflineBrowser({ timezoneId: 'UTC', locale: 'en-US' });
-  mkdirSync(screenshots, { recursive: true });
-  tab = await browser.context.newPage();
+const served = servedPageAndBrowser({ timezoneId: 'UTC', locale: 'en-US' }, async () => {
+  tab = await served.browser.context.newPage();
   lines = watchConsole(tab);
-  await tab.goto(page.url);
+  await tab.goto(served.page.url);
   await tab.waitForSelector('.pin-login-screen', { timeout: 20_000 });
   await rewriteStoredImage(
     tab,
@@ -35,15 +34,10 @@ before(async () => {
   await signIn(tab, '1111');
 });
 
-after(async () => {
-  await browser?.close();
-  page?.server.close();
-});
-
 const toast = (text) => tab.locator('.toast', { hasText: text }).waitFor({ timeout: 10_000 });
 
 test('a tier outside the four shows as Bronze on the profile', async () => {
-  await tab.goto(`${page.url}#/customers/41`);
+  await tab.goto(`${served.page.url}#/customers/41`);
   await tab.waitForSelector('.profile-page');
   assert.equal(await tab.locator('.profile-page .tier-pill').textContent(), '🥉 Bronze');
   assert.equal(await tab.locator('.profile-page .tier-pill.tier-bronze').count(), 1);
@@ -59,7 +53,7 @@ test('a profile address without a number shows the not-found state once', async 
         for (const node of record.addedNodes) if (node.textContent === 'Loading profile...') window.profileLoads += 1;
     }).observe(document.body, { childList: true, subtree: true, characterData: true });
   });
-  await tab.goto(`${page.url}#/customers/abc`);
+  await tab.goto(`${served.page.url}#/customers/abc`);
   await tab.getByText('Customer not found.').waitFor();
   // A screen that read itself again without end would keep the page busy: the sidebar's next
   // screen would never come, and the loading text would come back time after time.

@@ -2,35 +2,32 @@
 // takes its keys, and each dialog takes the keys typed the moment it opens, whatever opened it;
 // Escape cancels where it may, and pasted phone numbers stay whole.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { startPageServer } from '../scripts/serve-page.mjs';
-import { launchOfflineBrowser, signIn, sqliteRows, storedImage, themeScreenshots, watchConsole } from './browser.mjs';
+import { after, test } from 'node:test';
+import {
+  screenshots,
+  servedPageAndBrowser,
+  signIn,
+  sqliteRows,
+  storedImage,
+  themeScreenshots,
+  watchConsole,
+} from './browser.mjs';
 import { storedValue, typeInto } from './typing.mjs';
 
-const screenshots = join(import.meta.dirname, '../build/screenshots');
-let page;
-let browser;
+const served = servedPageAndBrowser({}, async () => {
+  tab = await served.browser.context.newPage();
+  lines = watchConsole(tab);
+  await tab.goto(served.page.url);
+});
 let tab;
 let lines;
 
-before(async () => {
-  page = await startPageServer();
-  browser = await launchOfflineBrowser();
-  mkdirSync(screenshots, { recursive: true });
-  tab = await browser.context.newPage();
-  lines = watchConsole(tab);
-  await tab.goto(page.url);
-});
-
-after(async () => {
+after(() => {
   assert.deepEqual(
     lines.filter((line) => line.startsWith('pageerror')),
     [],
   );
-  await browser?.close();
-  page?.server.close();
 });
 
 async function show(hash, selector) {
@@ -53,8 +50,8 @@ test('right after sign-in the screen has the focus, so "?" opens the shortcut he
 });
 
 test('a cashier signed in lands on the register with the focus left in its search box', async () => {
-  const cashier = await browser.context.newPage();
-  await cashier.goto(page.url);
+  const cashier = await served.browser.context.newPage();
+  await cashier.goto(served.page.url);
   await signIn(cashier, '3333', '.billing-layout');
   await cashier.waitForFunction(() => document.activeElement?.classList.contains('search-input'));
   await cashier.close();

@@ -1,26 +1,11 @@
 // The expenses screen on the built page: record, list, the budget warning, and a reload.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { startPageServer } from '../scripts/serve-page.mjs';
-import { launchOfflineBrowser, signIn, watchConsole } from './browser.mjs';
+import { test } from 'node:test';
+import { screenshots, servedPageAndBrowser, signIn, watchConsole } from './browser.mjs';
 import { typeInto } from './typing.mjs';
 
-const screenshots = join(import.meta.dirname, '../build/screenshots');
-let page;
-let browser;
-
-before(async () => {
-  page = await startPageServer();
-  browser = await launchOfflineBrowser();
-  mkdirSync(screenshots, { recursive: true });
-});
-
-after(async () => {
-  await browser?.close();
-  page?.server.close();
-});
+const served = servedPageAndBrowser();
 
 async function until(condition, timeoutMs = 10_000) {
   for (const start = Date.now(); !condition() && Date.now() - start < timeoutMs;) {
@@ -46,9 +31,9 @@ const rows = (tab) =>
   tab.$$eval('.expenses-table tbody tr', (trs) => trs.map((tr) => [...tr.cells].map((cell) => cell.textContent)));
 
 test('an expense recorded on the expenses screen is listed, warns over budget and survives a reload', async () => {
-  const tab = await browser.context.newPage();
+  const tab = await served.browser.context.newPage();
   const lines = watchConsole(tab);
-  await tab.goto(page.url);
+  await tab.goto(served.page.url);
   await signIn(tab, '1111');
   await tab.getByRole('link', { name: 'Expenses' }).click();
   await tab.waitForSelector('.expenses-page');

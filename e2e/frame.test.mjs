@@ -1,27 +1,19 @@
 // The frame's shared services in Chromium: themes, toasts, questions, the shortcut help and the
 // exchange rates; toasts on demand and the rate status on the harness's frame page.
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { startPageServer } from '../scripts/serve-page.mjs';
-import { launchOfflineBrowser, signIn, watchConsole } from './browser.mjs';
+import { after, test } from 'node:test';
+import { pageCaughtUp, screenshots, servedPageAndBrowser, signIn, watchConsole } from './browser.mjs';
 
-const screenshots = join(import.meta.dirname, '../build/screenshots');
 const { exchangeRateService } = JSON.parse(readFileSync(join(import.meta.dirname, '../manifest/config.json'), 'utf8'));
-let page;
-let harness;
-let browser;
 let rateService;
 // What the fake rate service answers next, and the paths it was asked for.
 const rateAnswers = [];
 const rateRequests = [];
 
-before(async () => {
-  page = await startPageServer();
-  harness = await startPageServer({ root: join(import.meta.dirname, '../build/e2e-harness') });
-  browser = await launchOfflineBrowser();
+const served = servedPageAndBrowser({ harness: true }, async () => {
   // The configured rate service, answered by a fake one on loopback. The page's request is
   // still checked against the security policy before it is handed over.
   rateService = createServer((request, response) => {
@@ -31,34 +23,30 @@ before(async () => {
   });
   await new Promise((resolve) => rateService.listen(0, '127.0.0.1', resolve));
   const fake = `http://127.0.0.1:${rateService.address().port}`;
-  await browser.context.route(`${exchangeRateService.origin}/**`, async (route) => {
+  await served.browser.context.route(`${exchangeRateService.origin}/**`, async (route) => {
     const { pathname } = new URL(route.request().url());
     await route.fulfill({ response: await route.fetch({ url: fake + pathname }) });
   });
-  mkdirSync(screenshots, { recursive: true });
 });
 
 after(async () => {
-  await browser?.close();
-  page?.server.close();
-  harness?.server.close();
   rateService?.close();
 });
 
 async function openPage({ colorScheme = 'light', init } = {}) {
-  const tab = await browser.context.newPage();
+  const tab = await served.browser.context.newPage();
   const lines = watchConsole(tab);
   await tab.emulateMedia({ colorScheme });
   if (init) await tab.addInitScript(init);
-  await tab.goto(page.url);
+  await tab.goto(served.page.url);
   await signIn(tab, '1111');
   return { tab, lines };
 }
 
 async function openFrameServices() {
-  const tab = await browser.context.newPage();
+  const tab = await served.browser.context.newPage();
   const lines = watchConsole(tab);
-  await tab.goto(`${harness.url}frame.html`);
+  await tab.goto(`${served.harness.url}frame.html`);
   await tab.waitForSelector('.frame-services');
   return { tab, lines };
 }
@@ -181,7 +169,7 @@ test('a question outside the host uses the engine confirmation', async () => {
     await tab.click('.user-button');
     await shown;
     if (answer === 'dismiss') {
-      await tab.waitForTimeout(200);
+      await pageCaughtUp(tab);
       assert.ok(await tab.isVisible('.app-layout'), 'No keeps the user signed in');
       assert.equal(await tab.textContent('.user-button-name'), 'Owner');
     }
@@ -214,7 +202,7 @@ test('a question inside the host goes to its message box', async () => {
   });
   await tab.click('.user-button');
   await tab.waitForFunction(() => window.hostCalls.some(([command]) => command === 'plugin:dialog|message'));
-  await tab.waitForTimeout(200);
+  await pageCaughtUp(tab); // the answer has reached the question's caller
   assert.ok(await tab.isVisible('.app-layout'), 'No keeps the user signed in');
   const calls = await tab.evaluate(() => window.hostCalls.filter(([command]) => command === 'plugin:dialog|message'));
   assert.deepEqual(calls, [
@@ -249,7 +237,7 @@ test('"?" opens the shortcut help outside a text field, not inside one', async (
   await tab.getByRole('button', { name: 'RECORD EXPENSE' }).click();
   await tab.focus('#expense-description');
   await tab.keyboard.type('a?');
-  await tab.waitForTimeout(200);
+  await pageCaughtUp(tab);
   assert.equal(await overlay.count(), 0);
   assert.equal(await tab.inputValue('#expense-description'), 'a?');
   // The open dialog holds the focus; closed, the buttons behind it take it again.

@@ -1,7 +1,7 @@
 // The desktop host's executable under Xvfb: the page starts inside it and saves its database
-// through the fs plug-in as raw bytes (written by the page's extension, or without it sent as a
-// request); a store file it cannot read stops the till and is left as it is; a start that fails
-// ends with status 101 and one line on stderr.
+// through the fs plug-in as raw bytes, written by the page's extension (a host without it does
+// not start); a store file it cannot read stops the till and is left as it is; a start that
+// fails ends with status 101 and one line on stderr.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import {
@@ -24,7 +24,6 @@ import { after, before, test } from 'node:test';
 import { exited, hostExecutable, makeHome, startDisplay, startHost, withoutDisplay } from './desktopHost.mjs';
 
 const saved = '[DB] Sync: IndexedDB updated'; // the last line of a save
-const withoutExtension = '[host] The page extension is not loaded';
 const nobody = 65534;
 
 let display;
@@ -84,7 +83,6 @@ test('the page starts in the host and writes tillwick.sqlite through the fs plug
   for (const environment of pageEnvironments) {
     assert.ok(environment.includes('JSC_useWasmIPInt=0') && environment.includes('JSC_useWasmLLInt=0'));
   }
-  assert.ok(!lines.some((line) => line.startsWith(withoutExtension)), lines.join('\n'));
   // The host's hidden page put the IndexedDB copy from the file, not the page itself.
   assert.ok(lines.includes(saved), lines.join('\n'));
   assert.ok(!lines.some((line) => line.startsWith('[DB] The host did not copy the file')), lines.join('\n'));
@@ -118,15 +116,21 @@ test('a 20 MB image survives a save and a reload byte for byte', async () => {
   assert.equal(sql(home.database, "SELECT count(*) FROM audit_log WHERE action = 'note'")[0], '10000');
 });
 
-test('a host without its page extension still saves, the bytes sent as a request, and says so once', async () => {
+test('a host without its page extension fails at start, naming the missing file', async () => {
   const home = newHome();
   const alone = join(home.env.HOME, 'tillwick'); // no extension folder beside it
   copyFileSync(hostExecutable, alone);
   chmodSync(alone, 0o755);
-  const lines = await startAndSave(home, { executable: alone });
-  assert.equal(lines.filter((line) => line.startsWith(withoutExtension)).length, 1, lines.join('\n'));
-  assert.ok(lines.includes('[DB] Saved to disk'), lines.join('\n'));
-  assert.deepEqual(sql(home.database, 'SELECT username FROM users ORDER BY id'), ['Owner', 'Admin', 'Cashier']);
+  const env = { ...withoutDisplay(process.env), ...home.env, DISPLAY: display.display };
+  const host = spawn(alone, [], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+  const { code, signal, stderr } = await exited(host, 60_000);
+  assert.deepEqual({ code, signal }, { code: 101, signal: null }, stderr);
+  const missing = join(home.env.HOME, 'web-extension', 'libtillwick_page_extension.so');
+  assert.equal(
+    stderr,
+    `running the application failed: the page extension ${missing} is missing, so no sale could be saved; reinstall Tillwick\n`,
+  );
+  assert.ok(!existsSync(home.database));
 });
 
 test('a store file that cannot be read stops the till, naming it and why; put right, every bill is there', async () => {

@@ -145,7 +145,7 @@ test('every sale shown as saved survives a kill of the host, and no bill number 
     }
     // The kill lands before, inside or after the last sale's save.
     const delay = Math.floor(Math.random() * 800);
-    await sleep(delay);
+    await sleep(delay); // a deliberate kill delay, not a wait for the page
     process.kill(host, 'SIGKILL');
     await driver.stop();
     const logged = (kind) =>

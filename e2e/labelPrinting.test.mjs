@@ -4,29 +4,16 @@
 // back at a thermal printer's 203 dpi with bars 8 mm tall.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { startPageServer } from '../scripts/serve-page.mjs';
-import { launchOfflineBrowser, signIn, themeScreenshots, watchConsole } from './browser.mjs';
+import { test } from 'node:test';
+import { screenshots, servedPageAndBrowser, signIn, themeScreenshots, watchConsole } from './browser.mjs';
 import { typeInto } from './typing.mjs';
 
-const screenshots = join(import.meta.dirname, '../build/screenshots');
 const printerDpi = 203;
-let page;
-let browser;
 
-before(async () => {
-  page = await startPageServer();
-  browser = await launchOfflineBrowser();
-  mkdirSync(screenshots, { recursive: true });
-});
-
-after(async () => {
-  await browser?.close();
-  page?.server.close();
-});
+const served = servedPageAndBrowser();
 
 // Counts, in the page (not in its frames), every frame added and every print its window opens.
 function countPrints() {
@@ -46,7 +33,7 @@ function countPrints() {
 
 // The label's page drawn at the printer's resolution; its PNG bytes.
 async function renderAtPrinterDpi(html) {
-  const tab = await browser.context.newPage();
+  const tab = await served.browser.context.newPage();
   try {
     const cdp = await tab.context().newCDPSession(tab);
     const cssPx = (mm) => Math.ceil((mm * 96) / 25.4);
@@ -88,10 +75,10 @@ async function tallestDarkRun(tab, png) {
 }
 
 test('Print Batch pressed twice prints each queued label once, and a label reads back at 203 dpi', async () => {
-  const tab = await browser.context.newPage();
+  const tab = await served.browser.context.newPage();
   const lines = watchConsole(tab);
   await tab.addInitScript(countPrints);
-  await tab.goto(page.url);
+  await tab.goto(served.page.url);
   await signIn(tab, '2222');
   await tab.evaluate(() => (location.hash = '#/labels'));
   await tab.waitForSelector('#label-search');
@@ -109,11 +96,10 @@ test('Print Batch pressed twice prints each queued label once, and a label reads
   assert.equal(await button.textContent(), ' Print Batch (5 labels)');
   await themeScreenshots(tab, join(screenshots, 'bulk-labels-queued'));
 
-  // A person's two presses, 400 ms apart: the second lands while the batch runs.
+  // A person's second press, while the batch the first started still runs.
   const box = await button.boundingBox();
   await tab.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
-  await tab.waitForTimeout(400);
-  assert.equal(await button.isDisabled(), true);
+  await tab.waitForFunction(() => document.querySelector('.bulk-labels-footer .btn-primary').disabled);
   await tab.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
 
   await tab.waitForSelector('.toast:has-text("Print job completed")');

@@ -3,28 +3,15 @@
 // printed outside the desktop host goes through a hidden frame that opens its print dialog under
 // the page's policy.
 import assert from 'node:assert/strict';
-import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { startPageServer } from '../scripts/serve-page.mjs';
-import { launchBrowser, watchConsole } from './browser.mjs';
+import { test } from 'node:test';
+import { servedPageAndBrowser, watchConsole } from './browser.mjs';
 
-let harness;
-let browser;
-
-before(async () => {
-  harness = await startPageServer({ root: join(import.meta.dirname, '../build/e2e-harness') });
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  harness?.server.close();
-});
+const served = servedPageAndBrowser({ harness: true, online: true });
 
 async function openHarness() {
-  const tab = await browser.context.newPage();
+  const tab = await served.browser.context.newPage();
   const lines = watchConsole(tab);
-  await tab.goto(harness.url);
+  await tab.goto(served.harness.url);
   await tab.evaluate(() => window.harness.ready);
   return { tab, lines };
 }

@@ -1,15 +1,14 @@
 // Sales at the register on the built page, driven by keys and clicks as a cashier works.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { startPageServer } from '../scripts/serve-page.mjs';
+import { test } from 'node:test';
 import {
-  launchOfflineBrowser,
   padEnter,
   rewriteStoredImage,
   rupees,
   scan,
+  screenshots,
+  servedPageAndBrowser,
   signIn,
   sqliteRows,
   storedImage,
@@ -18,20 +17,7 @@ import {
 } from './browser.mjs';
 import { storedValue, typeKeys } from './typing.mjs';
 
-const screenshots = join(import.meta.dirname, '../build/screenshots');
-let page;
-let browser;
-
-before(async () => {
-  page = await startPageServer();
-  browser = await launchOfflineBrowser();
-  mkdirSync(screenshots, { recursive: true });
-});
-
-after(async () => {
-  await browser?.close();
-  page?.server.close();
-});
+const served = servedPageAndBrowser();
 
 // A person's typing: slower than the scanner's 50 ms between keys.
 const human = { delay: 90 };
@@ -47,9 +33,9 @@ async function storedRows(tab, sql, unwanted = '') {
 }
 
 test('a cashier sells by scan, search, a supervised discount and a new customer; the bill is saved once', async () => {
-  const tab = await browser.context.newPage();
+  const tab = await served.browser.context.newPage();
   const lines = watchConsole(tab);
-  await tab.goto(page.url);
+  await tab.goto(served.page.url);
   await signIn(tab, '3333', '.billing-layout');
   await tab.waitForFunction(() => document.activeElement?.classList.contains('search-input'));
 
@@ -136,9 +122,9 @@ test('a cashier sells by scan, search, a supervised discount and a new customer;
 
 // The register with the product of `values` (barcode, name, price, stock, GST, quick-add) in the catalogue.
 async function registerWith(values) {
-  const tab = await browser.context.newPage();
+  const tab = await served.browser.context.newPage();
   const lines = watchConsole(tab);
-  await tab.goto(page.url);
+  await tab.goto(served.page.url);
   await signIn(tab, '3333', '.billing-layout');
   await rewriteStoredImage(
     tab,
@@ -207,9 +193,9 @@ test('after the last 3 units are sold, the quick-add button and the search show 
 });
 
 test('a scan into the cash, coupon, customer or quick-add box adds its line and leaves the box as it was', async () => {
-  const tab = await browser.context.newPage();
+  const tab = await served.browser.context.newPage();
   const lines = watchConsole(tab);
-  await tab.goto(page.url);
+  await tab.goto(served.page.url);
   await signIn(tab, '3333', '.billing-layout');
   await rewriteStoredImage(tab, "UPDATE products SET is_quick_add = 1 WHERE barcode = '8901234567890'");
   await tab.reload();

@@ -2,51 +2,37 @@
 // discount asks the supervisor once, when the cashier is done with the field, and the saved bill
 // holds what was typed, or the old value after a refusal.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { startPageServer } from '../scripts/serve-page.mjs';
+import { test } from 'node:test';
 import {
-  launchOfflineBrowser,
   padEnter,
   rewriteStoredImage,
   rupees,
+  screenshots,
+  servedPageAndBrowser,
   signIn,
   sqliteRows,
   storedImage,
-  watchConsole,
   themeScreenshots,
+  watchConsole,
 } from './browser.mjs';
 import { storedValue, typeInto, typeKeys } from './typing.mjs';
 
-const screenshots = join(import.meta.dirname, '../build/screenshots');
-let page;
-let browser;
-
-before(async () => {
-  page = await startPageServer();
-  browser = await launchOfflineBrowser();
-  mkdirSync(screenshots, { recursive: true });
-});
-
-after(async () => {
-  await browser?.close();
-  page?.server.close();
-});
+const served = servedPageAndBrowser();
 
 // Everything a person could have typed into behind the dialog.
 const fieldTexts = (tab) =>
   tab.$$eval('.billing-layout input:not([type=checkbox])', (fields) => fields.map((field) => field.value));
 
 test("a cashier's cut and discount are asked once and stored as typed; a raise asks nothing; a refusal keeps the old price", async () => {
-  const tab = await browser.context.newPage();
+  const tab = await served.browser.context.newPage();
   const lines = watchConsole(tab);
   await tab.addInitScript(() => {
     window.supervisorAsks = 0;
     window.addEventListener('requireAdminAuth', () => window.supervisorAsks++);
   });
   const asks = () => tab.evaluate(() => window.supervisorAsks);
-  await tab.goto(page.url);
+  await tab.goto(served.page.url);
   await signIn(tab, '3333', '.billing-layout');
   await rewriteStoredImage(
     tab,
@@ -130,9 +116,9 @@ test("a cashier's cut and discount are asked once and stored as typed; a raise a
 });
 
 test('a price too large to add up shows no totals and is refused when saved, the cart kept as typed', async () => {
-  const tab = await browser.context.newPage();
+  const tab = await served.browser.context.newPage();
   const lines = watchConsole(tab);
-  await tab.goto(page.url);
+  await tab.goto(served.page.url);
   await signIn(tab, '3333', '.billing-layout');
   await tab.click('.search-input');
   await tab.keyboard.type('Classic', { delay: 90 });
@@ -172,8 +158,8 @@ test('a price too large to add up shows no totals and is refused when saved, the
 });
 
 test("a search row's picture opens over the register and closes on a click, adding nothing", async () => {
-  const tab = await browser.context.newPage();
-  await tab.goto(page.url);
+  const tab = await served.browser.context.newPage();
+  await tab.goto(served.page.url);
   await signIn(tab, '3333', '.billing-layout');
   await tab.evaluate(async () => {
     const canvas = document.createElement('canvas');

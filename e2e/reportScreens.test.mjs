@@ -2,16 +2,11 @@
 // figures, and the reports screen's tab bar, profitability view and charts, read from the
 // drawn pixels where a chart draws on a canvas.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { startPageServer } from '../scripts/serve-page.mjs';
-import { launchOfflineBrowser, rewriteStoredImage, signIn, themeScreenshots } from './browser.mjs';
+import { test } from 'node:test';
+import { rewriteStoredImage, screenshots, servedPageAndBrowser, signIn, themeScreenshots } from './browser.mjs';
 import { typeInto } from './typing.mjs';
 
-const screenshots = join(import.meta.dirname, '../build/screenshots');
-let page;
-let browser;
 let tab;
 
 // Every dash a stat card shows, with its colour, from the first frame on.
@@ -23,13 +18,10 @@ function recordDashes() {
   }).observe(document, { childList: true, subtree: true, characterData: true });
 }
 
-before(async () => {
-  page = await startPageServer();
-  browser = await launchOfflineBrowser({ timezoneId: 'UTC' });
-  mkdirSync(screenshots, { recursive: true });
-  tab = await browser.context.newPage();
+const served = servedPageAndBrowser({ timezoneId: 'UTC' }, async () => {
+  tab = await served.browser.context.newPage();
   await tab.addInitScript(recordDashes);
-  await tab.goto(page.url);
+  await tab.goto(served.page.url);
   await tab.waitForSelector('.pin-login-screen', { timeout: 20_000 });
   // Two hours of sales today with long product names, and two kinds of expense.
   await rewriteStoredImage(
@@ -45,11 +37,6 @@ before(async () => {
   );
   await tab.reload();
   await signIn(tab, '1111');
-});
-
-after(async () => {
-  await browser?.close();
-  page?.server.close();
 });
 
 // Styles read once the page's transitions (entry, hover, a button's colours) have ended.
@@ -268,7 +255,7 @@ async function typeStartKeyByKey(field, keys) {
 }
 
 test('a period start typed key by key is read once whole, the page answering every key', async () => {
-  await tab.goto(`${page.url}#/reports`);
+  await tab.goto(`${served.page.url}#/reports`);
   await tab.click('button:has-text("Sales Heatmap")');
   await tab.locator('.heatmap-grid').waitFor();
   await typeStartKeyByKey(tab.getByLabel('Start', { exact: true }), [...'01012021']);
@@ -277,7 +264,7 @@ test('a period start typed key by key is read once whole, the page answering eve
   await tab.locator('.figure-note', { hasText: 'Showing last 731 days contribution' }).waitFor();
   assert.equal(await tab.locator('.heatmap-cell').count(), 731);
 
-  await tab.goto(`${page.url}#/pnl`);
+  await tab.goto(`${served.page.url}#/pnl`);
   const from = tab.getByLabel('From', { exact: true });
   await from.waitFor();
   await typeStartKeyByKey(from, [...'03152020']);

@@ -2,29 +2,26 @@
 // the harness page: the dashboard's day, the reports screen's tabs, a void from the bill
 // history, the GSTR-1 download, the profit and loss screen, and the daily notification.
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { startPageServer } from '../scripts/serve-page.mjs';
+import { test } from 'node:test';
 import {
-  launchOfflineBrowser,
   putStoredImage,
+  screenSettled,
+  screenshots,
+  servedPageAndBrowser,
   signIn,
   sqliteRows as sql,
   storedImage,
   watchConsole,
 } from './browser.mjs';
 
-const screenshots = join(import.meta.dirname, '../build/screenshots');
 const gstin = '29ABCDE1234F1Z5';
-let page;
-let harness;
-let browser;
 let image;
 
 // Three days of trading; the bills of earlier days are moved back after they were saved.
 async function makeStore(tab) {
-  await tab.goto(harness.url);
+  await tab.goto(served.harness.url);
   return tab.evaluate(async (gstin) => {
     const { harness } = window;
     await harness.ready;
@@ -74,7 +71,7 @@ async function makeStore(tab) {
 
 // The page's origin gets the harness's image as its stored copy, then starts from it.
 async function openWithStore(tab, bytes) {
-  await tab.goto(page.url);
+  await tab.goto(served.page.url);
   await tab.waitForSelector('.pin-login-screen', { timeout: 20_000 });
   await putStoredImage(tab, bytes);
   await tab.reload();
@@ -84,25 +81,15 @@ const money = (amount) => `₹${Math.floor(amount).toLocaleString('en-IN')}`;
 const figure = (tab, name) => tab.locator(`[data-figure="${name}"] .stat-value`).textContent();
 
 let gstr1Json;
-before(async () => {
-  page = await startPageServer();
-  harness = await startPageServer({ root: join(import.meta.dirname, '../build/e2e-harness') });
-  browser = await launchOfflineBrowser();
-  mkdirSync(screenshots, { recursive: true });
-  const tab = await browser.context.newPage();
+const served = servedPageAndBrowser({ harness: true }, async () => {
+  const tab = await served.browser.context.newPage();
   gstr1Json = await makeStore(tab);
   image = await storedImage(tab);
   await tab.close();
 });
 
-after(async () => {
-  await browser?.close();
-  page?.server.close();
-  harness?.server.close();
-});
-
 test('the dashboard, the reports tabs, a void from the bill history, the GSTR-1 file and the profit and loss', async () => {
-  const tab = await browser.context.newPage();
+  const tab = await served.browser.context.newPage();
   const lines = watchConsole(tab);
   await openWithStore(tab, image);
   await signIn(tab, '2222'); // the administrator
@@ -122,11 +109,11 @@ test('the dashboard, the reports tabs, a void from the bill history, the GSTR-1 
     `${todayBills} invoices generated`,
   );
   assert.equal(await tab.locator('canvas').count(), 1);
-  await tab.waitForTimeout(1200);
+  await screenSettled(tab);
   await tab.screenshot({ path: join(screenshots, 'dashboard-light.png'), fullPage: true });
 
   // The GST screen's JSON is the core's document of the month.
-  await tab.goto(`${page.url}#/gst`);
+  await tab.goto(`${served.page.url}#/gst`);
   await tab.getByRole('button', { name: 'JSON' }).waitFor();
   const [download] = await Promise.all([
     tab.waitForEvent('download'),
@@ -140,7 +127,7 @@ test('the dashboard, the reports tabs, a void from the bill history, the GSTR-1 
   assert.deepEqual(JSON.parse(readFileSync(await download.path(), 'utf8')), JSON.parse(gstr1Json));
 
   // The profit and loss of the month so far: revenue − cost of goods − expenses.
-  await tab.goto(`${page.url}#/pnl`);
+  await tab.goto(`${served.page.url}#/pnl`);
   const [net] = sql(
     image,
     `WITH range AS (SELECT strftime('%Y-%m-01', 'now', 'localtime') AS first, date('now', 'localtime') AS last)
@@ -154,7 +141,7 @@ test('the dashboard, the reports tabs, a void from the bill history, the GSTR-1 
   assert.equal((await tab.locator('.pnl-amount').textContent()).trim(), money(Math.abs(Number(net))));
 
   // The reports screen: each tab with its figures for a chosen period.
-  await tab.goto(`${page.url}#/reports`);
+  await tab.goto(`${served.page.url}#/reports`);
   const yesterday = sql(image, "SELECT date('now', 'localtime', '-1 day')")[0];
   const twoDaysAgo = sql(image, "SELECT date('now', 'localtime', '-2 days')")[0];
   await tab.fill('input[aria-label="Start"]', twoDaysAgo);
@@ -191,7 +178,8 @@ test('the dashboard, the reports tabs, a void from the bill history, the GSTR-1 
   await tab.getByRole('button', { name: 'Run Forensic Audit' }).click();
   await tab.getByText(/Flagged Anomalous Transactions Audit Log/).waitFor();
   await tab.getByRole('button', { name: 'Daily Performance' }).click();
-  await tab.waitForTimeout(300);
+  await tab.waitForSelector('[data-figure="day-revenue"]');
+  await screenSettled(tab);
   await tab.screenshot({ path: join(screenshots, 'reports-light.png'), fullPage: true });
 
   // A void from the bill history by the administrator: one yes/no question.
@@ -218,7 +206,7 @@ test('the dashboard, the reports tabs, a void from the bill history, the GSTR-1 
   assert.deepEqual(sql(after, 'SELECT stock_quantity FROM products WHERE id = 2'), ['37']); // 40 − 1 − 2, the 3 back
 
   // The dashboard's day figures keep the void bill; the sales team leaves it out.
-  await tab.goto(`${page.url}#/dashboard`);
+  await tab.goto(`${served.page.url}#/dashboard`);
   await tab.waitForFunction(
     (text) => document.querySelector('[data-figure="revenue"] .stat-value')?.textContent === text,
     money(todaySales),
@@ -235,19 +223,23 @@ test('the dashboard, the reports tabs, a void from the bill history, the GSTR-1 
     localStorage.setItem('tillwick-theme', JSON.stringify({ state: { theme: 'dark' }, version: 0 })),
   );
   await tab.reload();
-  await tab.waitForSelector('[data-figure="revenue"]', { timeout: 20_000 });
-  await tab.waitForTimeout(1500);
+  await tab.waitForFunction(
+    (text) => document.querySelector('[data-figure="revenue"] .stat-value')?.textContent === text,
+    money(todaySales),
+    { timeout: 20_000 },
+  );
+  await screenSettled(tab);
   await tab.screenshot({ path: join(screenshots, 'dashboard-dark.png'), fullPage: true });
-  await tab.goto(`${page.url}#/reports`);
+  await tab.goto(`${served.page.url}#/reports`);
   await tab.waitForSelector('[data-figure="day-revenue"]');
-  await tab.waitForTimeout(500);
+  await screenSettled(tab);
   await tab.screenshot({ path: join(screenshots, 'reports-dark.png'), fullPage: true });
   await tab.close();
 });
 
 test('the daily report appears as a notification at the set minute, with its icon served', async () => {
-  const tab = await browser.context.newPage();
-  await browser.context.grantPermissions(['notifications'], { origin: page.url });
+  const tab = await served.browser.context.newPage();
+  await served.browser.context.grantPermissions(['notifications'], { origin: served.page.url });
   await tab.addInitScript(() => {
     window.shown = [];
     const Real = window.Notification;
@@ -272,7 +264,7 @@ test('the daily report appears as a notification at the set minute, with its ico
   assert.equal(shown[0].icon, '/favicon.ico');
   assert.match(shown[0].body, /^📊 Daily Report — .*\n💰 Total Sales: ₹/);
 
-  const icon = await tab.request.get(new URL('/favicon.ico', page.url).href);
+  const icon = await tab.request.get(new URL('/favicon.ico', served.page.url).href);
   assert.equal(icon.headers()['content-type'], 'image/x-icon');
   assert.deepEqual([...(await icon.body()).subarray(0, 4)], [0, 0, 1, 0]);
   await tab.close();

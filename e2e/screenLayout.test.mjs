@@ -2,34 +2,19 @@
 // cards keep their padding, nothing is cut off or moves under the mouse. Each group walks its
 // screens by clicks and keys and reads boxes and computed styles, in the light and dark themes.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { startPageServer } from '../scripts/serve-page.mjs';
-import { launchOfflineBrowser, rewriteStoredImage, signIn, themeScreenshots } from './browser.mjs';
+import { test } from 'node:test';
+import { rewriteStoredImage, screenshots, servedPageAndBrowser, signIn, themeScreenshots } from './browser.mjs';
 
-const screenshots = join(import.meta.dirname, '../build/screenshots');
-let page;
-let browser;
-
-before(async () => {
-  page = await startPageServer();
-  // With scrollbars drawn as a desktop draws them, so that one coming or going moves things.
-  browser = await launchOfflineBrowser({ ignoreDefaultArgs: ['--hide-scrollbars'] });
-  mkdirSync(screenshots, { recursive: true });
-});
-
-after(async () => {
-  await browser?.close();
-  page?.server.close();
-});
+// With scrollbars drawn as a desktop draws them, so that one coming or going moves things.
+const served = servedPageAndBrowser({ ignoreDefaultArgs: ['--hide-scrollbars'] });
 
 // An owner's tab on a store with two products low on stock, a customer with a city, a bill and
 // a product nobody bought, at the given window size.
 async function ownerTab(viewport = { width: 1280, height: 820 }) {
-  const tab = await browser.context.newPage();
+  const tab = await served.browser.context.newPage();
   await tab.setViewportSize(viewport);
-  await tab.goto(page.url);
+  await tab.goto(served.page.url);
   await signIn(tab, '1111');
   // Written once: the tabs share the browser's storage.
   await rewriteStoredImage(

@@ -1,14 +1,15 @@
 // The settings screen on the built page: the form and its save, the at-once controls, a failed
 // write, what each role sees, the coupon section, and the Data Management card's operations.
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { startPageServer } from '../scripts/serve-page.mjs';
+import { test } from 'node:test';
 import {
-  launchOfflineBrowser,
+  pageCaughtUp,
   putStoredImage,
   rewriteStoredImage,
+  screenshots,
+  servedPageAndBrowser,
   signIn,
   sqliteRows,
   storedImage,
@@ -16,27 +17,11 @@ import {
 } from './browser.mjs';
 import { typeInto } from './typing.mjs';
 
-const screenshots = join(import.meta.dirname, '../build/screenshots');
-let page;
-let harness;
-let browser;
-
-before(async () => {
-  page = await startPageServer();
-  harness = await startPageServer({ root: join(import.meta.dirname, '../build/e2e-harness') });
-  browser = await launchOfflineBrowser({ timezoneId: 'Asia/Kolkata', locale: 'en-IN' });
-  mkdirSync(screenshots, { recursive: true });
-});
-
-after(async () => {
-  await browser?.close();
-  page?.server.close();
-  harness?.server.close();
-});
+const served = servedPageAndBrowser({ harness: true, timezoneId: 'Asia/Kolkata', locale: 'en-IN' });
 
 // A fresh origin state: the stored copies and preferences of the earlier test are gone.
 async function freshPage(tab) {
-  await tab.goto(page.url);
+  await tab.goto(served.page.url);
   await tab.evaluate(async () => {
     localStorage.clear();
     sessionStorage.clear();
@@ -52,7 +37,7 @@ async function freshPage(tab) {
 async function openSettings(tab, pin) {
   await freshPage(tab);
   await signIn(tab, pin);
-  await tab.goto(`${page.url}#/settings`);
+  await tab.goto(`${served.page.url}#/settings`);
   await tab.waitForSelector('.settings-grid');
 }
 
@@ -62,7 +47,7 @@ const rows = async (tab, sql) => sqliteRows(await storedImage(tab), sql);
 const field = (tab, label) => tab.locator('label.input-group', { hasText: label }).locator('input, select').first();
 
 test('the owner saves the form after the at-once controls, and it stays after a reload', async () => {
-  const tab = await browser.context.newPage();
+  const tab = await served.browser.context.newPage();
   await openSettings(tab, '1111');
   await tab.selectOption('label.input-group:has-text("Theme") select', 'dark');
   await tab.click('button[aria-label="Enable Dynamic Currency Conversion"]');
@@ -107,7 +92,7 @@ test('the owner saves the form after the at-once controls, and it stays after a 
 });
 
 test('a failed write shows its error and keeps the typed value', async () => {
-  const tab = await browser.context.newPage();
+  const tab = await served.browser.context.newPage();
   await openSettings(tab, '1111');
   // The statement of one key fails; the others are written.
   await breakSettings(tab);
@@ -137,7 +122,7 @@ async function breakSettings(tab) {
 }
 
 test('an administrator sees no owner sections and a cashier never reaches the screen', async () => {
-  const tab = await browser.context.newPage();
+  const tab = await served.browser.context.newPage();
   await openSettings(tab, '2222');
   const text = await tab.locator('.settings-grid').textContent();
   for (const absent of ['User & Role Management', 'Two-Factor', 'Reset to Factory'])
@@ -147,15 +132,17 @@ test('an administrator sees no owner sections and a cashier never reaches the sc
 
   await freshPage(tab);
   await signIn(tab, '3333');
-  await tab.goto(`${page.url}#/settings`);
-  await tab.waitForTimeout(500);
+  await tab.goto(`${served.page.url}#/settings`);
+  // The address was answered: with the register, or with the screen the cashier must not see.
+  await tab.locator('.billing-layout, .settings-grid').first().waitFor();
+  await pageCaughtUp(tab);
   assert.equal(await tab.locator('.settings-grid').count(), 0);
   assert.notEqual(new URL(tab.url()).hash, '#/settings');
   await tab.close();
 });
 
 test('the coupon section creates a coupon and deactivates it', async () => {
-  const tab = await browser.context.newPage();
+  const tab = await served.browser.context.newPage();
   await openSettings(tab, '2222');
   await tab.click('button:has-text("New Coupon")');
   await typeInto(tab.locator('input.coupon-code-input'), ['welcome10']);
@@ -177,7 +164,7 @@ test('the coupon section creates a coupon and deactivates it', async () => {
 });
 
 test('Populate Demo fills the store and the dashboard shows today', async () => {
-  const tab = await browser.context.newPage();
+  const tab = await served.browser.context.newPage();
   await openSettings(tab, '2222');
   tab.on('dialog', (dialog) => dialog.accept());
   let reloaded = tab.waitForEvent('load', { timeout: 60_000 }); // the page starts again after the toast
@@ -193,7 +180,7 @@ test('Populate Demo fills the store and the dashboard shows today', async () => 
     )
   )[0].split('|');
   assert.ok(Number(bills) >= 300);
-  await tab.goto(`${page.url}#/dashboard`);
+  await tab.goto(`${served.page.url}#/dashboard`);
   await tab.waitForSelector('[data-figure="revenue"] .figure-note');
   await tab.waitForFunction(
     (text) => document.querySelector('[data-figure="revenue"] .figure-note')?.textContent === text,
@@ -201,7 +188,7 @@ test('Populate Demo fills the store and the dashboard shows today', async () => 
   );
 
   // Then the removal empties the lists.
-  await tab.goto(`${page.url}#/settings`);
+  await tab.goto(`${served.page.url}#/settings`);
   reloaded = tab.waitForEvent('load', { timeout: 60_000 });
   await tab.click('button:has-text("Remove All Data")');
   await waitForToast(tab, 'All business data removed. Restoring a clean app…');
@@ -214,15 +201,15 @@ test('Populate Demo fills the store and the dashboard shows today', async () => 
     ),
     ['0'],
   );
-  await tab.goto(`${page.url}#/customers`);
-  await tab.waitForTimeout(500);
+  await tab.goto(`${served.page.url}#/customers`);
   await tab.locator('td.customers-empty').waitFor();
+  await pageCaughtUp(tab);
   assert.equal(await tab.locator('tbody tr').count(), 1);
   await tab.close();
 });
 
 test('the factory reset as the owner removes the product pictures too', async () => {
-  const tab = await browser.context.newPage();
+  const tab = await served.browser.context.newPage();
   await openSettings(tab, '1111');
   await tab.evaluate(
     () =>
@@ -254,7 +241,7 @@ test('the factory reset as the owner removes the product pictures too', async ()
 });
 
 test('the factory reset gives no restored user a PIN another user holds', async () => {
-  const tab = await browser.context.newPage();
+  const tab = await served.browser.context.newPage();
   await openSettings(tab, '1111');
   tab.on('dialog', (dialog) => dialog.accept());
   // The row of the user of that name (a cashier's row also says CASHIER).
@@ -277,7 +264,7 @@ test('the factory reset gives no restored user a PIN another user holds', async 
     'Ravi|0|0',
     'Cashier|1|1',
   ]);
-  await tab.goto(`${page.url}#/settings`);
+  await tab.goto(`${served.page.url}#/settings`);
   await row('Cashier').locator('text=Needs a PIN').waitFor();
   await tab
     .locator('.user-row')
@@ -312,8 +299,8 @@ test('the factory reset gives no restored user a PIN another user holds', async 
 });
 
 test('the sales history export is the expected file, byte for byte', async () => {
-  const tab = await browser.context.newPage();
-  await tab.goto(harness.url);
+  const tab = await served.browser.context.newPage();
+  await tab.goto(served.harness.url);
   const image = await tab.evaluate(async () => {
     const { harness } = window;
     await harness.ready;
@@ -338,13 +325,13 @@ test('the sales history export is the expected file, byte for byte', async () =>
       second.id,
     ]);
     await harness.saveDatabase();
-    return Array.from(harness.exportImage());
+    return Array.from(harness.exportImageForSave().bytes);
   });
-  await tab.goto(page.url);
+  await tab.goto(served.page.url);
   await putStoredImage(tab, image);
   await tab.reload();
   await signIn(tab, '2222');
-  await tab.goto(`${page.url}#/settings`);
+  await tab.goto(`${served.page.url}#/settings`);
   const [download] = await Promise.all([
     tab.waitForEvent('download'),
     tab.click('button:has-text("Export Sales History (Excel/CSV)")'),

@@ -1,33 +1,27 @@
 // The signed-in application in Chromium: start-up, the routes under the role rule, the Ctrl keys,
 // the stock-alert bell and the supervisor dialog, and the layout's look in two themes.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { startPageServer } from '../scripts/serve-page.mjs';
-import { launchOfflineBrowser, padEnter, rewriteStoredImage, signIn, watchConsole } from './browser.mjs';
+import { test } from 'node:test';
+import {
+  padEnter,
+  pageCaughtUp,
+  rewriteStoredImage,
+  screenSettled,
+  screenshots,
+  servedPageAndBrowser,
+  signIn,
+  watchConsole,
+} from './browser.mjs';
 
-const screenshots = join(import.meta.dirname, '../build/screenshots');
-let page;
-let browser;
-
-before(async () => {
-  page = await startPageServer();
-  browser = await launchOfflineBrowser();
-  mkdirSync(screenshots, { recursive: true });
-});
-
-after(async () => {
-  await browser?.close();
-  page?.server.close();
-});
+const served = servedPageAndBrowser();
 
 async function openPage({ colorScheme = 'light', init } = {}) {
-  const tab = await browser.context.newPage();
+  const tab = await served.browser.context.newPage();
   const lines = watchConsole(tab);
   await tab.emulateMedia({ colorScheme });
   if (init) await tab.addInitScript(init);
-  await tab.goto(page.url);
+  await tab.goto(served.page.url);
   return { tab, lines };
 }
 
@@ -69,10 +63,11 @@ test('the splash shows the product name and ends on the PIN screen', async () =>
 });
 
 test('a failing engine still ends the splash on the PIN screen', async () => {
-  const tab = await browser.context.newPage();
+  const tab = await served.browser.context.newPage();
   const lines = watchConsole(tab);
+  await tab.addInitScript(recordNavigation);
   await tab.route('**/*.wasm', (route) => route.fulfill({ status: 404, body: 'not here' }));
-  await tab.goto(page.url);
+  await tab.goto(served.page.url);
   await tab.waitForSelector('.pin-login-screen', { timeout: 20_000 });
   assert.equal(await tab.locator('.splash-screen').count(), 0);
   assert.ok(
@@ -81,7 +76,8 @@ test('a failing engine still ends the splash on the PIN screen', async () => {
   );
   // Ctrl keys belong to the signed-in application alone.
   await tab.keyboard.press('Control+d');
-  await tab.waitForTimeout(200);
+  await tab.waitForFunction(() => window.ctrlPresses.length === 1);
+  await pageCaughtUp(tab);
   assert.equal(await path(tab), '');
   assert.ok(await tab.isVisible('.pin-login-screen'));
   await tab.close();
@@ -109,13 +105,16 @@ test('a cashier lands on the register and an address typed does not open another
   await tab.waitForSelector('.billing-layout', { timeout: 5_000 });
   assert.equal(await path(tab), '#/billing');
   assert.deepEqual(await tab.locator('.nav-item').allTextContents(), ['BillingCtrl+B']);
-  await tab.goto(`${page.url}#/inventory`);
-  await tab.waitForTimeout(300);
+  await tab.goto(`${served.page.url}#/inventory`);
+  // The address was taken, and whatever the page did about it is on the screen.
+  await tab.waitForFunction(() => window.visited.includes('#/inventory'));
+  await pageCaughtUp(tab);
   assert.equal(await path(tab), '#/billing');
   assert.equal(await tab.textContent('.topbar-title'), 'Billing');
   assert.equal(await tab.locator('.billing-layout').count(), 1);
   await tab.keyboard.press('Control+i');
-  await tab.waitForTimeout(200);
+  await tab.waitForFunction(() => window.ctrlPresses.length === 1);
+  await pageCaughtUp(tab);
   assert.equal(await path(tab), '#/billing');
   assert.deepEqual(await tab.evaluate(() => window.ctrlPresses), [['i', false]]);
   await tab.close();
@@ -124,7 +123,7 @@ test('a cashier lands on the register and an address typed does not open another
 test('a path in other letters is no screen: it falls to the dashboard, whose entry is active', async () => {
   const { tab } = await openPage();
   await signIn(tab, '1111');
-  await tab.goto(`${page.url}#/INVENTORY`);
+  await tab.goto(`${served.page.url}#/INVENTORY`);
   await heading(tab, 'Executive Dashboard');
   await tab.waitForFunction(() => location.hash === '#/dashboard');
   assert.equal(await tab.textContent('.topbar-title'), 'Dashboard');
@@ -136,7 +135,7 @@ test('the bell: nothing on a new database, then one product at 2 of 5 as a warni
   const { tab, lines } = await openPage();
   await signIn(tab, '1111');
   const bell = tab.locator('button[aria-label="Stock Alerts"]');
-  await tab.waitForTimeout(300);
+  await pageCaughtUp(tab); // the bell's first read, made as the layout appears, has answered
   assert.equal(await tab.locator('.notif-badge').count(), 0);
   await bell.click();
   assert.equal(await tab.textContent('.stock-alerts-list'), 'All products are well-stocked ✓');
@@ -204,7 +203,7 @@ test('the supervisor dialog refuses a cashier’s PIN, accepts an administrator�
   await tab.reload();
   await signIn(tab, '2222');
   await tab.evaluate(() => window.dispatchEvent(new Event('requireAdminAuth')));
-  await tab.waitForTimeout(300);
+  await pageCaughtUp(tab);
   assert.equal(await tab.locator('.admin-auth').count(), 0);
   await tab.close();
 });
@@ -280,7 +279,7 @@ test('signing out and in again starts no second currency timer', async () => {
   await tab.click('.user-button');
   await tab.waitForSelector('.pin-login-screen');
   await signIn(tab, '2222');
-  await tab.waitForTimeout(300);
+  await pageCaughtUp(tab); // the layout's effects, which start the service, have run
   assert.equal(await tab.evaluate(() => window.minuteTimers), 1);
   await tab.close();
 });
@@ -295,13 +294,12 @@ test('the layout in the light and dark themes', async () => {
     await signIn(tab, '1111');
     await tab.keyboard.press('Control+e');
     await tab.getByText('Expense Management').waitFor();
-    // The page's entry transition ends.
-    await tab.waitForTimeout(400);
+    await screenSettled(tab); // the page's entry transition has ended
     await tab.mouse.move(0, 0);
     await tab.screenshot({ path: join(screenshots, `layout-${theme}.png`), animations: 'disabled' });
     assert.equal(await tab.evaluate(() => document.documentElement.dataset.theme), theme);
     await tab.click('.sidebar-collapse-btn');
-    await tab.waitForTimeout(400);
+    await screenSettled(tab);
     await tab.click('button[aria-label="Stock Alerts"]');
     await tab.screenshot({ path: join(screenshots, `layout-collapsed-${theme}.png`), animations: 'disabled' });
     assert.equal(await tab.locator('.nav-label').count(), 0);

@@ -2,27 +2,20 @@
 // from enrolment to sign-in and back, and where PINs and secrets may never appear.
 import assert from 'node:assert/strict';
 import { createHmac } from 'node:crypto';
-import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { startPageServer } from '../scripts/serve-page.mjs';
-import { launchBrowser, padEnter, signIn, sqliteRows, storedImage, watchConsole } from './browser.mjs';
+import { test } from 'node:test';
+import {
+  padEnter,
+  screenshots,
+  servedPageAndBrowser,
+  signIn,
+  sqliteRows,
+  storedImage,
+  watchConsole,
+} from './browser.mjs';
 import { typeInto } from './typing.mjs';
 
-const screenshots = join(import.meta.dirname, '../build/screenshots');
-let page;
-let browser;
-
-before(async () => {
-  page = await startPageServer();
-  browser = await launchBrowser();
-  mkdirSync(screenshots, { recursive: true });
-});
-
-after(async () => {
-  await browser?.close();
-  page?.server.close();
-});
+const served = servedPageAndBrowser({ online: true });
 
 // RFC 6238 with HMAC-SHA-1, written here apart from the core's, from the secret on the screen.
 function totp(secret, timeMs = Date.now()) {
@@ -37,10 +30,10 @@ function totp(secret, timeMs = Date.now()) {
 }
 
 async function openPage(colorScheme = 'light') {
-  const tab = await browser.context.newPage();
+  const tab = await served.browser.context.newPage();
   const lines = watchConsole(tab);
   await tab.emulateMedia({ colorScheme });
-  await tab.goto(page.url);
+  await tab.goto(served.page.url);
   await tab.waitForSelector('.pin-login-screen, .app-layout', { timeout: 20_000 });
   return { tab, lines };
 }

@@ -1,25 +1,9 @@
 // The built page in Chromium under the application's security policy.
 import assert from 'node:assert/strict';
-import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { startPageServer } from '../scripts/serve-page.mjs';
-import { launchBrowser, rewriteStoredImage, signIn, sqliteRows, storedImage, watchConsole } from './browser.mjs';
+import { test } from 'node:test';
+import { rewriteStoredImage, servedPageAndBrowser, signIn, sqliteRows, storedImage, watchConsole } from './browser.mjs';
 
-let page;
-let harness;
-let browser;
-
-before(async () => {
-  page = await startPageServer();
-  harness = await startPageServer({ root: join(import.meta.dirname, '../build/e2e-harness') });
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  page?.server.close();
-  harness?.server.close();
-});
+const served = servedPageAndBrowser({ harness: true, online: true });
 
 async function until(condition, timeoutMs = 10_000) {
   for (const start = Date.now(); !condition() && Date.now() - start < timeoutMs;) {
@@ -28,9 +12,9 @@ async function until(condition, timeoutMs = 10_000) {
 }
 
 test('the page starts under the policy, creates the database and shows the PIN screen', async () => {
-  const tab = await browser.context.newPage();
+  const tab = await served.browser.context.newPage();
   const lines = watchConsole(tab);
-  const answer = await tab.goto(page.url);
+  const answer = await tab.goto(served.page.url);
   assert.match(answer.headers()['content-security-policy'], /script-src 'self' 'wasm-unsafe-eval'/);
   await tab.waitForSelector('.pin-login-screen', { timeout: 20_000 });
   await until(() => lines.includes('[DB] Sync: IndexedDB updated'));
@@ -48,9 +32,9 @@ test('the page starts under the policy, creates the database and shows the PIN s
 });
 
 test('after a reload the database comes back from IndexedDB with the rows written before', async () => {
-  const tab = await browser.context.newPage();
+  const tab = await served.browser.context.newPage();
   const lines = watchConsole(tab);
-  await tab.goto(harness.url);
+  await tab.goto(served.harness.url);
   await tab.evaluate(async () => {
     await window.harness.ready;
     await window.harness.execute('INSERT INTO customers (name, phone) VALUES (?, ?)', ['Asha', '9876543210']);
@@ -74,9 +58,9 @@ test('after a reload the database comes back from IndexedDB with the rows writte
 });
 
 test('a store from before the second factor and short names signs in, sells from the search and shows its GST', async () => {
-  const tab = await browser.context.newPage();
+  const tab = await served.browser.context.newPage();
   const lines = watchConsole(tab);
-  await tab.goto(page.url);
+  await tab.goto(served.page.url);
   await tab.waitForSelector('.pin-login-screen', { timeout: 20_000 });
   await rewriteStoredImage(
     tab,
@@ -85,7 +69,7 @@ test('a store from before the second factor and short names signs in, sells from
   );
   await tab.reload();
   await signIn(tab, '1111');
-  await tab.goto(`${page.url}#/billing`);
+  await tab.goto(`${served.page.url}#/billing`);
   await tab.click('.search-input');
   await tab.keyboard.type('Denim');
   await tab.locator('.search-results .register-list-row', { hasText: 'Blue Denim Jeans' }).click();
@@ -95,7 +79,7 @@ test('a store from before the second factor and short names signs in, sells from
   await tab.keyboard.type('2000');
   await tab.keyboard.press('Control+s');
   await tab.waitForSelector('.last-bill-banner');
-  await tab.goto(`${page.url}#/gst`);
+  await tab.goto(`${served.page.url}#/gst`);
   await tab.locator('main.reports-page').waitFor();
   await tab.waitForFunction(() => document.querySelector('main')?.getAttribute('aria-busy') !== 'true');
   assert.equal(await tab.locator('.toast', { hasText: 'Failed to load GST data' }).count(), 0);

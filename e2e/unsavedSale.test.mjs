@@ -3,14 +3,13 @@
 // the cart, the store is left as its stored copy holds it, and the retry sells once, under the
 // number the failed one would have had.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { startPageServer } from '../scripts/serve-page.mjs';
+import { test } from 'node:test';
 import {
-  launchOfflineBrowser,
   rewriteStoredImage,
   scan,
+  screenshots,
+  servedPageAndBrowser,
   signIn,
   sqliteRows,
   storedImage,
@@ -18,20 +17,7 @@ import {
   watchConsole,
 } from './browser.mjs';
 
-const screenshots = join(import.meta.dirname, '../build/screenshots');
-let page;
-let browser;
-
-before(async () => {
-  page = await startPageServer();
-  browser = await launchOfflineBrowser();
-  mkdirSync(screenshots, { recursive: true });
-});
-
-after(async () => {
-  await browser?.close();
-  page?.server.close();
-});
+const served = servedPageAndBrowser();
 
 // While `window.failImagePuts` is set, every write of the database image into IndexedDB fails
 // as a full disk would make it. Without a worker the saves run on the page, where this reaches them.
@@ -48,10 +34,10 @@ function failImagePuts() {
 const human = { delay: 90 };
 
 test('a sale whose stored copy fails leaves no trace, and its retry is stored once under the same number', async () => {
-  const tab = await browser.context.newPage();
+  const tab = await served.browser.context.newPage();
   const lines = watchConsole(tab);
   await tab.addInitScript(failImagePuts);
-  await tab.goto(page.url);
+  await tab.goto(served.page.url);
   await signIn(tab, '3333', '.billing-layout');
   await rewriteStoredImage(
     tab,

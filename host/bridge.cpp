@@ -1,34 +1,19 @@
 #include "host/bridge.hpp"
 
-#include <glib.h>
-
 namespace tw {
 
-nlohmann::json messageFromHeaders(const char* token, const char* command, const char* args) {
-  nlohmann::json message = nlohmann::json::object();
-  if (token) message["token"] = token;
-  if (command) message["command"] = command;
-  if (args) {
-    gchar* text = g_uri_unescape_string(args, nullptr);
-    // Text that does not decode stays text, which the shape check refuses.
-    message["args"] = text ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json(args);
-    if (message["args"].is_discarded()) message["args"] = args;
-    g_free(text);
-  }
-  return message;
-}
-
 void Bridge::receive(const MessageSource& source, nlohmann::json message,
-                     const ResponderPtr& responder, CallBytes bytes) const noexcept {
+                     const ResponderPtr& responder,
+                     std::optional<BytesWriter> writer) const noexcept {
   try {
-    checkAndCall(source, std::move(message), responder, std::move(bytes));
+    checkAndCall(source, std::move(message), responder, std::move(writer));
   } catch (const std::exception& error) {
-    responder->reject(error.what());  // out of memory for the call's bytes, say
+    responder->reject(error.what());  // out of memory for the call, say
   }
 }
 
 void Bridge::checkAndCall(const MessageSource& source, nlohmann::json message,
-                          const ResponderPtr& responder, CallBytes bytes) const {
+                          const ResponderPtr& responder, std::optional<BytesWriter> writer) const {
   if (!message.is_object()) return responder->reject("a host call is an object");
   auto field = [&](const char* name) -> nlohmann::json* {
     auto found = message.find(name);
@@ -43,10 +28,6 @@ void Bridge::checkAndCall(const MessageSource& source, nlohmann::json message,
   if (args && !args->is_object()) return responder->reject("the args of a host call are an object");
 
   nlohmann::json callArgs = args ? std::move(*args) : nlohmann::json::object();
-  std::optional<BytesWriter> writer;
-  if (auto* body = std::get_if<std::vector<uint8_t>>(&bytes))
-    callArgs["contents"] = nlohmann::json::binary(std::move(*body));  // moved, not copied
-  if (auto* given = std::get_if<BytesWriter>(&bytes)) writer = std::move(*given);
   CallOrigin caller{source.window, !token_.empty() && *token == token_, source.origin};
   call(caller, command->get<std::string>(), std::move(callArgs), responder, std::move(writer));
 }

@@ -26,21 +26,6 @@ struct MessageSource {
   std::string origin;
 };
 
-// A call that carries bytes is a POST to this path of the app's own scheme: the bytes are the
-// body, the message's fields the headers below (the args as URI-encoded JSON text), with the
-// body's length.
-inline constexpr std::string_view kHostCallPath = "/__host_call__";
-inline constexpr const char* kTokenHeader = "Tillwick-Token";
-inline constexpr const char* kCommandHeader = "Tillwick-Command";
-inline constexpr const char* kArgsHeader = "Tillwick-Args";
-inline constexpr const char* kLengthHeader = "Tillwick-Length";
-// Marks an answer whose body is the value's bytes themselves (a file read), not JSON text.
-inline constexpr const char* kBytesAnswerHeader = "Tillwick-Bytes";
-
-// The message of a call sent as a request to the app's own scheme, from its headers (each may be
-// null when absent; the args are URI-encoded JSON text).
-nlohmann::json messageFromHeaders(const char* token, const char* command, const char* args);
-
 class Bridge {
  public:
   Bridge(PermissionSet permissions, CommandTable commands, std::string token = {})
@@ -57,12 +42,12 @@ class Bridge {
   }
 
   // A message {token, command, args} from a page: every field is checked for its type, and
-  // only a message with this run's token counts as the top frame's. Bytes sent beside the
-  // message (a request's body) become the argument `contents`; a writer of the bytes goes to
-  // the plug-in, which hands it a file only once the call has passed every check. Every
-  // failure is answered through the responder; nothing is thrown to the caller.
+  // only a message with this run's token counts as the top frame's. The writer of the call's
+  // bytes (the page's extension) goes to the plug-in, which hands it a file only once the call
+  // has passed every check. Every failure is answered through the responder; nothing is thrown
+  // to the caller.
   void receive(const MessageSource& source, nlohmann::json message, const ResponderPtr& responder,
-               CallBytes bytes = {}) const noexcept;
+               std::optional<BytesWriter> writer = std::nullopt) const noexcept;
 
   // Answers every call through the responder, exactly once.
   void call(const CallOrigin& caller, const std::string& command, nlohmann::json args,
@@ -70,7 +55,7 @@ class Bridge {
 
  private:
   void checkAndCall(const MessageSource& source, nlohmann::json message,
-                    const ResponderPtr& responder, CallBytes bytes) const;
+                    const ResponderPtr& responder, std::optional<BytesWriter> writer) const;
 
   PermissionSet permissions_;
   CommandTable commands_;

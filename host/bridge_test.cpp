@@ -46,10 +46,11 @@ class BridgeTest : public testing::Test {
     fs::remove_all(folder);
   }
 
-  std::shared_ptr<TestResponder> receive(const json& message, CallBytes bytes = {},
+  std::shared_ptr<TestResponder> receive(const json& message,
+                                         std::optional<BytesWriter> writer = std::nullopt,
                                          const MessageSource& source = kMainPage) {
     auto responder = std::make_shared<TestResponder>();
-    bridge.receive(source, message, responder, std::move(bytes));
+    bridge.receive(source, message, responder, std::move(writer));
     EXPECT_TRUE(responder->wait()) << message.dump().substr(0, 200);
     return responder;
   }
@@ -172,8 +173,8 @@ TEST_F(BridgeTest, TakesTheImageOnlyAsBytesAndKeepsTheOldFileOtherwise) {
     json args = file("tillwick.sqlite");
     args["contents"] = contents;
     EXPECT_EQ(call("plugin:fs|write_file", args)->error,
-              "invalid args `contents` for command `write_file`: expected the bytes as the "
-              "request body")
+              "invalid args `contents` for command `write_file`: expected the bytes of a "
+              "Uint8Array")
         << contents.dump().substr(0, 40);
   }
   EXPECT_EQ(call("plugin:fs|read_file", file("tillwick.sqlite"))->value, bytesOf("old"));
@@ -292,35 +293,6 @@ TEST_F(BridgeTest, AnswersAMessageOfAnyShapeWithAnErrorAndDoesNothing) {
   std::string kept;
   std::getline(std::ifstream(folder / "config/tillwick.sqlite"), kept);
   EXPECT_EQ(kept, "image");
-}
-
-TEST_F(BridgeTest, WritesOnlyTheBytesOfARequestWithThisRunsToken) {
-  const auto image = std::string(3 << 20, '\x5a') + std::string("\0end", 4);
-  const std::vector<uint8_t> body(image.begin(), image.end());
-  auto message = messageFromHeaders(kToken.c_str(), "plugin:fs|write_file",
-                                    "%7B%22path%22%3A%22tillwick.sqlite%22%2C%22options%22%3A%7B%"
-                                    "22baseDir%22%3A13%7D%7D");
-  auto stranger = message;
-  stranger["token"] = "guessed";
-  EXPECT_EQ(receive(stranger, body)->error,
-            "the desktop host answers only the main frame of its own window");
-  EXPECT_FALSE(fs::exists(folder / "config/tillwick.sqlite"));
-
-  auto written = receive(message, body);
-  EXPECT_EQ(written->value, json(nullptr)) << written->error.value_or("");
-  EXPECT_EQ(call("plugin:fs|read_file", file("tillwick.sqlite"))->value, bytesOf(image));
-
-  // Headers that are missing or do not decode make a message of the wrong shape.
-  const std::tuple<const char*, const char*, const char*, std::string> refused[] = {
-      {nullptr, "plugin:fs|write_file", "%7B%7D", "a host call needs its token text"},
-      {kToken.c_str(), nullptr, "%7B%7D", "a host call needs a command name"},
-      {kToken.c_str(), "plugin:fs|write_file", "%zz", "the args of a host call are an object"},
-      {kToken.c_str(), "plugin:fs|write_file", "%7Bpath", "the args of a host call are an object"},
-      {kToken.c_str(), "plugin:fs|write_file", "%5B%5D", "the args of a host call are an object"},
-  };
-  for (const auto& [token, command, args, error] : refused) {
-    EXPECT_EQ(receive(messageFromHeaders(token, command, args), body)->error, error) << args;
-  }
 }
 
 TEST_F(BridgeTest, HandsAWriterTheFileOnlyForACallThatPassesEveryCheck) {

@@ -10,7 +10,7 @@ bool hasType(const nlohmann::json& value, ArgType type) {
 [[noreturn]] void refuse(std::string_view name, ArgType type, std::string_view command) {
   throw CallArgsError("invalid args `" + std::string(name) + "` for command `" +
                       std::string(command) + "`: expected " +
-                      (type == ArgType::kText ? "a text" : "the bytes as the request body"));
+                      (type == ArgType::kText ? "a text" : "the bytes of a Uint8Array"));
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <variant>
-#include <vector>
 
 namespace tw {
 
@@ -16,8 +14,5 @@ struct BytesWriter {
   uint64_t length = 0;
   std::function<std::optional<std::string>(int fd)> write;
 };
-
-// None, the bytes themselves (a request's body), or their writer.
-using CallBytes = std::variant<std::monostate, std::vector<uint8_t>, BytesWriter>;
 
 }  // namespace tw

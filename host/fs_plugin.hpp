@@ -24,7 +24,7 @@ class FsPlugin {
   FsPlugin(std::filesystem::path configFolder, const std::vector<std::string>& scope);
 
   // `read_file` answers the bytes themselves (a binary value), or null when there is no such file;
-  // `write_file` takes the bytes as `contents` (the request body), or from their writer, and
+  // `write_file` takes the bytes from their writer (the page's extension), or as `contents`, and
   // answers null. Only a regular file is read or replaced. With `replaced`, a replaced file's
   // old bytes stay under the second name added there, for the caller to remove; otherwise they
   // are gone on return. Throws FsError or CallArgsError.

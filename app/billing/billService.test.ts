@@ -1,8 +1,8 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { runDatabaseCommand } from '../database/commands';
 import { execute, queryAll, queryOne } from '../database/query';
-import { loadCoreForTests } from '../core/testCore';
-import { exportImage, openImage } from '../core/core';
+import { openImage } from '../core/core';
+import { exportImage, loadCoreForTests } from '../core/testCore';
 import { firstCopySaved, reopenFirstCopy } from '../database/persistence';
 import { computeBillAmounts, createBill, getBillById, getTodayStats, voidBill, type BillLine } from './billService';
 import { coversPayable } from './useRegister';

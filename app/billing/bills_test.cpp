@@ -350,7 +350,7 @@ TEST_F(BillsTest, AFailureAfterTheCommitStillReturnsTheOneSavedBill) {
       test::callAnswer("bills.create", sale({{"customerId", asha}, {"customerName", "Asha"}}));
   ASSERT_TRUE(answer.contains("ok")) << answer.dump();
   EXPECT_EQ(answer["ok"]["bill"]["bill_number"], "BILL-00001");
-  EXPECT_EQ(answer["changed"], true);
+  EXPECT_EQ(answer["committed"], true);
   EXPECT_EQ(one("SELECT COUNT(*) AS n FROM bills")["n"], 1);
   EXPECT_TRUE(platform.logged("[bills] Non-critical side-effect failed: tier refused"));
   EXPECT_TRUE(platform.logged("[bills] Non-critical side-effect failed: no such table: audit_log"));

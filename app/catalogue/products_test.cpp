@@ -137,7 +137,7 @@ TEST_F(ProductsTest, UpdateWritesOnlyTheKnownColumnsAndStampsTheTime) {
   // No writable key: nothing runs, so nothing is stamped or saved.
   platform.clockMs += 60'000;
   Json answer = test::callAnswer("products.update", {{"id", id}, {"fields", {{"id", 3}}}});
-  EXPECT_EQ(answer["changed"], false);
+  EXPECT_EQ(answer["committed"], false);
   EXPECT_EQ(row(id)["updated_at"], "2026-03-04 20:01:00");
   // A missing id is no error.
   callCommand("products.update", {{"id", 999}, {"fields", {{"name", "Ghost"}}}});

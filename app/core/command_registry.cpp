@@ -53,13 +53,4 @@ CommandRegistry::Status CommandRegistry::run(std::string_view name, std::string_
   }
 }
 
-Json CommandRegistry::call(std::string_view name, std::string_view argsJson) const noexcept {
-  std::string json;
-  Status status = run(name, argsJson, json);
-  Json answer = Json::object();
-  answer[status.refused ? "error" : "ok"] = Json::parse(json);
-  if (!status.refused || status.changed) answer["changed"] = status.changed;
-  return answer;
-}
-
 }  // namespace tw

@@ -57,17 +57,13 @@ class CommandRegistry {
   // saved too.
   struct Status {
     bool refused = false;
-    bool changed = false;
+    bool committed = false;
   };
 
   // Runs a command and writes the JSON text of its value, or of its refusal's message, into
   // `json` (replacing what was there). Never throws: every failure becomes the refusal's
   // message.
   Status run(std::string_view name, std::string_view argsJson, std::string& json) const noexcept;
-
-  // The same as a document: {"ok": value, "changed": bool} or {"error": message}, with
-  // "changed": true beside the error after a committed write. For native callers and tests.
-  Json call(std::string_view name, std::string_view argsJson) const noexcept;
 
   std::vector<std::string> names() const;
 

@@ -4,6 +4,7 @@
 
 #include "app/core/data_changes.hpp"
 #include "app/core/errors.hpp"
+#include "app/test_support.hpp"
 
 namespace tw {
 namespace {
@@ -39,13 +40,14 @@ TEST(CommandRegistry, AnswersValuesErrorsAndWhetherDataChanged) {
     const char* answer;
   } cases[] = {
       {"echo", R"({"count": 5})",
-       R"({"ok": {"count": 5, "label": "none", "lines": 0}, "changed": false})"},
+       R"({"ok": {"count": 5, "label": "none", "lines": 0}, "committed": false})"},
       {"echo", R"({"count": 5.0, "label": "x", "amounts": [1, 2.5]})",
-       R"({"ok": {"count": 5, "label": "x", "lines": 2}, "changed": false})"},
-      {"write", "", R"({"ok": null, "changed": true})"},
-      {"write", "null", R"({"ok": null, "changed": true})"},
+       R"({"ok": {"count": 5, "label": "x", "lines": 2}, "committed": false})"},
+      {"write", "", R"({"ok": null, "committed": true})"},
+      {"write", "null", R"({"ok": null, "committed": true})"},
       {"refuse", "{}", R"({"error": "PIN must be exactly 4 digits"})"},
-      {"writeThenRefuse", "{}", R"({"error": "Bill saved, receipt not written", "changed": true})"},
+      {"writeThenRefuse", "{}",
+       R"({"error": "Bill saved, receipt not written", "committed": true})"},
       {"Echo", "{}", R"({"error": "Unknown command: Echo"})"},
       {"echo", "{not json", R"({"error": "Invalid arguments for echo: not JSON"})"},
       {"echo", "[1]", R"({"error": "Invalid arguments for echo: not an object"})"},
@@ -64,7 +66,8 @@ TEST(CommandRegistry, AnswersValuesErrorsAndWhetherDataChanged) {
        R"({"error": "Invalid arguments for echo: amounts[1] must be a number"})"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(registry.call(c.name, c.args), Json::parse(c.answer)) << c.name << " " << c.args;
+    EXPECT_EQ(test::answerOf(registry, c.name, c.args), Json::parse(c.answer))
+        << c.name << " " << c.args;
 
   EXPECT_EQ(registry.names(),
             (std::vector<std::string>{"echo", "refuse", "write", "writeThenRefuse"}));

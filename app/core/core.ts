@@ -3,8 +3,7 @@
 import type { CoreModule, CoreModuleOptions, CorePlatform } from './coreModule';
 import { pagePlatform } from './pagePlatform';
 
-// The image exports answer in this form; "changed" says data was committed, also alongside an
-// error when a command failed after a committed write (a call says the same in its status).
+// The image calls answer in this form (a command's call says how it ended in its status).
 type CoreAnswer<T> = { ok: T } | { error: string };
 
 let module: CoreModule | undefined;
@@ -175,14 +174,6 @@ export interface ExportedImage {
   digest: string;
 }
 
-function exportFromCore(withDigest: boolean): { bytes: Uint8Array; digest?: string } {
-  const core = loaded();
-  const { address, size, digest } = settle<{ address: number; size: number; digest?: string }>(
-    lastAnswer(core, core._tw_export_image(withDigest ? 1 : 0)),
-  );
-  return { bytes: core.HEAPU8.slice(address, address + size), digest };
-}
-
 // The save's copy of the image lives in one buffer kept from save to save, with room to grow:
 // fresh memory for every save costs far more than the copy itself.
 const SAVE_BUFFER_STEP = 1024 * 1024;
@@ -194,7 +185,7 @@ let saveBuffer: ArrayBuffer | undefined;
 export function exportImageForSave(): ExportedImage {
   const core = loaded();
   const { address, size, digest } = settle<{ address: number; size: number; digest: string }>(
-    lastAnswer(core, core._tw_export_image(1)),
+    lastAnswer(core, core._tw_export_image()),
   );
   if (!saveBuffer || saveBuffer.byteLength < size) {
     saveBuffer = new ArrayBuffer(Math.ceil((size * 1.25) / SAVE_BUFFER_STEP) * SAVE_BUFFER_STEP);
@@ -206,16 +197,4 @@ export function exportImageForSave(): ExportedImage {
 
 export function keepSaveBuffer(bytes: Uint8Array): void {
   if (bytes.buffer instanceof ArrayBuffer && bytes.buffer.byteLength > 0) saveBuffer = bytes.buffer;
-}
-
-// A copy of the whole image and its digest, as a save records it; throws the engine's message
-// when it cannot be exported.
-export function exportImageWithDigest(): ExportedImage {
-  const { bytes, digest } = exportFromCore(true);
-  return { bytes, digest: digest! };
-}
-
-// A copy of the whole image; throws the engine's message when it cannot be exported.
-export function exportImage(): Uint8Array {
-  return exportFromCore(false).bytes;
 }

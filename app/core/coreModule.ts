@@ -30,7 +30,7 @@ export interface CoreModule {
   _tw_alloc(size: number): number;
   _tw_free(pointer: number): void;
   _tw_open_image(buffer: number, size: number, savedDigest: number): number;
-  _tw_export_image(withDigest: number): number;
+  _tw_export_image(): number;
   _tw_answer_size(): number;
   _tw_data_change_count(): number;
 }

@@ -1,9 +1,9 @@
 import { beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { runDatabaseCommand } from '../database/commands';
 import { execute, queryAll } from '../database/query';
-import { exportImage, openImage } from './core';
+import { openImage } from './core';
 import { keptUntilChanged } from './keptUntilChanged';
-import { loadCoreForTests } from './testCore';
+import { exportImage, loadCoreForTests } from './testCore';
 
 beforeAll(loadCoreForTests);
 beforeEach(() => void runDatabaseCommand('db.createFresh'));

@@ -108,7 +108,7 @@ TEST_F(CustomersTest, UpdateWritesOnlyTheAcceptedColumns) {
   EXPECT_EQ(stored["updated_at"], "2026-03-04 20:01:00");
 
   EXPECT_EQ(
-      callAnswer("customers.update", {{"id", id}, {"fields", {{"segment", "VIP"}}}})["changed"],
+      callAnswer("customers.update", {{"id", id}, {"fields", {{"segment", "VIP"}}}})["committed"],
       false);
   callCommand("customers.delete", {{"id", id}});
   EXPECT_EQ(callCommand("customers.getAll"), Json::array());
@@ -209,7 +209,7 @@ TEST_F(CustomersTest, RecomputeSetsSegmentSpendAndLastVisitFromNonVoidBills) {
   platform.clockMs += 1000;
 
   Json answer = callAnswer("customers.recomputeSegments");
-  EXPECT_EQ(answer["changed"], true);
+  EXPECT_EQ(answer["committed"], true);
 
   const struct {
     long long id;
@@ -239,7 +239,7 @@ TEST_F(CustomersTest, RecomputeSetsSegmentSpendAndLastVisitFromNonVoidBills) {
 }
 
 TEST_F(CustomersTest, RecomputeOverNoCustomersWritesNothingAndAFailureWritesNothing) {
-  EXPECT_EQ(callAnswer("customers.recomputeSegments")["changed"], false);
+  EXPECT_EQ(callAnswer("customers.recomputeSegments")["committed"], false);
 
   long long id = add("Asha", "9876543210");
   bills(id, 1, 500, 5);

@@ -16,7 +16,7 @@ class DatabaseCommandsTest : public test::DatabaseTest {
   static bool changed(const char* name, const Json& args) {
     Json answer = callAnswer(name, args);
     EXPECT_FALSE(answer.contains("error")) << name << " " << answer.dump();
-    return answer.value("changed", false);
+    return answer.value("committed", false);
   }
 };
 

@@ -1,11 +1,19 @@
 import 'fake-indexeddb/auto';
 import { beforeAll, describe, expect, it } from 'vitest';
-import { exportImage, exportImageForSave, keepSaveBuffer } from '../core/core';
+import { exportImageForSave, keepSaveBuffer, openImage } from '../core/core';
 import { loadCoreForTests } from '../core/testCore';
 import { runDatabaseCommand } from './commands';
 import { runImageJob } from './imageJobs';
 import { loadFromIndexedDb } from './indexedDb';
-import { execute } from './query';
+import { execute, queryOne } from './query';
+
+// The image's size as the engine counts it: its pages.
+async function imageSize(): Promise<number | undefined> {
+  const row = await queryOne<{ n: number }>(
+    'SELECT page_count * page_size AS n FROM pragma_page_count(), pragma_page_size()',
+  );
+  return row?.n;
+}
 
 beforeAll(loadCoreForTests);
 
@@ -13,12 +21,16 @@ describe("a save's copy of the image", () => {
   it('is exported into one buffer kept from save to save, holding exactly the image', async () => {
     runDatabaseCommand('db.createNew');
     const first = exportImageForSave();
-    expect(first.bytes).toEqual(exportImage());
+    expect(first.bytes.byteLength).toBe(await imageSize());
     keepSaveBuffer(first.bytes);
     await execute("INSERT INTO settings (key, value) VALUES ('note', 'a change')");
+    const size = await imageSize();
     const second = exportImageForSave();
     expect(second.bytes.buffer).toBe(first.bytes.buffer);
-    expect(second.bytes).toEqual(exportImage());
+    expect(second.bytes.byteLength).toBe(size);
+    // The bytes are the database: opened, they hold the change.
+    openImage(second.bytes.slice());
+    expect(await queryOne("SELECT value FROM settings WHERE key = 'note'")).toEqual({ value: 'a change' });
   });
 
   it('is stored in IndexedDB without the spare room of its buffer, and its Base64 is its own', async () => {

@@ -1,7 +1,7 @@
 import 'fake-indexeddb/auto';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { exportImage, openImage } from '../core/core';
-import { loadCoreForTests } from '../core/testCore';
+import { openImage } from '../core/core';
+import { exportImage, loadCoreForTests } from '../core/testCore';
 import { runDatabaseCommand } from './commands';
 import { loadFromIndexedDb, PERSISTENCE_DB, PERSISTENCE_STORE } from './indexedDb';
 import {

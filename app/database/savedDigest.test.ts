@@ -2,8 +2,8 @@
 // digest a save records is XXH64 of the bytes written, as the native core computes it.
 import 'fake-indexeddb/auto';
 import { afterAll, beforeAll, beforeEach, expect, it, vi } from 'vitest';
-import { exportImageForSave, exportImageWithDigest, onDataChanged } from '../core/core';
-import { loadCoreForTests } from '../core/testCore';
+import { exportImageForSave, onDataChanged } from '../core/core';
+import { exportImageWithDigest, loadCoreForTests } from '../core/testCore';
 import { runDatabaseCommand } from './commands';
 import { loadFromIndexedDb, openPersistenceDb, PERSISTENCE_STORE, saveToIndexedDb } from './indexedDb';
 import { initDatabase, SAVED_DIGEST_KEY, saveDatabase } from './persistence';

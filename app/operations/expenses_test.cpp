@@ -144,7 +144,7 @@ TEST_F(ExpensesTest, AnAmountThatIsNotAFiniteNumberIsRefusedAndNothingWritten) {
 TEST_F(ExpensesTest, AFailingBudgetReadStillReportsTheExpenseSaved) {
   getDatabase().execute("DROP TABLE budgets");
   Json answer = callAnswer("expenses.add", {{"input", {{"amount", 60000}, {"category", "1"}}}});
-  EXPECT_EQ(answer, Json::parse(R"({"ok": null, "changed": true})"));
+  EXPECT_EQ(answer, Json::parse(R"({"ok": null, "committed": true})"));
   EXPECT_EQ(count(), 1);
   EXPECT_TRUE(
       platform.logged("[expenses] Budget check failed, expense saved: no such table: budgets"));

@@ -3,7 +3,7 @@ import { createBill } from '../../app/billing/billService';
 import { generateInvoicePdf } from '../../app/billing/invoicePdf';
 import { imageDbName, imageStoreName } from '../../app/catalogue/productImageService';
 import { uploadProductImage } from '../../app/catalogue/productImageUpload';
-import { exportImage, openImage } from '../../app/core/core';
+import { exportImageForSave, openImage } from '../../app/core/core';
 import { initDatabase, saveDatabase } from '../../app/database/persistence';
 import { execute, queryAll } from '../../app/database/query';
 import { indexedDbCopy, localStorageCopy } from '../../app/database/storedCopies';
@@ -48,7 +48,7 @@ declare global {
       printReceipt: typeof printReceipt;
       generateInvoicePdf: typeof generateInvoicePdf;
       openImage: typeof openImage;
-      exportImage: typeof exportImage;
+      exportImageForSave: typeof exportImageForSave;
       copies: { indexedDb: typeof indexedDbCopy; localStorage: typeof localStorageCopy };
       createBill: typeof createBill;
       buildGstr1JsonText: typeof buildGstr1JsonText;
@@ -70,7 +70,7 @@ window.harness = {
   printReceipt,
   generateInvoicePdf,
   openImage,
-  exportImage,
+  exportImageForSave,
   copies: { indexedDb: indexedDbCopy, localStorage: localStorageCopy },
   createBill,
   buildGstr1JsonText,

@@ -2,31 +2,20 @@
 // expected, type(tab, keys), stored(tab, expected) }; `type` opens the screen, types `keys` into
 // the field and saves, `stored` reads what was kept.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { startPageServer } from '../../scripts/serve-page.mjs';
-import { launchOfflineBrowser, signIn, watchConsole } from '../browser.mjs';
+import { test } from 'node:test';
+import { servedPageAndBrowser, signIn, watchConsole } from '../browser.mjs';
 
 const keysText = (keys) => JSON.stringify(keys.map((key) => (typeof key === 'symbol' ? `<${key.description}>` : key)));
 
 export function runTypedRows(rows) {
-  let page;
-  let browser;
-  let tab;
-  let lines;
-
-  before(async () => {
-    page = await startPageServer();
-    browser = await launchOfflineBrowser();
-    tab = await browser.context.newPage();
+  const served = servedPageAndBrowser({}, async () => {
+    tab = await served.browser.context.newPage();
     lines = watchConsole(tab);
-    await tab.goto(page.url);
+    await tab.goto(served.page.url);
     await signIn(tab, '2222');
   });
-
-  after(async () => {
-    await browser?.close();
-    page?.server.close();
-  });
+  let tab;
+  let lines;
 
   for (const row of rows) {
     test(`${row.screen}, ${row.field}: ${keysText(row.keys)} is stored as ${JSON.stringify(row.expected)}`, async () => {

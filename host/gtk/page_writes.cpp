@@ -6,9 +6,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <future>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 
 #include "host/extension/write_messages.hpp"
 #include "host/gtk/window_thread_reply.hpp"
@@ -130,14 +132,14 @@ class PageWrites::Waits {
 };
 
 void loadPageExtension(WebKitWebContext* webContext) {
-  gchar* executable = g_file_read_link("/proc/self/exe", nullptr);
-  if (!executable) return;
-  gchar* folder = g_path_get_dirname(executable);
-  gchar* extensions = g_build_filename(folder, TILLWICK_PAGE_EXTENSION_FOLDER, nullptr);
-  webkit_web_context_set_web_extensions_directory(webContext, extensions);
-  g_free(extensions);
-  g_free(folder);
-  g_free(executable);
+  std::error_code error;
+  const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  const auto folder = executable.parent_path() / TILLWICK_PAGE_EXTENSION_FOLDER;
+  const auto module = folder / TILLWICK_PAGE_EXTENSION_FILE;
+  if (error || !std::filesystem::is_regular_file(module, error))
+    throw std::runtime_error("the page extension " + module.string() +
+                             " is missing, so no sale could be saved; reinstall Tillwick");
+  webkit_web_context_set_web_extensions_directory(webContext, folder.c_str());
 }
 
 PageWrites::PageWrites(const Bridge& bridge, std::function<MessageSource()> source)

@@ -12,7 +12,8 @@
 namespace tw {
 
 // Has the engine load the page's extension from its folder beside the executable. Without it
-// the page sends a call's bytes as a request's body.
+// the page could not save, so a missing extension throws, naming the file, and the host does not
+// start.
 void loadPageExtension(WebKitWebContext* webContext);
 
 class PageWrites {

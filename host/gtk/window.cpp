@@ -7,7 +7,6 @@
 #include <sys/random.h>
 #include <webkit2/webkit2.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -84,49 +83,6 @@ class ScriptReply final : public WindowThreadReply {
   JSCContext* context_;
 };
 
-// The answer to a call sent as a request to the app's scheme: the value as JSON text (bytes as
-// they are), or the error text with status 400.
-class RequestReply final : public WindowThreadReply {
- public:
-  explicit RequestReply(WebKitURISchemeRequest* request)
-      : request_(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))) {}
-  ~RequestReply() override { g_object_unref(request_); }
-
- private:
-  void deliver(const nlohmann::json& value, const std::optional<std::string>& error) override {
-    const bool raw = !error && value.is_binary();
-    GBytes* bytes = raw ? bytesOf(value.get_binary()) : textBytes(error ? *error : value.dump());
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    WebKitURISchemeResponse* response =
-        webkit_uri_scheme_response_new(stream, g_bytes_get_size(bytes));
-    if (error) webkit_uri_scheme_response_set_status(response, 400, "Bad Request");
-    webkit_uri_scheme_response_set_content_type(response, error ? "text/plain; charset=utf-8"
-                                                          : raw ? "application/octet-stream"
-                                                                : "application/json");
-    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Cache-Control", "no-store");
-    if (raw) soup_message_headers_append(headers, kBytesAnswerHeader, "1");
-    webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
-    webkit_uri_scheme_request_finish_with_response(request_, response);
-    g_object_unref(response);
-    g_object_unref(stream);
-    g_bytes_unref(bytes);
-  }
-
-  static GBytes* textBytes(const std::string& text) {
-    return g_bytes_new(text.data(), text.size());
-  }
-  // The answer's own bytes, handed over without a copy.
-  static GBytes* bytesOf(const std::vector<uint8_t>& value) {
-    auto* kept = new std::vector<uint8_t>(value);
-    return g_bytes_new_with_free_func(
-        kept->data(), kept->size(),
-        +[](gpointer data) { delete static_cast<std::vector<uint8_t>*>(data); }, kept);
-  }
-
-  WebKitURISchemeRequest* request_;
-};
-
 // A page of the window that may call the host: the page it shows, or the hidden page that puts
 // the image's IndexedDB copy. Either's calls are the window's, checked as such.
 struct PageView {
@@ -146,61 +102,10 @@ struct Window {
   PageView page{context.config.window.label, bridge};
   PageView hiddenPage{context.config.window.label, bridge};
   std::unique_ptr<ImageKeeper> keeper{};
-
-  // The page that sent a request to the app's scheme, if it is one of the window's.
-  PageView* pageOf(WebKitWebView* sender) {
-    if (sender && sender == page.view) return &page;
-    if (sender && sender == hiddenPage.view) return &hiddenPage;
-    return nullptr;
-  }
 };
 
-// The whole body of a request, read once into the buffer that the file is written from. The
-// engine passes no Content-Length, so the page announces the length (as a hint only: a buffer
-// regrown while reading would copy the image again and again).
-std::vector<uint8_t> requestBody(WebKitURISchemeRequest* request, const char* announcedLength) {
-  std::vector<uint8_t> body;
-  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
-  if (!stream) return body;
-  constexpr guint64 kLargestReserve = guint64(1) << 30;
-  if (announcedLength)
-    body.reserve(std::min(g_ascii_strtoull(announcedLength, nullptr, 10), kLargestReserve));
-  constexpr size_t kChunk = 1 << 20;
-  std::unique_ptr<uint8_t[]> chunk(new uint8_t[kChunk]);
-  for (gssize n; (n = g_input_stream_read(stream, chunk.get(), kChunk, nullptr, nullptr)) > 0;)
-    body.insert(body.end(), chunk.get(), chunk.get() + n);
-  g_object_unref(stream);
-  return body;
-}
-
-// A page call with bytes: POSTed to the call address with the token, command and args in
-// headers and the bytes as the body; checked exactly like a script message.
-void answerHostCall(PageView* sender, WebKitURISchemeRequest* request) {
-  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
-  auto header = [&](const char* name) {
-    return headers ? soup_message_headers_get_one(headers, name) : nullptr;
-  };
-  auto responder = std::make_shared<RequestReply>(request);
-  if (!sender) return responder->reject("the call comes from no page of the window");
-  CallBytes body;
-  try {
-    body = requestBody(request, header(kLengthHeader));
-  } catch (const std::exception& error) {
-    return responder->reject(error.what());
-  }
-  sender->bridge.receive(
-      sender->source(),
-      messageFromHeaders(header(kTokenHeader), header(kCommandHeader), header(kArgsHeader)),
-      responder, std::move(body));
-}
-
 void serveAsset(WebKitURISchemeRequest* request, gpointer data) {
-  auto& self = *static_cast<Window*>(data);
-  if (g_strcmp0(webkit_uri_scheme_request_get_http_method(request), "POST") == 0 &&
-      g_strcmp0(webkit_uri_scheme_request_get_path(request), kHostCallPath.data()) == 0) {
-    return answerHostCall(self.pageOf(webkit_uri_scheme_request_get_web_view(request)), request);
-  }
-  const auto& assets = self.context.assets;
+  const auto& assets = static_cast<Window*>(data)->context.assets;
   const Asset& asset = assets.lookup(webkit_uri_scheme_request_get_path(request));
   GInputStream* stream =
       g_memory_input_stream_new_from_data(asset.bytes.data(), asset.bytes.size(), nullptr);
@@ -366,7 +271,6 @@ WebKitUserContentManager* makeContentManager(Window& self, PageView& page) {
                                                                          nullptr);
   const std::string source =
       std::string(self.context.bridgeScript) + "(" + nlohmann::json(self.token).dump() + ", " +
-      nlohmann::json(kAppRoot + std::string(kHostCallPath).substr(1)).dump() + ", " +
       nlohmann::json(kWriteFunction).dump() + ", " + nlohmann::json(kReadFunction).dump() + ");";
   WebKitUserScript* script =
       webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
