@@ -79,11 +79,11 @@ export const ahead = (command) => (realTimeAllowed ? ['chrt', '-f', '10'] : ['ni
 
 // An Xvfb display for the whole test file; `stop()` ends it. With `ahead`, the server runs before
 // everything else on the machine, as the time stamps of the key events it makes must keep their
-// sender's pace.
-export async function startDisplay({ ahead: first = false } = {}) {
+// sender's pace. `width` makes room for windows side by side.
+export async function startDisplay({ ahead: first = false, width = 1400 } = {}) {
   // Without -noreset the server resets as its last client leaves, and a host that starts during
   // the reset (as one does right after a killed one) finds no display.
-  const command = ['Xvfb', '-displayfd', '3', '-screen', '0', '1400x1000x24', '-nolisten', 'tcp', '-noreset'];
+  const command = ['Xvfb', '-displayfd', '3', '-screen', '0', `${width}x1000x24`, '-nolisten', 'tcp', '-noreset'];
   const [program, ...args] = first ? ahead(command) : command;
   const xvfb = spawn(program, args, { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
   const display = await new Promise((resolve, reject) => {
@@ -231,5 +231,32 @@ export async function startDriver(display, home) {
       endGroup(child);
       return ended;
     },
+  };
+}
+
+// The host that WebKitWebDriver `driverPid` launched, and the engine's processes it started, each
+// as {pid, name, started} (the start in clock ticks since boot), in the order they started.
+export function hostProcesses(driverPid) {
+  const table = readdirSync('/proc').flatMap((entry) => {
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      // The fields after the command's closing parenthesis: state, parent, ..., start time.
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      if (fields[0] === 'Z') return [];
+      const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+      return [{ pid: Number(entry), name, parent: Number(fields[1]), started: Number(fields[19]) }];
+    } catch {
+      return []; // not a process, or gone meanwhile
+    }
+  });
+  const host = table.find((process) => process.parent === driverPid && process.name === 'tillwick');
+  const children = host ? table.filter((process) => process.parent === host.pid) : [];
+  children.sort((a, b) => a.started - b.started);
+  return {
+    host,
+    // The cashier's page's process first, then the hidden page's while it has one.
+    webProcesses: children.filter((process) => process.name.startsWith('WebKitWebProces')),
+    networkProcess: children.find((process) => process.name.startsWith('WebKitNetworkPr')),
+    others: children.filter((process) => !/^WebKit(Web|Network)Pr/.test(process.name)),
   };
 }

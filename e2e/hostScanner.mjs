@@ -63,9 +63,10 @@ const rows = (file, query) => execFileSync('sqlite3', [file, query], { encoding:
 
 // The host on a display of its own, its database grown by `products` that `codes` scan (stock
 // 1000 each), signed in as the cashier, at the register with the probe in place. With `image`,
-// the store starts as those bytes, taken by a first start as the host's own.
-export async function startScanningHost({ products = 0, image } = {}) {
-  const display = await startDisplay({ ahead: true });
+// the store starts as those bytes, taken by a first start as the host's own. `screenWidth` makes
+// room for another window beside the host's.
+export async function startScanningHost({ products = 0, image, screenWidth } = {}) {
+  const display = await startDisplay({ ahead: true, width: screenWidth });
   const home = makeHome();
   // A sale's receipt goes to a stand-in for the desktop's opener.
   home.env.PATH = `${fakeOpener(home).bin}:${process.env.PATH}`;

@@ -19,6 +19,7 @@ debian_packages=(
   chromium                # browser tests
   xvfb xauth              # the host smoke test
   xdotool                 # a scanner's keys sent to the host's window as X key events
+  libx11-dev libxext-dev libxtst-dev  # the bench's poller of the X screen's pixels
   webkit2gtk-driver       # WebKitWebDriver, which drives a sale inside the host
   sqlite3                 # inspecting saved images in tests
   fonts-noto-core         # the Unicode font the PDF invoice embeds

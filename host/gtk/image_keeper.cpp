@@ -10,15 +10,20 @@ namespace {
 // Long enough for any image; a hidden page that takes longer is stuck, and its process is ended
 // so that no late put lands over a newer copy.
 constexpr guint kCopyTimeoutSeconds = 60;
+// Sales come minutes apart in a quiet hour and seconds apart in a busy one: the hidden page is
+// kept through a busy hour's gaps and ended in a quiet one's.
+constexpr guint kIdleSeconds = 30;
 
 // One copy the hidden page is making, until its function answers.
 struct Copy {
   ResponderPtr responder;
   WebKitWebView* view;  // a reference of our own
+  std::shared_ptr<ImageKeeper::Activity> activity;
   guint timeout = 0;
   ~Copy() {
     if (timeout) g_source_remove(timeout);
     g_object_unref(view);
+    if (--activity->copies == 0 && activity->whenIdle) activity->whenIdle();
   }
 };
 
@@ -58,13 +63,18 @@ gboolean onCopyTimeout(gpointer data) {
 }  // namespace
 
 ImageKeeper::ImageKeeper(std::function<WebKitWebView*()> makeView, std::string uri)
-    : makeView_(std::move(makeView)), uri_(std::move(uri)) {}
+    : makeView_(std::move(makeView)), uri_(std::move(uri)) {
+  activity_->whenIdle = [this] { endWhenIdle(); };
+}
 
 ImageKeeper::~ImageKeeper() {
+  activity_->whenIdle = nullptr;  // copies still answering outlive the keeper
+  if (idleTimer_) g_source_remove(idleTimer_);
   if (GtkWidget* holder = drop("the window closed")) gtk_widget_destroy(holder);
 }
 
 void ImageKeeper::copy(const nlohmann::json& args, const ResponderPtr& responder) {
+  if (idleTimer_) g_source_remove(std::exchange(idleTimer_, 0));
   if (loaded_) return run(args, responder);
   waiting_.emplace_back(args, responder);
   if (!view_) start();
@@ -90,11 +100,28 @@ void ImageKeeper::run(const nlohmann::json& args, const ResponderPtr& responder)
                             " !== 'function') await new Promise((ready) => addEventListener('" +
                             kKeeperReadyEvent + "', ready, { once: true }));";
   const std::string body = ready + "\nreturn await " + function + "(JSON.parse(call));";
-  auto* copy = new Copy{responder, WEBKIT_WEB_VIEW(g_object_ref(view_))};
+  activity_->copies++;
+  auto* copy = new Copy{responder, WEBKIT_WEB_VIEW(g_object_ref(view_)), activity_};
   copy->timeout = g_timeout_add_seconds(kCopyTimeoutSeconds, onCopyTimeout, copy);
   webkit_web_view_call_async_javascript_function(view_, body.c_str(), -1,
                                                  g_variant_builder_end(&arguments), nullptr,
                                                  nullptr, nullptr, onCopied, copy);
+}
+
+void ImageKeeper::endWhenIdle() {
+  if (view_ && waiting_.empty() && !idleTimer_)
+    idleTimer_ = g_timeout_add_seconds(kIdleSeconds, onIdle, this);
+}
+
+// Every copy has answered, so IndexedDB holds each put already: ending the process loses none.
+gboolean ImageKeeper::onIdle(gpointer data) {
+  auto& self = *static_cast<ImageKeeper*>(data);
+  self.idleTimer_ = 0;
+  WebKitWebView* view = self.view_;
+  GtkWidget* holder = self.drop("the hidden page was idle");
+  if (view) webkit_web_view_terminate_web_process(view);
+  destroyLater(holder);
+  return G_SOURCE_REMOVE;
 }
 
 GtkWidget* ImageKeeper::drop(const std::string& why) {

@@ -6,6 +6,7 @@
 #include <webkit2/webkit2.h>
 
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -33,11 +34,20 @@ class ImageKeeper {
   ImageKeeper(const ImageKeeper&) = delete;
   ImageKeeper& operator=(const ImageKeeper&) = delete;
 
-  // On the window's thread. The hidden page starts with the first copy and stays.
+  // On the window's thread. The hidden page starts with a copy and ends once it has had none to
+  // make for a while: after a year's image its process held a few hundred MiB it no longer needed.
   void copy(const nlohmann::json& args, const ResponderPtr& responder);
+
+  // The copies the hidden page is making, and what to do once it makes none.
+  struct Activity {
+    int copies = 0;
+    std::function<void()> whenIdle;
+  };
 
  private:
   void start();
+  void endWhenIdle();
+  static gboolean onIdle(gpointer data);
   void run(const nlohmann::json& args, const ResponderPtr& responder);
   // Drops the view, failing the copies that wait for it, and hands back its window to destroy;
   // the next copy starts a new one.
@@ -54,6 +64,8 @@ class ImageKeeper {
   WebKitWebView* view_ = nullptr;
   bool loaded_ = false;
   std::vector<std::pair<nlohmann::json, ResponderPtr>> waiting_;  // until the page has loaded
+  std::shared_ptr<Activity> activity_ = std::make_shared<Activity>();
+  guint idleTimer_ = 0;
 };
 
 }  // namespace tw

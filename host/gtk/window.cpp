@@ -235,6 +235,10 @@ WebKitWebContext* makeWebContext(Window& self, bool automation) {
   // value set outside is kept.
   g_setenv("JSC_useWasmIPInt", "0", FALSE);
   g_setenv("JSC_useWasmLLInt", "0", FALSE);
+  // The page's layers are painted by the CPU rather than through GL: on a till whose GL is the
+  // software one, as here, painting through it took a scanned line about a fifth longer to reach
+  // the screen.
+  g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
   // Fixed folders, so IndexedDB and localStorage of the app's origin survive restarts.
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
       "base-data-directory", (folders.data / "webkit").c_str(), "base-cache-directory",
