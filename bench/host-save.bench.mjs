@@ -3,8 +3,7 @@
 // bytes to a file in the same folder (write and fsync), made while the page rests after each
 // save. The file's own write is timed from its temporary file appearing to the rename, as the
 // folder's change events show it; the rest of a save is carrying the call to the host and its
-// answer back (and, without the page's extension, the bytes from the page to the host). Runs the
-// host around its own small page (bench/host-save-page) under Xvfb.
+// answer back. Runs the host around its own small page (bench/host-save-page) under Xvfb.
 import { execFileSync } from 'node:child_process';
 import { closeSync, existsSync, fsyncSync, openSync, rmSync, watch, writeSync } from 'node:fs';
 import { randomFillSync } from 'node:crypto';

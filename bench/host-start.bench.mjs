@@ -31,6 +31,10 @@ const pinScreenAt = `
   }
   return null;`;
 
+// The page's own measure of a save's export: the image copied out of the core with its one-shot
+// digest (app/core/core.ts).
+const exportMs = `return performance.getEntriesByName('image export with its digest').at(-1)?.duration ?? null;`;
+
 const SKIPPED = '[DB] Image as last saved: integrity check skipped';
 const SAVED = '[DB] Sync: IndexedDB updated';
 
@@ -50,9 +54,15 @@ async function timeStart(display, home) {
       if (Date.now() - start > 120_000) throw new Error('no PIN screen');
     }
     await driver.line(SAVED, 300_000);
+    const exported = await session.read(exportMs);
+    if (exported === null) throw new Error("the start's save left no measure of its export");
     await session.end().catch(() => {});
     await driver.hostEnded();
-    return { ms: at - launched, asSaved: driver.lines.some((line) => line.text.startsWith(SKIPPED)) };
+    return {
+      ms: at - launched,
+      exportMs: exported,
+      asSaved: driver.lines.some((line) => line.text.startsWith(SKIPPED)),
+    };
   } finally {
     await driver.stop();
   }
@@ -72,6 +82,7 @@ try {
     await host.stop();
   }
   const times = { empty: [], year: [] };
+  const exports = { empty: [], year: [] };
   const asSaved = { empty: 0, year: 0 };
   // Taking turns, so a change in the shared machine's load reaches both alike; the first
   // round warms the machine's file caches.
@@ -79,6 +90,7 @@ try {
     for (const [name, home] of Object.entries(homes)) {
       const start = await timeStart(display.display, home);
       if (run > 0) times[name].push(start.ms);
+      if (run > 0) exports[name].push(start.exportMs);
       if (run > 0 && start.asSaved) asSaved[name]++;
     }
   }
@@ -88,7 +100,9 @@ try {
   console.log(
     `host launch to the PIN screen, median of ${RUNS}: empty store ${ms(empty)}, ${size} store of 50,000 bills ${ms(year)}` +
       ` — with/without ${ratio(year / empty, TARGET)}\n` +
-      `  opened as last saved (no integrity check): empty ${asSaved.empty} of ${RUNS}, year ${asSaved.year} of ${RUNS}`,
+      `  opened as last saved (no integrity check): empty ${asSaved.empty} of ${RUNS}, year ${asSaved.year} of ${RUNS}\n` +
+      `  the start's save, its image exported with the one-shot digest in the host's engine: ` +
+      `empty store ${ms(median(exports.empty))}, year ${ms(median(exports.year))}`,
   );
   record('host-start', {
     runs: RUNS,
@@ -96,6 +110,8 @@ try {
     yearMs: year,
     imageMiB: saved.bytes.length / 1048576,
     openedAsSaved: asSaved,
+    exportEmptyMs: median(exports.empty),
+    exportYearMs: median(exports.year),
   });
 } finally {
   for (const home of Object.values(homes)) home.remove();

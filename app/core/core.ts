@@ -182,8 +182,12 @@ let saveBuffer: ArrayBuffer | undefined;
 // The whole image and its digest, copied into the save's buffer: valid until the next save's
 // export. A save that handed the buffer to a worker gives back what came back (keepSaveBuffer).
 // The digest is taken in one go inside the core: a year's image takes a few milliseconds.
+// Named on the page's timeline, so a bench can read what one save's export costs in the engine.
+const EXPORT_MEASURE = 'image export with its digest';
+
 export function exportImageForSave(): ExportedImage {
   const core = loaded();
+  const started = performance.now();
   const { address, size, digest } = settle<{ address: number; size: number; digest: string }>(
     lastAnswer(core, core._tw_export_image()),
   );
@@ -192,6 +196,9 @@ export function exportImageForSave(): ExportedImage {
   }
   const bytes = new Uint8Array(saveBuffer, 0, size);
   bytes.set(core.HEAPU8.subarray(address, address + size));
+  // Only the last is kept: one entry per save would pile up over a day's trading.
+  performance.clearMeasures(EXPORT_MEASURE);
+  performance.measure(EXPORT_MEASURE, { start: started });
   return { bytes, digest };
 }
 
