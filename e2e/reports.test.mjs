@@ -40,14 +40,13 @@ async function makeStore(tab) {
       gst_rate: id === 1 ? 5 : 18,
     });
     const sell = async (lines, daysBack, salesman = false) => {
-      const bill = await harness.createBill(
+      const bill = await harness.createBill({
         lines,
-        salesman ? 1 : null,
-        salesman ? 'Ravi' : '',
-        salesman ? 2 : 0,
-        'UPI',
-        0,
-      );
+        salesmanId: salesman ? 1 : null,
+        salesmanName: salesman ? 'Ravi' : '',
+        commissionPct: salesman ? 2 : 0,
+        paymentMode: 'UPI',
+      });
       if (daysBack > 0)
         await harness.execute(`UPDATE bills SET created_at = datetime(created_at, '-${daysBack} days') WHERE id = ?`, [
           bill.id,

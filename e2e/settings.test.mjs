@@ -318,8 +318,14 @@ test('the sales history export is the expected file, byte for byte', async () =>
       purchase_price: 20,
       gst_rate: 18,
     };
-    const first = await harness.createBill([line], 1, 'Ravi "RK", Senior', 2, 'UPI', 0);
-    const second = await harness.createBill([{ ...line, quantity: 1 }], null, '', 0, 'UPI', 0);
+    const first = await harness.createBill({
+      lines: [line],
+      salesmanId: 1,
+      salesmanName: 'Ravi "RK", Senior',
+      commissionPct: 2,
+      paymentMode: 'UPI',
+    });
+    const second = await harness.createBill({ lines: [{ ...line, quantity: 1 }], paymentMode: 'UPI' });
     await harness.execute("UPDATE bills SET created_at = '2026-03-04 05:30:00' WHERE id = ?", [first.id]);
     await harness.execute("UPDATE bills SET created_at = '2026-03-05 14:45:10', status = 'VOID' WHERE id = ?", [
       second.id,

@@ -1,6 +1,7 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { call } from '../core/core';
 import { loadCoreForTests } from '../core/testCore';
 import { runDatabaseCommand } from '../database/commands';
 import { queryAll, queryOne } from '../database/query';
@@ -11,6 +12,12 @@ import { settle, shownToasts, testScreen } from '../testScreen';
 import { BillingPage } from './BillingPage';
 import { CartStore } from './CartStore';
 import { eventually } from '../testWaits';
+
+// Every core call goes through as it is, counted.
+vi.mock('../core/core', async (importOriginal) => {
+  const actual = await importOriginal<typeof import('../core/core')>();
+  return { ...actual, call: vi.fn(actual.call) };
+});
 
 const { root, find } = testScreen();
 const toasts = shownToasts();
@@ -126,12 +133,12 @@ describe('BillingPage scans', () => {
   });
 
   it.each([
-    ['CASHIER', '.cart-discount'],
-    ['CASHIER', '.cart-price'],
-    ['ADMIN', '.cart-discount'],
-    ['CASHIER', '.cart-qty'],
-    ['ADMIN', '.cart-price'],
-  ])('as %s, gives %s its value back after a burst and asks no supervisor', async (role, selector) => {
+    ['CASHIER', '.cart-discount', 'discount'],
+    ['CASHIER', '.cart-price', 'selling_price'],
+    ['ADMIN', '.cart-discount', 'discount'],
+    ['CASHIER', '.cart-qty', 'quantity'],
+    ['ADMIN', '.cart-price', 'selling_price'],
+  ] as const)('as %s, gives %s its value back after a burst and asks no supervisor', async (role, selector, key) => {
     signInAs(role);
     await typeInto(searchBox(), tShirt);
     const before = CartStore.getState().items[0];
@@ -145,7 +152,6 @@ describe('BillingPage scans', () => {
       ['Classic White T-Shirt', 1, 0],
       ['Blue Denim Jeans', 1, 0],
     ]);
-    const key = field.dataset.field as 'quantity' | 'selling_price' | 'discount';
     expect(find<HTMLInputElement>(selector).value).toBe(String(before[key]));
   });
 
@@ -380,6 +386,34 @@ describe('BillingPage saving', () => {
     await settle();
     expect(toasts.at(-1)?.message).toBe('Insufficient cash received');
     expect(await queryAll('SELECT id FROM bills')).toHaveLength(1);
+  });
+});
+
+describe("BillingPage cart's amounts", () => {
+  const amountsAsked = () => vi.mocked(call).mock.calls.filter(([name]) => name === 'bills.computeAmounts').length;
+
+  it('asks the core once per change of the cart, and never for an empty cart', async () => {
+    const asked = (step: () => Promise<unknown>) => async () => {
+      vi.mocked(call).mockClear();
+      await step();
+      return amountsAsked();
+    };
+    const scan = asked(() => typeInto(searchBox(), tShirt));
+    const quantity = asked(() => edit(find<HTMLInputElement>('.cart-qty'), '3', 'stay'));
+    const sale = asked(async () => {
+      ctrl('s');
+      await eventually(async () => expect(await queryAll('SELECT id FROM bills')).toHaveLength(1));
+      await settle();
+    });
+    const counts = { scan: await scan(), quantity: await quantity() };
+    await edit(find<HTMLInputElement>('.cash-tendered'), '2000', 'stay');
+    expect({ ...counts, sale: await sale() }).toEqual({
+      scan: 1,
+      quantity: 1,
+      sale: 0,
+    });
+    expect(lines()).toEqual([]);
+    expect(find('.payable-value')?.textContent).toBe('₹0.00');
   });
 });
 

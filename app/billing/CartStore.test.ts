@@ -81,20 +81,16 @@ describe('CartStore', () => {
     }
     if (c.coupon) cart().setCoupon('SAVE', c.coupon);
     const s = cart();
-    const bill = await createBill(
-      s.items,
-      null,
-      '',
-      2,
-      'CARD',
-      0,
-      s.customer?.id ?? null,
-      s.customer?.name ?? '',
-      null,
-      s.couponCode,
-      s.couponDiscount,
-      s.pointsRedeemed,
-    );
+    const bill = await createBill({
+      lines: s.items,
+      commissionPct: 2,
+      paymentMode: 'CARD',
+      customerId: s.customer?.id ?? null,
+      customerName: s.customer?.name ?? '',
+      couponCode: s.couponCode,
+      couponDiscount: s.couponDiscount,
+      pointsRedeemed: s.pointsRedeemed,
+    });
     expect(bill.gross_amount).toBe(s.getGrossTotal());
     expect(bill.gst_amount).toBe(s.getGstTotal());
     expect(bill.net_amount).toBe(s.getPayable());

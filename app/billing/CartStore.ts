@@ -45,6 +45,20 @@ export interface Cart {
   rupeesPerPoint: number;
 }
 
+// The line field being edited, as the rest of the register reaches it: its line, and how to
+// hand over an edit it holds (leaving the field does).
+export interface EditedLineField {
+  productId: number;
+  handOver(): void;
+}
+
+// The cart table's edits.
+export interface LineEdits {
+  editing: EditedLineField | null;
+  // The latest line edit that waits for the supervisor; a save waits for its answer first.
+  supervisedEdit: Promise<unknown>;
+}
+
 export interface CartActions {
   addItem(line: CartLine): void;
   removeItem(productId: number): void;
@@ -78,9 +92,13 @@ export interface CartActions {
   getAmounts(): BillAmounts;
   // The change of a cash payment of `cashReceived`.
   getChange(cashReceived: number): number;
+  startEditing(field: EditedLineField): void;
+  // Only that field's edit ends: another may have begun meanwhile.
+  stopEditing(field: EditedLineField): void;
+  superviseEdit(answered: Promise<unknown>): void;
 }
 
-export type CartState = Cart & CartActions;
+export type CartState = Cart & LineEdits & CartActions;
 
 // The setting read as a decimal number, 0 when it is not one.
 export function defaultCommissionPct(): number {
@@ -88,35 +106,70 @@ export function defaultCommissionPct(): number {
   return Number.isNaN(value) ? 0 : value;
 }
 
-// The amounts of one state, asked of the core once however many getters read them.
-const amountsOf = new WeakMap<Cart, BillAmounts>();
-const saleOf = (cart: Cart, cashReceived = 0) =>
-  computeBillAmounts({
+// An empty cart's amounts, which need no core call.
+const noAmounts: BillAmounts = {
+  lines: [],
+  gross: 0,
+  net: 0,
+  lineDiscount: 0,
+  gst: 0,
+  pointsDiscount: 0,
+  pointsRedeemed: 0,
+  pointsDeducted: 0,
+  payable: 0,
+  totalDiscount: 0,
+  change: 0,
+  pointsEarned: 0,
+};
+
+type AmountsInput = Pick<Cart, 'items' | 'couponDiscount' | 'pointsRedeemed' | 'customer' | 'rupeesPerPoint'>;
+
+// The last amounts asked of the core, with what they were asked for: the cart's figures and the
+// point's value, the one stored rate the register shows a figure of (read as the register
+// opens). The change is the one figure that also depends on the cash, so amounts are asked with
+// the cash last asked about: a change of the cart costs one call whether or not its change is
+// shown, and every reader of one cart shares it.
+let kept: { input: AmountsInput; cash: number; amounts: BillAmounts } | undefined;
+
+function amountsOf(cart: AmountsInput, cash?: number): BillAmounts {
+  if (cart.items.length === 0 && !cash) return noAmounts;
+  const cashReceived = cash ?? kept?.cash ?? 0;
+  const same =
+    kept &&
+    kept.input.items === cart.items &&
+    kept.input.couponDiscount === cart.couponDiscount &&
+    kept.input.pointsRedeemed === cart.pointsRedeemed &&
+    kept.input.customer?.id === cart.customer?.id &&
+    kept.input.rupeesPerPoint === cart.rupeesPerPoint &&
+    kept.cash === cashReceived;
+  if (same) return kept!.amounts;
+  const amounts = computeBillAmounts({
     lines: cart.items,
     couponDiscount: cart.couponDiscount,
     pointsRedeemed: cart.pointsRedeemed,
     customerId: cart.customer?.id ?? null,
     cashReceived,
   });
-function amounts(cart: Cart): BillAmounts {
-  let found = amountsOf.get(cart);
-  if (!found) {
-    found = saleOf(cart);
-    amountsOf.set(cart, found);
-  }
-  return found;
+  const { items, couponDiscount, pointsRedeemed, customer, rupeesPerPoint } = cart;
+  kept = { input: { items, couponDiscount, pointsRedeemed, customer, rupeesPerPoint }, cash: cashReceived, amounts };
+  return amounts;
 }
 
-// The line's price and discount as the core holds them (price ≥ 0, 0 ≤ discount ≤ price).
-function heldLines(items: CartLine[]): CartLine[] {
-  const held = computeBillAmounts({ lines: items }).lines;
-  return items.map((line, i) => ({ ...line, selling_price: held[i].selling_price, discount: held[i].discount }));
+// The lines with their price and discount as the core holds them (price ≥ 0, 0 ≤ discount ≤
+// price), from the amounts of the cart they make. Holding changes no amount, so those amounts
+// stay kept for the held lines.
+function heldLines(cart: AmountsInput, items: CartLine[]): CartLine[] {
+  const held = amountsOf({ ...cart, items }).lines;
+  const lines = items.map((line, i) => ({ ...line, selling_price: held[i].selling_price, discount: held[i].discount }));
+  if (kept?.input.items === items) kept.input.items = lines;
+  return lines;
 }
 
 export const CartStore = createStore<CartState>()((set, get) => {
   const changeLine = (productId: number, change: (line: CartLine) => Partial<CartLine>) =>
     set({
       items: heldLines(
+        get(),
         get().items.map((line) => (line.product_id === productId ? { ...line, ...change(line) } : line)),
       ),
     });
@@ -131,6 +184,8 @@ export const CartStore = createStore<CartState>()((set, get) => {
     pointsRedeemed: 0,
     sendWhatsapp: false,
     rupeesPerPoint: 0.25,
+    editing: null,
+    supervisedEdit: Promise.resolve(),
 
     addItem(line) {
       const items = get().items;
@@ -139,7 +194,7 @@ export const CartStore = createStore<CartState>()((set, get) => {
         if (existing.quantity >= existing.stock_quantity) return;
         set({ items: items.map((item) => (item === existing ? { ...item, quantity: item.quantity + 1 } : item)) });
       } else if (line.stock_quantity > 0) {
-        set({ items: heldLines([...items, { ...line, quantity: 1 }]) });
+        set({ items: heldLines(get(), [...items, { ...line, quantity: 1 }]) });
       }
     },
     removeItem(productId) {
@@ -220,16 +275,26 @@ export const CartStore = createStore<CartState>()((set, get) => {
       });
     },
 
-    getGrossTotal: () => amounts(get()).gross,
-    getNetTotal: () => amounts(get()).net,
-    getTotalDiscount: () => amounts(get()).lineDiscount,
-    getGstTotal: () => amounts(get()).gst,
+    getGrossTotal: () => amountsOf(get()).gross,
+    getNetTotal: () => amountsOf(get()).net,
+    getTotalDiscount: () => amountsOf(get()).lineDiscount,
+    getGstTotal: () => amountsOf(get()).gst,
     getItemCount: () => get().items.length,
     getTotalQty: () => get().items.reduce((sum, line) => sum + line.quantity, 0),
     getCouponDiscount: () => get().couponDiscount,
-    getPointsDiscount: () => amounts(get()).pointsDiscount,
-    getPayable: () => amounts(get()).payable,
-    getAmounts: () => amounts(get()),
-    getChange: (cashReceived) => saleOf(get(), cashReceived).change,
+    getPointsDiscount: () => amountsOf(get()).pointsDiscount,
+    getPayable: () => amountsOf(get()).payable,
+    getAmounts: () => amountsOf(get()),
+    getChange: (cashReceived) => amountsOf(get(), cashReceived).change,
+
+    startEditing(editing) {
+      set({ editing });
+    },
+    stopEditing(field) {
+      if (get().editing === field) set({ editing: null });
+    },
+    superviseEdit(supervisedEdit) {
+      set({ supervisedEdit });
+    },
   };
 });

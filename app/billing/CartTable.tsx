@@ -3,6 +3,7 @@
 // is held in its field until Enter or until the field is left, and a lower price or a higher
 // discount then asks the supervisor once; until the answer the line keeps its old value.
 import { Printer, X } from 'lucide-preact';
+import { useEffect, useRef } from 'preact/hooks';
 import { NumberField } from '../frame/NumberField';
 import { decimalOf, wholeNumberIn } from '../frame/numberText';
 import { useCurrency } from '../frame/useCurrency';
@@ -11,7 +12,7 @@ import { printLabel } from '../printing/printService';
 import { BarcodeView } from '../printing/BarcodeView';
 import { SessionStore } from '../staff/SessionStore';
 import { isAdministrator } from '../staff/users';
-import { type CartLine, CartStore } from './CartStore';
+import { type CartLine, CartStore, type EditedLineField } from './CartStore';
 import { ProductThumbnail } from './ProductThumbnail';
 
 export const printLineLabel = (line: Pick<CartLine, 'product_name' | 'barcode' | 'selling_price' | 'mrp'>) =>
@@ -23,10 +24,6 @@ export const printLineLabel = (line: Pick<CartLine, 'product_name' | 'barcode' |
   });
 
 type EditedField = 'selling_price' | 'quantity' | 'discount';
-
-// The latest line edit that waits for the supervisor; a save waits for its answer first.
-let supervisedEdit: Promise<unknown> = Promise.resolve();
-export const lineEditsSettled = () => supervisedEdit;
 
 const lineOf = (productId: number) => CartStore.getState().items.find((line) => line.product_id === productId);
 
@@ -41,7 +38,7 @@ function supervised(needsSupervisor: boolean, apply: () => void): Promise<void> 
     .then((authorised) => {
       if (authorised) apply();
     });
-  supervisedEdit = answered;
+  CartStore.getState().superviseEdit(answered);
   return answered;
 }
 
@@ -64,7 +61,8 @@ function editQuantity(productId: number, quantity: number) {
 // quantity replaces the typed one in the field.
 const wholeQuantity = (text: string) => wholeNumberIn(text) || 1;
 
-// A line's number field, named by its line and field so a scan that lands in it can be undone.
+// A line's number field. While it has the focus the cart knows it as the line field being
+// edited, so that a scan landing in it can be undone and Ctrl+S can have its held edit handed over.
 function LineField(props: {
   line: CartLine;
   field: EditedField;
@@ -74,16 +72,26 @@ function LineField(props: {
   hold?: boolean;
 }) {
   const { line, field } = props;
+  const editing = useRef<EditedLineField>();
+  const stopEditing = () => {
+    if (editing.current) CartStore.getState().stopEditing(editing.current);
+    editing.current = undefined;
+  };
+  useEffect(() => stopEditing, []);
   return (
     <NumberField
       class={`input qty-input ${props.class}`}
       inputMode={field === 'quantity' ? 'numeric' : 'decimal'}
-      data-line={line.product_id}
-      data-field={field}
       value={line[field]}
       read={props.read}
       holdUntilDone={props.hold}
       onValue={(value) => props.edit(line.product_id, value)}
+      onFocus={(event) => {
+        const input = event.currentTarget;
+        editing.current = { productId: line.product_id, handOver: () => input.blur() };
+        CartStore.getState().startEditing(editing.current);
+      }}
+      onBlur={stopEditing}
     />
   );
 }

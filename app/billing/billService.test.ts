@@ -31,7 +31,7 @@ describe('billService', () => {
     await execute('UPDATE products SET stock_quantity = 10 WHERE id = 1');
 
     let saved = false;
-    const first = createBill([soap], null, '', 0, 'CARD', 0).then(() => (saved = true));
+    const first = createBill({ lines: [soap], paymentMode: 'CARD' }).then(() => (saved = true));
     await new Promise((resolve) => setTimeout(resolve, 20));
     expect(saved).toBe(false);
     store.resolve();
@@ -43,7 +43,7 @@ describe('billService', () => {
       return true;
     });
 
-    const second = createBill([soap], null, '', 0, 'CARD', 0, 7, 'Asha');
+    const second = createBill({ lines: [soap], paymentMode: 'CARD', customerId: 7, customerName: 'Asha' });
     await eventually(() => expect(firstCopySaved).toHaveBeenCalledTimes(2));
     store.reject(new Error('failed to write file at path: tillwick.sqlite: No space left on device'));
     await expect(second).rejects.toThrow('No space left on device');
@@ -58,7 +58,7 @@ describe('billService', () => {
     expect(await queryAll("SELECT id FROM audit_log WHERE action = 'CREATE_BILL'")).toHaveLength(1);
 
     // The retry is sold once, under the number the failed one had.
-    const retried = await createBill([soap], null, '', 0, 'CARD', 0, 7, 'Asha');
+    const retried = await createBill({ lines: [soap], paymentMode: 'CARD', customerId: 7, customerName: 'Asha' });
     expect(retried.bill_number).toBe('BILL-00002');
     expect(await queryOne('SELECT stock_quantity FROM products WHERE id = 1')).toEqual({ stock_quantity: 4 });
   });
@@ -66,7 +66,7 @@ describe('billService', () => {
   it('voids a bill that cannot be stored when its first copy cannot be read back', async () => {
     vi.mocked(firstCopySaved).mockRejectedValueOnce(new Error('IndexedDB transaction aborted'));
     vi.spyOn(console, 'error').mockImplementation(() => {});
-    await expect(createBill([soap], null, '', 0, 'CARD', 0)).rejects.toThrow('IndexedDB transaction aborted');
+    await expect(createBill({ lines: [soap], paymentMode: 'CARD' })).rejects.toThrow('IndexedDB transaction aborted');
     expect(await queryAll('SELECT bill_number, status FROM bills')).toEqual([
       { bill_number: 'BILL-00001', status: 'VOID' },
     ]);
@@ -74,7 +74,14 @@ describe('billService', () => {
 
   it('saves the amounts the cart was shown and voids them again', async () => {
     const shown = computeBillAmounts({ lines: [soap], couponDiscount: 10, customerId: 7 });
-    const bill = await createBill([soap], null, '', 0, 'CARD', 0, 7, 'Asha', null, '', 10);
+    const bill = await createBill({
+      lines: [soap],
+      paymentMode: 'CARD',
+      customerId: 7,
+      customerName: 'Asha',
+      couponCode: '',
+      couponDiscount: 10,
+    });
     expect(bill).toMatchObject({
       bill_number: 'BILL-00001',
       net_amount: shown.payable,
@@ -97,7 +104,7 @@ describe('billService', () => {
     const shown = computeBillAmounts({ lines: [huge] });
     expect(shown).toMatchObject({ gross: 100, net: Number.NaN, gst: Number.NaN, payable: Number.NaN });
     expect(shown.lines[0]).toMatchObject({ selling_price: 1e308, total: Number.NaN });
-    await expect(createBill([huge], null, '', 0, 'CASH', 0)).rejects.toThrow(
+    await expect(createBill({ lines: [huge], paymentMode: 'CASH' })).rejects.toThrow(
       'Soap: price must be from 0 to 1000000000',
     );
     expect(await queryAll('SELECT id FROM bills')).toEqual([]);
@@ -105,9 +112,20 @@ describe('billService', () => {
 
   it("opens the WhatsApp receipt for the customer's phone only when asked", async () => {
     const open = vi.spyOn(window, 'open').mockImplementation(() => null);
-    await createBill([soap], null, '', 0, 'CASH', 200, 7, 'Asha');
+    await createBill({ lines: [soap], paymentMode: 'CASH', cashReceived: 200, customerId: 7, customerName: 'Asha' });
     expect(open).not.toHaveBeenCalled();
-    await createBill([soap], null, '', 0, 'CASH', 200, 7, 'Asha', null, '', 0, 0, 1, 'asha');
+    await createBill({
+      lines: [soap],
+      paymentMode: 'CASH',
+      cashReceived: 200,
+      customerId: 7,
+      customerName: 'Asha',
+      couponCode: '',
+      couponDiscount: 0,
+      pointsRedeemed: 0,
+      sendWhatsapp: 1,
+      userName: 'asha',
+    });
     expect(open).toHaveBeenCalledTimes(1);
     const [link, target] = open.mock.calls[0];
     expect(target).toBe('_blank');
@@ -124,7 +142,16 @@ describe('billService', () => {
       throw new Error('blocked');
     });
     vi.spyOn(console, 'warn').mockImplementation(() => {});
-    const bill = await createBill([soap], null, '', 0, 'UPI', 0, 7, 'Asha', null, '', 0, 0, 1);
+    const bill = await createBill({
+      lines: [soap],
+      paymentMode: 'UPI',
+      customerId: 7,
+      customerName: 'Asha',
+      couponCode: '',
+      couponDiscount: 0,
+      pointsRedeemed: 0,
+      sendWhatsapp: 1,
+    });
     expect(bill.bill_number).toBe('BILL-00001');
     expect(await queryAll('SELECT id FROM bills')).toHaveLength(1);
     expect(await queryOne("SELECT action FROM audit_log WHERE action = 'CREATE_BILL'")).toBeDefined();

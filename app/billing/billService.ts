@@ -1,8 +1,8 @@
 // The bills module: saving and voiding bills and every sales read. Each runs in the core at once
 // and completes with its result.
 import { firstCopySaved, reopenFirstCopy } from '../database/persistence';
-import type { Bill, PaymentMode } from '../database/records';
-import { type AmountsRequest, type BillAmounts, type BillLine, type NewBill, runBillingCommand } from './commands';
+import type { Bill } from '../database/records';
+import { type AmountsRequest, type BillAmounts, type NewBill, runBillingCommand } from './commands';
 
 export type { Bill, BillItem, PaymentMode } from '../database/records';
 export type {
@@ -23,39 +23,9 @@ export type {
   TopProduct,
 } from './commands';
 
-export async function createBill(
-  lines: BillLine[],
-  salesmanId: number | null,
-  salesmanName: string,
-  commissionPct: number,
-  paymentMode: PaymentMode,
-  cashReceived: number,
-  customerId: number | null = null,
-  customerName = '',
-  couponId: number | null = null,
-  couponCode = '',
-  couponDiscount = 0,
-  pointsRedeemed = 0,
-  sendWhatsapp: 0 | 1 = 0,
-  userName = 'SYSTEM',
-): Promise<Bill> {
-  const args: NewBill = {
-    lines,
-    salesmanId,
-    salesmanName,
-    commissionPct,
-    paymentMode,
-    cashReceived,
-    customerId,
-    customerName,
-    couponId,
-    couponCode,
-    couponDiscount,
-    pointsRedeemed,
-    sendWhatsapp,
-    userName,
-    receiptDate: new Date().toLocaleDateString(),
-  };
+// The receipt's date is the page's, in the user's locale.
+export async function createBill(sale: Omit<NewBill, 'receiptDate'>): Promise<Bill> {
+  const args: NewBill = { ...sale, receiptDate: new Date().toLocaleDateString() };
   const { bill, whatsappLink } = runBillingCommand('bills.create', args);
   await storedOrUndone(bill);
   if (whatsappLink) openReceiptWindow(whatsappLink);
@@ -131,5 +101,8 @@ export const getGSTSummaryForPeriod = async (start: string, end: string) =>
 export const getProductProfitability = async (start: string, end: string) =>
   runBillingCommand('bills.getProductProfitability', { start, end });
 export const getPnL = async (start: string, end: string) => runBillingCommand('bills.getPnL', { start, end });
+// The three above from one pass over the period's lines.
+export const getPeriodFigures = async (start: string, end: string) =>
+  runBillingCommand('bills.getPeriodFigures', { start, end });
 export const getLoyaltyTopRedeemers = async () => runBillingCommand('bills.getLoyaltyTopRedeemers');
 export const getRFMTagCounts = async () => runBillingCommand('bills.getRFMTagCounts');

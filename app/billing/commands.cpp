@@ -160,6 +160,9 @@ void registerBillingCommands(CommandRegistry& registry) {
   registry.add<PeriodArgs>("bills.getPnL", [](const PeriodArgs& args) {
     return getPnL(getDatabase(), args.start, args.end);
   });
+  registry.add<PeriodArgs>("bills.getPeriodFigures", [](const PeriodArgs& args) {
+    return getPeriodFigures(getDatabase(), args.start, args.end);
+  });
   registry.add("bills.getLoyaltyTopRedeemers",
                [] { return getSalesLoyaltyTopRedeemers(getDatabase()); });
   registry.add("bills.getRFMTagCounts", [] { return getRFMTagCounts(getDatabase()); });

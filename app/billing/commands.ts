@@ -16,13 +16,15 @@ export interface BillLine {
   gst_rate?: number;
 }
 
+// A sale; what it leaves out is a walk-in sale's: no salesman, cash or customer, no coupon or
+// points, by "SYSTEM".
 export interface NewBill {
   lines: BillLine[];
-  salesmanId: number | null;
-  salesmanName: string;
-  commissionPct: number;
+  salesmanId?: number | null;
+  salesmanName?: string;
+  commissionPct?: number;
   paymentMode: PaymentMode;
-  cashReceived: number;
+  cashReceived?: number;
   customerId?: number | null;
   customerName?: string;
   couponId?: number | null;
@@ -126,6 +128,12 @@ export interface PnLFigures {
   margin: number;
 }
 
+export interface PeriodFigures {
+  gst: GstPeriodSummary;
+  profitability: ProductProfit[];
+  pnl: PnLFigures;
+}
+
 export interface SalesRedeemer {
   name: string;
   points: number;
@@ -162,6 +170,7 @@ export const billingCommands = {
   'bills.getGSTSummaryForPeriod': command<Period, GstPeriodSummary>(),
   'bills.getProductProfitability': command<Period, ProductProfit[]>(),
   'bills.getPnL': command<Period, PnLFigures>(),
+  'bills.getPeriodFigures': command<Period, PeriodFigures>(),
   'bills.getLoyaltyTopRedeemers': command<Record<string, never>, SalesRedeemer[]>(),
   'bills.getRFMTagCounts': command<Record<string, never>, ChartSlice[]>(),
 };

@@ -1,7 +1,11 @@
 #include "app/billing/sales.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
+#include <vector>
 
+#include "app/billing/period_lines.hpp"
 #include "app/core/numbers.hpp"
 #include "app/core/platform.hpp"
 #include "app/core/text.hpp"
@@ -128,7 +132,8 @@ double getCOGSForDate(const Database& db, std::string_view date) {
 
 double getCOGSForPeriod(const Database& db, std::string_view start, std::string_view end) {
   // At the product's current purchase price, each product read once however many lines it
-  // has; lines of deleted products give no price and drop out of the sum.
+  // has; lines of deleted products give no price and drop out of the sum. On its own this is
+  // quicker than the pass over the lines that the period figures share.
   return db
       .queryOne(
           "SELECT COALESCE(SUM(i.quantity * keyed_value('SELECT purchase_price FROM products "
@@ -141,30 +146,57 @@ double getCOGSForPeriod(const Database& db, std::string_view start, std::string_
 }
 
 Json getDailySalesForPeriod(const Database& db, std::string_view start, std::string_view end) {
-  return db.queryAll(
-      "SELECT date(created_at, 'localtime') AS date, SUM(net_amount) AS sales, COUNT(*) AS count "
-      "FROM bills WHERE status IS NOT 'VOID' AND created_at >= ? AND created_at < ? "
-      "GROUP BY 1 ORDER BY 1",
+  // The bills come in stored-time order, so a bill's local day is found by walking on through
+  // the days' stored-time bounds, not by converting each bill's time (a year's 50,000 of them
+  // took most of the read).
+  struct Day {
+    std::string date;
+    SqlSum sales;
+    std::int64_t count = 0;
+  };
+  std::vector<Day> days;
+  std::string day(start);
+  std::string until = utcBoundsOfLocalDays(day, day).until;
+  db.foldRows(
+      "SELECT created_at, net_amount FROM bills "
+      "WHERE status IS NOT 'VOID' AND created_at >= ? AND created_at < ? ORDER BY created_at",
+      localDaysParams(start, end), [&](const Row& bill) {
+        while (bill.text(0) >= until && day < end) {
+          day = calendarDaysAfter(day, 1);
+          until = utcBoundsOfLocalDays(day, day).until;
+        }
+        if (days.empty() || days.back().date != day) days.push_back({day, {}, 0});
+        days.back().sales.add(SqlNumber::of(bill, 1));
+        ++days.back().count;
+      });
+  Json rows = Json::array();
+  for (const Day& sold : days)
+    rows.push_back({{"date", sold.date}, {"sales", sold.sales.value()}, {"count", sold.count}});
+  return rows;
+}
+
+namespace {
+
+// The takings of a period's counted bills, which its GST summary and its P&L both give.
+Json periodTakings(const Database& db, std::string_view start, std::string_view end) {
+  return *db.queryOne(
+      "SELECT COALESCE(SUM(net_amount), 0) AS revenue, COALESCE(SUM(gst_amount), 0) AS gst, "
+      "COUNT(*) AS bills FROM bills "
+      "WHERE status IS NOT 'VOID' AND created_at >= ? AND created_at < ?",
       localDaysParams(start, end));
 }
 
-Json getGSTSummaryForPeriod(const Database& db, std::string_view start, std::string_view end) {
-  Json totals = *db.queryOne(
-      "SELECT COALESCE(SUM(net_amount), 0) AS net FROM bills "
-      "WHERE status IS NOT 'VOID' AND created_at >= ? AND created_at < ?",
-      localDaysParams(start, end));
+double numberOr0(const SqlSum& sum) { return sum.empty() ? 0 : sum.number(); }
+
+Json gstSummary(const Json& takings, const PeriodLineSums& lines) {
   // The taxable value is what the lines were taxed on, before the bill's coupon and points, as
   // the returns file it.
   Json breakdown = Json::array();
   double taxable = 0, gst = 0;
-  for (Json row : db.queryAll(
-           "SELECT i.gst_rate, COALESCE(SUM(i.total), 0) AS taxable, "
-           "COALESCE(SUM(i.gst_amount), 0) AS gst FROM bill_items i "
-           "JOIN bills b ON b.id = i.bill_id WHERE b.status IS NOT 'VOID' AND b.created_at >= ? "
-           "AND b.created_at < ? GROUP BY i.gst_rate ORDER BY i.gst_rate",
-           localDaysParams(start, end))) {
-    row["taxable"] = twoDecimals(numberOf(row, "taxable"));
-    row["gst"] = twoDecimals(numberOf(row, "gst"));
+  for (const auto& [rate, sums] : lines.byRate) {
+    Json row = {{"gst_rate", rate ? Json(*rate) : Json(nullptr)},
+                {"taxable", twoDecimals(numberOr0(sums.taxable))},
+                {"gst", twoDecimals(numberOr0(sums.gst))}};
     taxable += row["taxable"].get<double>();
     gst += row["gst"].get<double>();
     breakdown.push_back(std::move(row));
@@ -176,47 +208,67 @@ Json getGSTSummaryForPeriod(const Database& db, std::string_view start, std::str
           {"cgst", halves.cgst},
           {"sgst", halves.sgst},
           {"igst", 0},
-          {"net", twoDecimals(numberOf(totals, "net"))},
+          {"net", twoDecimals(numberOf(takings, "revenue"))},
           {"breakdown", breakdown}};
 }
 
-Json getProductProfitability(const Database& db, std::string_view start, std::string_view end) {
-  return db.queryAll(
-      "SELECT p.id, p.name, p.category, p.purchase_price, "
-      "COALESCE(p.selling_price, p.selling_price_1, 0) AS selling_price, "
-      "COALESCE(s.units_sold, 0) AS units_sold, COALESCE(s.revenue, 0) AS revenue "
-      "FROM products p LEFT JOIN (SELECT i.product_id, SUM(i.quantity) AS units_sold, "
-      " SUM(i.total) AS revenue FROM bill_items i JOIN bills b ON b.id = i.bill_id "
-      " WHERE b.status IS NOT 'VOID' AND b.created_at >= ? AND b.created_at < ? "
-      " GROUP BY i.product_id) s ON s.product_id = p.id "
-      "ORDER BY units_sold DESC, p.id",
-      localDaysParams(start, end));
+Json productProfitability(const Database& db, const PeriodLineSums& lines) {
+  Json rows = db.queryAll(
+      "SELECT id, name, category, purchase_price, "
+      "COALESCE(selling_price, selling_price_1, 0) AS selling_price FROM products ORDER BY id");
+  for (Json& row : rows) {
+    const PeriodLineSums::Product* sold = lines.product(row["id"].get<std::int64_t>());
+    row["units_sold"] = sold && !sold->units.empty() ? sold->units.value() : Json(0);
+    row["revenue"] = sold && !sold->revenue.empty() ? sold->revenue.value() : Json(0);
+  }
+  // Most units first; the ids keep their order among equals.
+  std::stable_sort(rows.begin(), rows.end(), [](const Json& a, const Json& b) {
+    return numberOf(a, "units_sold") > numberOf(b, "units_sold");
+  });
+  return rows;
 }
 
-Json getPnL(const Database& db, std::string_view start, std::string_view end) {
-  Json sales = *db.queryOne(
-      "SELECT COALESCE(SUM(net_amount), 0) AS revenue, COALESCE(SUM(gst_amount), 0) AS gst, "
-      "COUNT(*) AS bills FROM bills "
-      "WHERE status IS NOT 'VOID' AND created_at >= ? AND created_at < ?",
-      localDaysParams(start, end));
-  double cogs = getCOGSForPeriod(db, start, end);
+Json pnl(const Database& db, std::string_view start, std::string_view end, const Json& takings,
+         double cogs) {
   double expenses = db.queryOne(
                           "SELECT COALESCE(SUM(amount), 0) AS total FROM expenses "
                           "WHERE expense_date BETWEEN ? AND ?",
                           params(start, end))
                         ->at("total")
                         .get<double>();
-  double revenue = numberOf(sales, "revenue");
+  double revenue = numberOf(takings, "revenue");
   double gross = revenue - cogs;
   double net = gross - expenses;
   return {{"revenue", revenue},
-          {"gst", sales["gst"]},
-          {"bills", sales["bills"]},
+          {"gst", takings["gst"]},
+          {"bills", takings["bills"]},
           {"cogs", cogs},
           {"expenses", expenses},
           {"gross", gross},
           {"net", net},
           {"margin", revenue > 0 ? net / revenue * 100 : 0.0}};
+}
+
+}  // namespace
+
+Json getGSTSummaryForPeriod(const Database& db, std::string_view start, std::string_view end) {
+  return gstSummary(periodTakings(db, start, end), sumPeriodLines(db, start, end));
+}
+
+Json getProductProfitability(const Database& db, std::string_view start, std::string_view end) {
+  return productProfitability(db, sumPeriodLines(db, start, end));
+}
+
+Json getPnL(const Database& db, std::string_view start, std::string_view end) {
+  return pnl(db, start, end, periodTakings(db, start, end), getCOGSForPeriod(db, start, end));
+}
+
+Json getPeriodFigures(const Database& db, std::string_view start, std::string_view end) {
+  Json takings = periodTakings(db, start, end);
+  PeriodLineSums lines = sumPeriodLines(db, start, end);
+  return {{"gst", gstSummary(takings, lines)},
+          {"profitability", productProfitability(db, lines)},
+          {"pnl", pnl(db, start, end, takings, lines.cogs.number())}};
 }
 
 Json getSalesLoyaltyTopRedeemers(const Database& db) {

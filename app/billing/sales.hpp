@@ -35,6 +35,9 @@ Json getDailySalesForPeriod(const Database& db, std::string_view start, std::str
 Json getGSTSummaryForPeriod(const Database& db, std::string_view start, std::string_view end);
 Json getProductProfitability(const Database& db, std::string_view start, std::string_view end);
 Json getPnL(const Database& db, std::string_view start, std::string_view end);
+// The period's GST summary, product profitability and P&L together, {gst, profitability, pnl},
+// from one pass over its lines: each as its own function gives it.
+Json getPeriodFigures(const Database& db, std::string_view start, std::string_view end);
 Json getRFMTagCounts(const Database& db);
 
 }  // namespace tw

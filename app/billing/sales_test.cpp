@@ -121,6 +121,12 @@ TEST_F(SalesTest, SalesTeamAndPeriodFiguresLeaveVoidBillsOut) {
       callCommand("bills.getDailySalesForPeriod", {{"start", "2026-03-04"}, {"end", "2026-03-05"}}),
       Json::parse(R"([{"date": "2026-03-04", "sales": 525.0, "count": 1},
                             {"date": "2026-03-05", "sales": 736.0, "count": 2}])"));
+  // Days without bills have no row.
+  EXPECT_EQ(
+      callCommand("bills.getDailySalesForPeriod", {{"start", "2026-02-20"}, {"end", "2026-03-31"}}),
+      Json::parse(R"([{"date": "2026-03-04", "sales": 525.0, "count": 1},
+                            {"date": "2026-03-05", "sales": 736.0, "count": 2},
+                            {"date": "2026-03-06", "sales": 118.0, "count": 1}])"));
   // 2 soaps at today's 40 and a rice at 250; the void bill's 5 soaps drop out.
   EXPECT_EQ(callCommand("bills.getCOGSForDate", {{"date", "2026-03-05"}}), 330.0);
   EXPECT_EQ(callCommand("bills.getCOGSForPeriod", {{"start", "2026-03-04"}, {"end", "2026-03-06"}}),
@@ -182,6 +188,22 @@ TEST_F(SalesTest, ProfitabilityListsEveryProductWithItsPeriodSales) {
   Json outside = callCommand("bills.getProductProfitability",
                              {{"start", "2026-04-01"}, {"end", "2026-04-30"}});
   for (const auto& row : outside) EXPECT_EQ(row["units_sold"], 0) << row;
+}
+
+TEST_F(SalesTest, PeriodFiguresTogetherAreTheReadsApart) {
+  // A deleted product's lines stay in the GST but leave the cost of goods and the list.
+  db().execute("PRAGMA foreign_keys = OFF");
+  db().execute("DELETE FROM products WHERE name = 'Rice'");
+  const std::pair<const char*, const char*> periods[] = {
+      {"2026-03-05", "2026-03-05"}, {"2026-03-01", "2026-03-31"}, {"2026-04-01", "2026-04-30"}};
+  for (const auto& [start, end] : periods) {
+    Json period = {{"start", start}, {"end", end}};
+    EXPECT_EQ(callCommand("bills.getPeriodFigures", period),
+              Json({{"gst", callCommand("bills.getGSTSummaryForPeriod", period)},
+                    {"profitability", callCommand("bills.getProductProfitability", period)},
+                    {"pnl", callCommand("bills.getPnL", period)}}))
+        << start;
+  }
 }
 
 TEST_F(SalesTest, BillListsAndTheirVoidBillContract) {

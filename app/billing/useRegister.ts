@@ -10,7 +10,6 @@ import { useStore } from '../frame/useStore';
 import { printReceipt } from '../printing/printService';
 import { SessionStore } from '../staff/SessionStore';
 import { type Bill, type PaymentMode, createBill } from './billService';
-import { lineEditsSettled } from './CartTable';
 import { type CartLine, CartStore, defaultCommissionPct } from './CartStore';
 import { createProductSuggestions } from './productSuggestions';
 import { useRegisterSearch } from './useRegisterSearch';
@@ -68,7 +67,7 @@ export function useRegister() {
 
   // The cart is read once every line edit waiting for the supervisor has its answer.
   async function readyCart() {
-    await lineEditsSettled();
+    await CartStore.getState().supervisedEdit;
     const state = CartStore.getState();
     if (state.items.length === 0) {
       showToast('Cart is empty', 'error');
@@ -83,22 +82,21 @@ export function useRegister() {
 
   async function saveBill(state: ReturnType<typeof CartStore.getState>): Promise<Bill | undefined> {
     try {
-      return await createBill(
-        state.items,
-        state.salesmanId,
-        state.salesmanName,
-        state.commissionPct,
+      return await createBill({
+        lines: state.items,
+        salesmanId: state.salesmanId,
+        salesmanName: state.salesmanName,
+        commissionPct: state.commissionPct,
         paymentMode,
-        tenderedOf(cashTendered),
-        state.customer?.id ?? null,
-        state.customer?.name ?? '',
-        null,
-        state.couponCode,
-        state.couponDiscount,
-        state.pointsRedeemed,
-        state.sendWhatsapp ? 1 : 0,
-        SessionStore.getState().user?.username ?? 'SYSTEM',
-      );
+        cashReceived: tenderedOf(cashTendered),
+        customerId: state.customer?.id ?? null,
+        customerName: state.customer?.name ?? '',
+        couponCode: state.couponCode,
+        couponDiscount: state.couponDiscount,
+        pointsRedeemed: state.pointsRedeemed,
+        sendWhatsapp: state.sendWhatsapp ? 1 : 0,
+        userName: SessionStore.getState().user?.username ?? 'SYSTEM',
+      });
     } catch (error) {
       showToast(`Failed to save bill: ${errorMessage(error)}`, 'error');
       return undefined;
@@ -164,9 +162,8 @@ export function useRegister() {
         search.focusSearch();
       } else if (event.key === 's') {
         event.preventDefault();
-        // Leaving a line's field hands its held edit over, so the bill gets what was typed.
-        const focused = document.activeElement;
-        if (focused instanceof HTMLInputElement && focused.dataset.line) focused.blur();
+        // A line field's held edit is handed over first, so the bill gets what was typed.
+        CartStore.getState().editing?.handOver();
         void generate.current();
       }
     };

@@ -5,7 +5,7 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { type Product, getAllProducts, searchProducts } from '../catalogue/productService';
 import { scannerMeanGapMs, scannerThresholdMs } from './barcodeScanner';
-import { type CartLine, CartStore } from './CartStore';
+import { type CartLine, CartStore, type EditedLineField } from './CartStore';
 import { addProductToCart, productForScannedCode } from './register';
 import { useBarcodeScanner } from './useBarcodeScanner';
 
@@ -19,10 +19,10 @@ export function useRegisterSearch() {
   // The box's text as typed, ahead of the search that waits for the keys to pause.
   const typedSearch = useRef('');
   const pendingSearch = useRef<ReturnType<typeof setTimeout>>();
-  // The cart, and the text of the field the keys went to, as they were when the latest burst of
-  // keys began; and whether a scan just took an Enter.
+  // The cart, the text of the field the keys went to and the line field being edited, as they
+  // were when the latest burst of keys began; and whether a scan just took an Enter.
   const beforeBurst = useRef<CartLine[]>([]);
-  const fieldBeforeBurst = useRef<{ field: HTMLInputElement; text: string }>();
+  const fieldBeforeBurst = useRef<{ field: HTMLInputElement; text: string; line: EditedLineField | null }>();
   const scanTookEnter = useRef(false);
 
   useEffect(() => () => clearTimeout(pendingSearch.current), []);
@@ -86,16 +86,16 @@ export function useRegisterSearch() {
       clearSearch();
       return;
     }
-    const productId = Number(target.dataset.line);
-    const before = beforeBurst.current.find((line) => line.product_id === productId);
-    if (target.dataset.field && before) {
-      const store = CartStore.getState();
-      store.updateQuantity(productId, before.quantity);
-      store.updateSellingPrice(productId, before.selling_price);
-      store.updateDiscount(productId, before.discount);
-    }
     const field = fieldBeforeBurst.current;
-    if (field?.field !== target || target.value === field.text) return;
+    if (field?.field !== target) return;
+    const before = field.line && beforeBurst.current.find((line) => line.product_id === field.line!.productId);
+    if (before) {
+      const store = CartStore.getState();
+      store.updateQuantity(before.product_id, before.quantity);
+      store.updateSellingPrice(before.product_id, before.selling_price);
+      store.updateDiscount(before.product_id, before.discount);
+    }
+    if (target.value === field.text) return;
     target.value = field.text;
     target.dispatchEvent(new Event('input', { bubbles: true }));
   }
@@ -105,7 +105,10 @@ export function useRegisterSearch() {
     maxMeanGapMs: scannerMeanGapMs,
     onCodeStart: (target) => {
       beforeBurst.current = CartStore.getState().items;
-      fieldBeforeBurst.current = target instanceof HTMLInputElement ? { field: target, text: target.value } : undefined;
+      fieldBeforeBurst.current =
+        target instanceof HTMLInputElement
+          ? { field: target, text: target.value, line: CartStore.getState().editing }
+          : undefined;
     },
     onScan: (code, target) => {
       scanTookEnter.current = true;

@@ -44,7 +44,14 @@ afterEach(() => {
 async function sellAt(when: Date, salesmanId: number, name: string, pct: number) {
   vi.setSystemTime(when);
   const line = { product_id: 1, product_name: 'Soap', quantity: 1, mrp: 100, selling_price: 100, gst_rate: 18 };
-  return createBill([line], salesmanId, name, pct, 'CASH', 200);
+  return createBill({
+    lines: [line],
+    salesmanId,
+    salesmanName: name,
+    commissionPct: pct,
+    paymentMode: 'CASH',
+    cashReceived: 200,
+  });
 }
 
 describe('SalesmenPage', () => {

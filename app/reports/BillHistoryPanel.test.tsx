@@ -29,8 +29,17 @@ beforeEach(async () => {
   // Two customers named Asha: the bill belongs to the older one.
   await execute("INSERT INTO customers (id, name, phone) VALUES (1, 'Asha', '9000000001'), (2, 'Asha', '9000000002')");
   await execute("INSERT INTO salesmen (id, name) VALUES (1, 'Ravi')");
-  await createBill([soap], 1, 'Ravi', 2, 'CASH', 100, 1, 'Asha');
-  await createBill([soap], null, '', 0, 'UPI', 0);
+  await createBill({
+    lines: [soap],
+    salesmanId: 1,
+    salesmanName: 'Ravi',
+    commissionPct: 2,
+    paymentMode: 'CASH',
+    cashReceived: 100,
+    customerId: 1,
+    customerName: 'Asha',
+  });
+  await createBill({ lines: [soap], paymentMode: 'UPI' });
   SessionStore.setState({ user: { id: 2, username: 'Admin', role: 'ADMIN', totp_enrolled: 0 }, pendingTotpUser: null });
   act(() =>
     render(

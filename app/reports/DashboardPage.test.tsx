@@ -59,10 +59,23 @@ afterEach(() => {
 
 describe('DashboardPage', () => {
   it("shows today's figures, void bills included in the day's revenue but not in the team table", async () => {
-    await createBill([line(101, 2, 500)], 1, 'Ravi', 2, 'CASH', 1000);
-    const voided = await createBill([line(102, 1, 300)], 1, 'Ravi', 2, 'UPI', 0);
+    await createBill({
+      lines: [line(101, 2, 500)],
+      salesmanId: 1,
+      salesmanName: 'Ravi',
+      commissionPct: 2,
+      paymentMode: 'CASH',
+      cashReceived: 1000,
+    });
+    const voided = await createBill({
+      lines: [line(102, 1, 300)],
+      salesmanId: 1,
+      salesmanName: 'Ravi',
+      commissionPct: 2,
+      paymentMode: 'UPI',
+    });
     await voidBill(voided.id);
-    await createBill([line(102, 3, 100)], null, '', 0, 'UPI', 0);
+    await createBill({ lines: [line(102, 3, 100)], paymentMode: 'UPI' });
     await addExpense({ amount: 200, category: 'Rent' });
     await execute('UPDATE products SET stock_quantity = 0 WHERE id = 101');
     await execute('UPDATE products SET stock_quantity = -2 WHERE id = 102');
@@ -94,13 +107,13 @@ describe('DashboardPage', () => {
   });
 
   it('shows a loss in red with a negative margin and follows the next refresh', async () => {
-    await createBill([line(101, 1, 400)], null, '', 0, 'UPI', 0);
+    await createBill({ lines: [line(101, 1, 400)], paymentMode: 'UPI' });
     await addExpense({ amount: 500, category: 'Rent' });
     await show();
     expect(figure('net')).toEqual(['-₹100', '-25.0% margin']);
     expect(root.querySelector('[data-figure="net"]')!.classList.contains('edge-red')).toBe(true);
 
-    await createBill([line(101, 1, 600)], null, '', 0, 'UPI', 0);
+    await createBill({ lines: [line(101, 1, 600)], paymentMode: 'UPI' });
     await act(() => void vi.advanceTimersByTime(30_000));
     await settle();
     await act(() => void vi.advanceTimersByTime(1100));

@@ -33,12 +33,12 @@ afterEach(() => {
 
 describe('ReportsPage', () => {
   it('shows a sale made on the screen at its next reload, and a reopened screen the same figures', async () => {
-    await createBill([line(400)], null, '', 0, 'UPI', 0);
+    await createBill({ lines: [line(400)], paymentMode: 'UPI' });
     act(() => render(<ReportsPage />, root));
     await settle();
     expect(revenue()).toBe('₹400');
 
-    await createBill([line(600)], null, '', 0, 'CASH', 0);
+    await createBill({ lines: [line(600)], paymentMode: 'CASH' });
     await act(() => void vi.advanceTimersByTime(30_000));
     await settle();
     expect(revenue()).toBe('₹1,000');

@@ -28,14 +28,10 @@ async function captureDownload(run: () => void): Promise<{ name: string; type: s
 
 describe('gstService', () => {
   it("writes this month's document with the core's numbers", async () => {
-    await createBill(
-      [{ product_id: 1, product_name: 'Soap', quantity: 1, mrp: 100, selling_price: 100, gst_rate: 18 }],
-      null,
-      '',
-      0,
-      'CASH',
-      0,
-    );
+    await createBill({
+      lines: [{ product_id: 1, product_name: 'Soap', quantity: 1, mrp: 100, selling_price: 100, gst_rate: 18 }],
+      paymentMode: 'CASH',
+    });
     const now = new Date();
     const text = await buildGstr1JsonText(now.getMonth() + 1, now.getFullYear(), '29ABCDE1234F1Z5');
     // The core's text is what JavaScript itself would write for the same document.

@@ -41,18 +41,29 @@ export const emptyReports: ReportFigures = {
 // Each read falls back on its own.
 const orElse = <T>(read: Promise<T>, fallback: T) => read.catch(() => fallback);
 
+// The period's GST summary, profitability and P&L come from one read of its lines; should that
+// fail, each is read apart, with its own fallback.
+async function periodFigures(start: string, end: string) {
+  const together = await orElse(bills.getPeriodFigures(start, end), null);
+  if (together) return together;
+  const [gst, profitability, pnl] = await Promise.all([
+    orElse(bills.getGSTSummaryForPeriod(start, end), null),
+    orElse(bills.getProductProfitability(start, end), []),
+    orElse(bills.getPnL(start, end), null),
+  ]);
+  return { gst, profitability, pnl };
+}
+
 async function read(start: string, end: string): Promise<ReportFigures> {
-  const [stats, salesmen, products, hours, dayCogs, daily, gst, expenses, pnl, profitability] = await Promise.all([
+  const [stats, salesmen, products, hours, dayCogs, daily, expenses, { gst, profitability, pnl }] = await Promise.all([
     orElse(bills.getTodayStats(end), null),
     orElse(bills.getSalesmanPerformance(end), []),
     orElse(bills.getTopProducts(end), []),
     orElse(bills.getHourlySales(end), []),
     orElse(bills.getCOGSForDate(end), 0),
     orElse(bills.getDailySalesForPeriod(start, end), []),
-    orElse(bills.getGSTSummaryForPeriod(start, end), null),
     orElse(getExpensesByCategory(start, end), []),
-    orElse(bills.getPnL(start, end), null),
-    orElse(bills.getProductProfitability(start, end), []),
+    periodFigures(start, end),
   ]);
   // The period's cost of goods is the P&L's own; read apart only when the P&L could not be.
   const periodCogs = pnl ? pnl.cogs : await orElse(bills.getCOGSForPeriod(start, end), 0);

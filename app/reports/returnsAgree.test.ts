@@ -67,20 +67,15 @@ beforeAll(async () => {
     });
     const withCustomer = draw() < 0.4;
     const coupon = draw() < 0.3 ? pick([10, 12.35, 50]) : 0;
-    const bill = await createBill(
+    const bill = await createBill({
       lines,
-      null,
-      '',
-      0,
-      'UPI',
-      0,
-      withCustomer ? 1 : null,
-      withCustomer ? 'Asha' : '',
-      null,
-      coupon ? 'SAVE' : '',
-      coupon,
-      withCustomer && draw() < 0.5 ? 37 : 0,
-    );
+      paymentMode: 'UPI',
+      customerId: withCustomer ? 1 : null,
+      customerName: withCustomer ? 'Asha' : '',
+      couponCode: coupon ? 'SAVE' : '',
+      couponDiscount: coupon,
+      pointsRedeemed: withCustomer && draw() < 0.5 ? 37 : 0,
+    });
     const day = String(1 + (n % 31)).padStart(2, '0');
     const state = draw() < 0.25 ? 'Maharashtra' : 'Karnataka';
     await execute('UPDATE bills SET created_at = ?, customer_state = ? WHERE id = ?', [
