@@ -101,6 +101,8 @@ try {
   const { stdout } = await xdotool(host.display, 'search', '--onlyvisible', '--name', '^Tillwick$');
   const hostWindow = stdout.trim().split('\n')[0];
   const hostX = WIDTH + GAP;
+  // Moved beside the bare window. Under Xvfb with no window manager, the window the driver had
+  // resized showed its frame from before the resize until it was moved.
   await xdotool(host.display, 'windowmove', '--sync', hostWindow, String(hostX), '0');
   bare = await startBarePage(host.display, host.home);
 
