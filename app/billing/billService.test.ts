@@ -120,9 +120,6 @@ describe('billService', () => {
       cashReceived: 200,
       customerId: 7,
       customerName: 'Asha',
-      couponCode: '',
-      couponDiscount: 0,
-      pointsRedeemed: 0,
       sendWhatsapp: 1,
       userName: 'asha',
     });
@@ -147,9 +144,6 @@ describe('billService', () => {
       paymentMode: 'UPI',
       customerId: 7,
       customerName: 'Asha',
-      couponCode: '',
-      couponDiscount: 0,
-      pointsRedeemed: 0,
       sendWhatsapp: 1,
     });
     expect(bill.bill_number).toBe('BILL-00001');
