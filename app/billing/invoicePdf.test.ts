@@ -151,6 +151,49 @@ describe('generateInvoicePdf', { timeout: 30_000 }, () => {
     expect(row.map((word) => word.text)).toEqual(['15%', 'Rs.133.00', 'Rs.9.98', 'Rs.9.98', 'Rs.19.95']);
   });
 
+  it('keeps a wide Qty and Rate apart within their columns, and a narrow one at its place', async () => {
+    const wide = (product_name: string, quantity: number, price: number): InvoiceItem => ({
+      product_name,
+      quantity,
+      selling_price: price,
+      discount: 0,
+      gst_rate: 0,
+      gst_amount: 0,
+      total: quantity * price,
+    });
+    const rows = [wide('Alpha', 10, 12_999.99), wide('Bravo', 10_000_000, 999_999_999.99), wide('Charlie', 2, 50)];
+    const all = words(await generateInvoicePdf(bill, rows), 'wide');
+    const onRow = (name: string) => {
+      const label = find(all, name)[0];
+      return all.filter((word) => Math.abs(word.bottom - label.bottom) < 0.6);
+    };
+    const cells = (name: string, quantity: string, rate: string) => {
+      const row = onRow(name);
+      return [find(row, quantity)[0], find(row, rate)[0]];
+    };
+    for (const [name, quantity, rate] of [
+      ['Alpha', '10', '12999.99'],
+      ['Bravo', '10000000', '999999999.99'],
+    ]) {
+      const [qty, price] = cells(name, quantity, rate);
+      expect(qty, `${name}: Qty ${quantity} as a word of its own`).toBeDefined();
+      expect(price, `${name}: Rate ${rate} as a word of its own`).toBeDefined();
+      expect(qty.right, name).toBeLessThan(price.x);
+      // Each within its column: Qty from 77 to 86 mm, Rate from 87 to 100 mm (poppler's boxes of
+      // a shrunk figure reach a little past its advance, well short of the next column).
+      expect([qty.x >= 76.7, qty.right <= 86.3, price.x >= 86.7, price.right <= 100.3], name).toEqual([
+        true,
+        true,
+        true,
+        true,
+      ]);
+    }
+    // Figures that fit keep their places: Qty centred on 83 mm, Rate ending at 95 mm.
+    const [qty, price] = cells('Charlie', '2', '50');
+    expect((qty.x + qty.right) / 2).toBeCloseTo(83, 0);
+    expect(price.right).toBeCloseTo(95, 0);
+  });
+
   it('puts the UPI code 40 mm wide on the page, or leaves it out without a UPI id', async () => {
     const images = (pdf: Uint8Array, name: string) => {
       const file = join(folder, `${name}.pdf`);

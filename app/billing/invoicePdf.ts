@@ -8,7 +8,7 @@ import { rupeeDecimals } from '../core/formatRupees';
 import { convertForDisplay, CurrencyStore, currencyReportHeader, formatCurrencyForPdf } from '../frame/CurrencyStore';
 import { dateOfStored } from '../frame/localTime';
 import { splitGst } from '../core/gstHalves';
-import { drawText, embedUnicodeFont, needsUnicodeFont, type TextStyle } from './pdfText';
+import { drawText, embedUnicodeFont, needsUnicodeFont, textWidth, type TextStyle } from './pdfText';
 
 export type InvoiceBill = Pick<
   Bill,
@@ -41,6 +41,8 @@ interface Column {
   title: string;
   x: number;
   align: TextStyle['align'];
+  // The span the column's text may take, from its left to its right neighbour.
+  room: [number, number];
   cell(item: InvoiceItem, position: number): string;
 }
 
@@ -53,14 +55,14 @@ function plain(amount: number, decimals: number): string {
 export const itemName = (name: string) => (name.length > 30 ? name.slice(0, 28) + '..' : name);
 
 const columns: Column[] = [
-  { title: '#', x: 15, align: 'center', cell: (_, position) => String(position) },
-  { title: 'Item', x: 23, align: 'left', cell: (item) => itemName(item.product_name) },
-  { title: 'Qty', x: 83, align: 'center', cell: (item) => String(item.quantity) },
-  { title: 'Rate', x: 95, align: 'right', cell: (item) => plain(item.selling_price, 0) },
-  { title: 'Disc', x: 113, align: 'right', cell: (item) => plain(item.discount, 0) },
-  { title: 'GST%', x: 125, align: 'center', cell: (item) => `${item.gst_rate}%` },
-  { title: 'GST Amt', x: 143, align: 'right', cell: (item) => plain(item.gst_amount, 2) },
-  { title: 'Total', x: 167, align: 'right', cell: (item) => plain(item.total, 0) },
+  { title: '#', x: 15, align: 'center', room: [10, 22], cell: (_, position) => String(position) },
+  { title: 'Item', x: 23, align: 'left', room: [23, 76], cell: (item) => itemName(item.product_name) },
+  { title: 'Qty', x: 83, align: 'center', room: [77, 86], cell: (item) => String(item.quantity) },
+  { title: 'Rate', x: 95, align: 'right', room: [87, 100], cell: (item) => plain(item.selling_price, 0) },
+  { title: 'Disc', x: 113, align: 'right', room: [101, 117], cell: (item) => plain(item.discount, 0) },
+  { title: 'GST%', x: 125, align: 'center', room: [118, 131], cell: (item) => `${item.gst_rate}%` },
+  { title: 'GST Amt', x: 143, align: 'right', room: [132, 150], cell: (item) => plain(item.gst_amount, 2) },
+  { title: 'Total', x: 167, align: 'right', room: [151, 210 - margin], cell: (item) => plain(item.total, 0) },
 ];
 
 export function upiPayLink(upiId: string, storeName: string, netAmount: number): string {
@@ -120,6 +122,18 @@ class InvoicePage {
 
   text(text: string, x: number, style: TextStyle, y = this.y) {
     drawText(this.doc, text, x, y, style);
+  }
+  // A table cell at its column's place; one too wide for it there moves within the column's
+  // room, and one wider than the room is drawn smaller, so that neighbours never overprint.
+  cell(text: string, column: Column, style: TextStyle) {
+    const [low, high] = column.room;
+    const width = textWidth(this.doc, text, style);
+    const placed =
+      column.align === 'right' ? column.x - width : column.align === 'center' ? column.x - width / 2 : column.x;
+    if (placed >= low && placed + width <= high) return this.text(text, column.x, style);
+    if (width <= high - low)
+      return this.text(text, Math.min(Math.max(placed, low), high - width), { ...style, align: 'left' });
+    this.text(text, low, { ...style, size: (style.size * (high - low)) / width, align: 'left' });
   }
   rule(y = this.y) {
     this.doc.setDrawColor(200, 200, 200);
@@ -208,7 +222,7 @@ export async function generateInvoicePdf(bill: InvoiceBill, items: InvoiceItem[]
       page.newPage();
       tableHeader();
     }
-    for (const column of columns) page.text(column.cell(item, index + 1), column.x, { size: 8, align: column.align });
+    for (const column of columns) page.cell(column.cell(item, index + 1), column, { size: 8, align: column.align });
     page.y += 6;
   });
 

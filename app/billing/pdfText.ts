@@ -51,11 +51,20 @@ function useFont(doc: jsPDF, unicode: boolean, style: TextStyle) {
   doc.setFontSize(style.size);
 }
 
-export function drawText(doc: jsPDF, text: string, x: number, y: number, style: TextStyle): void {
-  const runs = fontRuns(text).map((run) => {
+function measuredRuns(doc: jsPDF, text: string, style: TextStyle) {
+  return fontRuns(text).map((run) => {
     useFont(doc, run.unicode, style);
     return { ...run, width: doc.getTextWidth(run.text) };
   });
+}
+
+// The width of `text` as drawText draws it, in the document's unit.
+export function textWidth(doc: jsPDF, text: string, style: TextStyle): number {
+  return measuredRuns(doc, text, style).reduce((sum, run) => sum + run.width, 0);
+}
+
+export function drawText(doc: jsPDF, text: string, x: number, y: number, style: TextStyle): void {
+  const runs = measuredRuns(doc, text, style);
   const width = runs.reduce((sum, run) => sum + run.width, 0);
   let at = style.align === 'right' ? x - width : style.align === 'center' ? x - width / 2 : x;
   for (const run of runs) {
