@@ -85,7 +85,7 @@ describe('DashboardPage', () => {
     expect(figure('expenses')).toEqual(['₹200', '1 transactions logged']);
     expect(figure('net')).toEqual(['₹1,400', '87.5% margin']);
     expect(root.querySelector('[data-figure="net"]')!.classList.contains('edge-green')).toBe(true);
-    expect(figure('average')).toEqual(['₹533', '6 items sold today']);
+    expect(figure('average')).toEqual(['₹533.33', '6 items sold today']);
     expect(rows('Top Performing Sales Team')).toEqual([['Ravi', '₹1,000', '₹20']]);
     // Negative stock is left out; stock 0 shows red.
     expect(rows('Stock Replenishment Required')).toEqual([['Rice', '0 KG']]);
@@ -104,6 +104,20 @@ describe('DashboardPage', () => {
     )!;
     act(() => create.click());
     expect(navigated).toEqual(['billing']);
+  });
+
+  it('counts each card up to its exact figure, paise included', async () => {
+    await createBill({ lines: [line(101, 1, 38_559.99)], paymentMode: 'UPI' });
+    act(() => render(<DashboardPage onNavigate={(screen) => navigated.push(screen)} />, root));
+    await settle();
+    await act(() => void vi.advanceTimersByTime(500));
+    const midway = Number(figure('revenue')[0]!.replace(/[₹,]/g, ''));
+    expect(midway).toBeGreaterThan(0);
+    expect(midway).toBeLessThan(38_559.99);
+    await act(() => void vi.advanceTimersByTime(600));
+    expect(figure('revenue')[0]).toBe('₹38,559.99');
+    expect(figure('net')[0]).toBe('₹38,559.99');
+    expect(figure('average')[0]).toBe('₹38,559.99');
   });
 
   it('shows a loss in red with a negative margin and follows the next refresh', async () => {

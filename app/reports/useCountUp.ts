@@ -1,4 +1,5 @@
-// A figure that counts up from 0 to its target over `durationMs`, one display frame at a time.
+// A figure that counts up from 0 to its target over `durationMs`, one display frame at a time:
+// in whole rupees to a whole target, in paise to one with paise, ending on the target itself.
 import { useEffect, useState } from 'preact/hooks';
 
 export function useCountUp(target: number, durationMs = 1000): number {
@@ -9,12 +10,14 @@ export function useCountUp(target: number, durationMs = 1000): number {
       return;
     }
     setShown(0);
+    const paise = Math.round(target * 100);
+    const unit = paise % 100 === 0 ? 100 : 1;
     let frame = 0;
     let startedAt: number | undefined;
     const step = (now: number) => {
       startedAt ??= now;
       const fraction = Math.min((now - startedAt) / durationMs, 1);
-      setShown(Math.floor(fraction * target));
+      setShown(fraction < 1 ? (Math.trunc((fraction * paise) / unit) * unit) / 100 : target);
       if (fraction < 1) frame = requestAnimationFrame(step);
     };
     frame = requestAnimationFrame(step);
