@@ -54,7 +54,7 @@ async function periodFigures(start: string, end: string) {
   return { gst, profitability, pnl };
 }
 
-async function read(start: string, end: string): Promise<ReportFigures> {
+async function read(start: string, end: string): Promise<Omit<ReportFigures, 'tags'>> {
   const [stats, salesmen, products, hours, dayCogs, daily, expenses, { gst, profitability, pnl }] = await Promise.all([
     orElse(bills.getTodayStats(end), null),
     orElse(bills.getSalesmanPerformance(end), []),
@@ -67,8 +67,7 @@ async function read(start: string, end: string): Promise<ReportFigures> {
   ]);
   // The period's cost of goods is the P&L's own; read apart only when the P&L could not be.
   const periodCogs = pnl ? pnl.cogs : await orElse(bills.getCOGSForPeriod(start, end), 0);
-  const [tags, redeemers, rupeesPerPoint] = await Promise.all([
-    orElse(bills.getRFMTagCounts(), []),
+  const [redeemers, rupeesPerPoint] = await Promise.all([
     orElse(bills.getLoyaltyTopRedeemers(), []),
     orElse(
       getLoyaltyConfig().then((config) => config.rupees_per_point),
@@ -87,15 +86,25 @@ async function read(start: string, end: string): Promise<ReportFigures> {
     expenses,
     pnl,
     profitability,
-    tags,
     redeemers,
     rupeesPerPoint,
   };
 }
 
 // Kept until the database changes, so the screen's timed reloads of an unchanged store read
-// nothing. The day is part of the key: customers' recency counts days up to today.
+// nothing. The day is part of the key, as the period's figures end today.
 const keptRead = keptUntilChanged((start: string, end: string, _today: string) => read(start, end));
 
-export const loadReports = (start: string, end: string, today: string): Promise<ReportFigures> =>
-  keptRead(start, end, today);
+// Customers' tags count recency up to the present moment: kept for the minute at most, so a
+// customer whose last bill turns 30 days old changes tag within the minute, and never across a
+// change of day.
+const recencyMs = 60_000;
+const keptTags = keptUntilChanged((_today: string, _minute: number) => bills.getRFMTagCounts());
+
+export async function loadReports(start: string, end: string, today: string): Promise<ReportFigures> {
+  const [figures, tags] = await Promise.all([
+    keptRead(start, end, today),
+    orElse(keptTags(today, Math.floor(Date.now() / recencyMs)), []),
+  ]);
+  return { ...figures, tags };
+}
