@@ -16,7 +16,7 @@ export async function printBatch() {
   const jobs = LabelPrintQueueStore.getState();
   // The visible queue is emptied only after the run: a second press would print it all again.
   if (jobs.isPrinting) return;
-  const { printQueue, clearQueue } = LabelSettingsStore.getState();
+  const { printQueue, removePrinted } = LabelSettingsStore.getState();
   const total = printQueue.reduce((sum, item) => sum + item.quantity, 0);
   showToast(`Printing ${total} labels...`, 'info');
   for (const item of printQueue) {
@@ -35,7 +35,8 @@ export async function printBatch() {
   } catch {
     return; // the visible queue stays for another try
   }
-  clearQueue();
+  // Products added during the run wait for the next batch.
+  removePrinted(printQueue);
   showToast('Print job completed', 'success');
 }
 

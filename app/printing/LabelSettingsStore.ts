@@ -47,6 +47,8 @@ export interface LabelSettingsState extends LabelPreferences {
   removeItemFromQueue(productId: number): void;
   updateItemQuantity(productId: number, quantity: number): void;
   clearQueue(): void;
+  // Takes the printed labels off the queue: what was added while they printed stays queued.
+  removePrinted(printed: LabelQueueItem[]): void;
 }
 
 export const labelSettingsStorageKey = 'tillwick-label-settings';
@@ -89,6 +91,15 @@ export function createLabelSettingsStore() {
             ),
           })),
         clearQueue: () => set({ printQueue: [] }),
+        removePrinted: (printed) =>
+          set(({ printQueue }) => ({
+            printQueue: printQueue
+              .map((item) => {
+                const done = printed.find((one) => one.productId === item.productId)?.quantity ?? 0;
+                return { ...item, quantity: item.quantity - done };
+              })
+              .filter((item) => item.quantity > 0),
+          })),
       }),
       {
         name: labelSettingsStorageKey,
