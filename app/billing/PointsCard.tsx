@@ -14,7 +14,13 @@ async function redeemPoints() {
   try {
     const { points } = await planRedemption(customer.id, getNetTotal());
     setPointsRedeemed(points);
-    showToast(`Redeemed ${points} points!`, 'success');
+    // Points that buy nothing (a coupon already made the bill 0) are not taken by the bill.
+    const redeemed = CartStore.getState().getAmounts().pointsRedeemed;
+    if (redeemed > 0) showToast(`Redeemed ${redeemed} points!`, 'success');
+    else {
+      setPointsRedeemed(0);
+      showToast('No points redeemed: nothing is left to pay', 'info');
+    }
   } catch (error) {
     showToast(errorMessage(error), 'error');
   }
@@ -24,7 +30,7 @@ export function PointsCard({ balance }: { balance: number }) {
   const { format } = useCurrency();
   const cart = useStore(CartStore, (state) => ({
     rupeesPerPoint: state.rupeesPerPoint,
-    pointsRedeemed: state.pointsRedeemed,
+    pointsRedeemed: state.getAmounts().pointsRedeemed,
     pointsDiscount: state.getAmounts().pointsDiscount,
   }));
   return (
