@@ -12,6 +12,7 @@
 #include "app/core/time_text.hpp"
 #include "app/database/row_values.hpp"
 #include "app/reports/gst_lines.hpp"
+#include "app/reports/gst_states.hpp"
 
 namespace tw {
 
@@ -159,15 +160,26 @@ Json buildGstr1Json(const Database& db, int month, int year, std::string_view gs
                     std::string_view pos) {
   auto range = monthDateRange(month, year);
   // The rate rows and the HSN rows from one pass over the month's lines.
-  GstLineSums lines = sumGstLines(db, range.first, range.second);
+  GstStateSums byState;
+  GstLineSums lines = sumGstLines(db, range.first, range.second, &byState);
+  // One row per rate and place of supply: the home state's bills at `pos` with CGST and SGST,
+  // every other bill at the code of its own state with IGST, as the portal takes them.
+  std::map<std::pair<GstRate, std::string>, GstSums> byPlace;
+  for (const auto& [rateAndState, sums] : byState) {
+    const auto& [rate, state] = rateAndState;
+    std::string place = state ? gstStateCode(*state) : std::string(pos);
+    // The portal takes no IGST at the home state's code; a bill that names the home state
+    // other than as it is stored for intra-state bills goes to the other territory's.
+    if (state && place == kHomeStateCode) place = std::string(kOtherTerritoryCode);
+    byPlace[{rate, place}].add(sums);
+  }
   Json b2cs = Json::array();
-  for (const auto& [rate, sums] : sumByRate(lines)) {
+  for (const auto& [rateAndPlace, sums] : byPlace) {
     GstHalves home = splitGst(sums.home.number());
-    // Inter-state rows carry the same place of supply.
     b2cs.push_back({{"typ", "OE"},
-                    {"pos", pos},
+                    {"pos", rateAndPlace.second},
                     {"txval", twoDecimals(sums.taxableValue.number())},
-                    {"rt", rateValue(rate)},
+                    {"rt", rateValue(rateAndPlace.first)},
                     {"iamt", twoDecimals(sums.igst.number())},
                     {"camt", home.cgst},
                     {"samt", home.sgst}});

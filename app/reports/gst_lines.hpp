@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -24,8 +25,14 @@ struct GstSums {
 using GstRate = std::optional<double>;
 using GstLineSums = std::map<std::pair<std::int64_t, GstRate>, GstSums>;  // by product and rate
 
-// `start` and `end` are local dates, both included.
-GstLineSums sumGstLines(const Database& db, std::string_view start, std::string_view end);
+// The sums by rate and by the bill's state: none for the home state's bills, else the stored
+// customer_state ('' when NULL).
+using GstStateSums = std::map<std::pair<GstRate, std::optional<std::string>>, GstSums>;
+
+// `start` and `end` are local dates, both included; `byState`, when given, gets the same lines
+// by rate and state in the same pass.
+GstLineSums sumGstLines(const Database& db, std::string_view start, std::string_view end,
+                        GstStateSums* byState = nullptr);
 // The sums by rate, with the lines of products deleted since.
 std::map<GstRate, GstSums> sumByRate(const GstLineSums& lines);
 

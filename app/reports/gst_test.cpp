@@ -5,7 +5,9 @@
 #include <sstream>
 
 #include "app/core/json_text.hpp"
+#include "app/core/numbers.hpp"
 #include "app/core/time_text.hpp"
+#include "app/settings/demo_store.hpp"
 #include "app/test_support.hpp"
 
 namespace tw {
@@ -152,12 +154,18 @@ TEST_F(GstTest, TheGstr1RatesAreTheReturnsAndAProductAtTwoRatesIsOneHsnRow) {
   Json document = Json::parse(
       callCommand("gst.buildGstr1JsonText", {{"month", 2}, {"year", 2024}}).get<std::string>());
   Json returned = getGstr3bSummary(db(), 2, 2024)["tax_by_rate"];
-  ASSERT_EQ(document["b2cs"].size(), returned.size());
-  for (std::size_t i = 0; i < returned.size(); ++i) {
-    const Json &row = document["b2cs"][i], &rate = returned[i];
-    EXPECT_EQ(
-        (Json::array({row["rt"], row["txval"], row["camt"], row["samt"], row["iamt"]})),
-        (Json::array({rate["rate"], rate["taxable"], rate["cgst"], rate["sgst"], rate["igst"]})))
+  // The rows of each rate, one per place of supply, add up to the return's row of that rate.
+  for (const Json& rate : returned) {
+    double txval = 0, camt = 0, samt = 0, iamt = 0;
+    for (const Json& row : document["b2cs"]) {
+      if (row["rt"] != rate["rate"]) continue;
+      txval += row["txval"].get<double>();
+      camt += row["camt"].get<double>();
+      samt += row["samt"].get<double>();
+      iamt += row["iamt"].get<double>();
+    }
+    EXPECT_EQ((Json::array({txval, camt, samt, iamt})),
+              (Json::array({rate["taxable"], rate["cgst"], rate["sgst"], rate["igst"]})))
         << rate;
   }
   EXPECT_EQ(returned[0], Json::parse(R"({"rate": 5.0, "taxable": 2355.5, "cgst": 0.25,
@@ -258,6 +266,73 @@ TEST_F(GstTest, WestOfUtcTheMonthFollowsTheLocalDate) {
   EXPECT_EQ(docs["from"], "BILL-00002");
   EXPECT_EQ(docs["to"], "BILL-00006");
   EXPECT_EQ(docs["totnum"], 4);
+}
+
+}  // namespace
+}  // namespace tw
+
+namespace tw {
+namespace {
+
+// Each bill's rows go to the place of supply of its customer_state: never IGST at the home
+// state's code, whatever a bill names.
+TEST_F(GstTest, InterStateRowsCarryThePlaceOfSupplyOfTheirBill) {
+  const std::pair<const char*, const char*> states[] = {
+      {"Tamil Nadu", "33"}, {" delhi ", "07"}, {"Atlantis", "97"}, {"karnataka", "97"}};
+  for (const auto& [state, code] : states) {
+    sell("2024-05-10 06:00:00", {line(soap, 1, 100, 18)}, state);
+    Json rows = buildGstr1Json(db(), 5, 2024, "")["b2cs"];
+    db().execute("DELETE FROM bills WHERE customer_state = ?", Json::array({state}));
+    EXPECT_EQ(rows, Json::array({{{"typ", "OE"},
+                                  {"pos", code},
+                                  {"txval", 100.0},
+                                  {"rt", 18.0},
+                                  {"iamt", 18.0},
+                                  {"camt", 0.0},
+                                  {"samt", 0.0}}}))
+        << state;
+  }
+}
+
+// The portal's rules over every month of the demonstration store, whose walk-in bills come
+// from several states: no IGST at the home state's code, CGST equal to SGST and no IGST beside
+// them, a two-digit place, at most two decimals.
+class DemoStoreGstTest : public test::DatabaseTest {
+ protected:
+  test::ScopedTimeZone india{"IST-5:30"};
+};
+
+TEST_F(DemoStoreGstTest, TheGstr1KeepsThePortalsRules) {
+  generateDemoStore(db(), 42, test::kFixedNowMs);
+  auto twoDecimalsAtMost = [](const Json& value) {
+    std::string text = jsNumberText(value.get<double>());
+    auto point = text.find('.');
+    return point == std::string::npos || text.size() - point - 1 <= 2;
+  };
+  Json months = db().queryAll(
+      "SELECT DISTINCT CAST(strftime('%m', created_at, 'localtime') AS INTEGER) AS month, "
+      "CAST(strftime('%Y', created_at, 'localtime') AS INTEGER) AS year FROM bills");
+  ASSERT_GT(months.size(), 0u);
+  int interState = 0;
+  for (const Json& month : months) {
+    Json rows = buildGstr1Json(db(), month["month"], month["year"], "")["b2cs"];
+    for (const Json& row : rows) {
+      SCOPED_TRACE(row.dump());
+      EXPECT_EQ(row["pos"].get<std::string>().size(), 2u);
+      EXPECT_EQ(row["camt"], row["samt"]);
+      for (const char* figure : {"txval", "iamt", "camt", "samt"})
+        EXPECT_TRUE(twoDecimalsAtMost(row[figure])) << figure;
+      if (row["iamt"].get<double>() != 0) {
+        ++interState;
+        EXPECT_NE(row["pos"], "29");
+        EXPECT_EQ(row["camt"], 0.0);
+      }
+      if (row["pos"] == "29") {
+        EXPECT_EQ(row["iamt"], 0.0);
+      }
+    }
+  }
+  EXPECT_GT(interState, 0);  // the store does sell to other states
 }
 
 }  // namespace

@@ -106,7 +106,17 @@ it('files the same taxable value and tax per rate everywhere, with equal CGST an
   const byRate = <T>(rows: T[], rate: (row: T) => number) => new Map(rows.map((row) => [rate(row), row]));
 
   const document = (await buildGstr1Json(3, 2026, '')) as { b2cs: Record<string, number>[] };
-  const b2cs = byRate(document.b2cs, (row) => row.rt);
+  // One row per rate and place of supply: the other state's bills at its code, with IGST alone.
+  const b2cs = new Map<number, Record<string, number>>();
+  for (const row of document.b2cs as unknown as Record<string, number | string>[]) {
+    expect(['27', '29']).toContain(row.pos);
+    expect(row.pos === '27' ? [row.camt, row.samt] : [row.iamt], `tax at ${row.pos}`).toEqual(
+      row.pos === '27' ? [0, 0] : [0],
+    );
+    const sum = b2cs.get(row.rt as number) ?? { txval: 0, iamt: 0, camt: 0, samt: 0 };
+    for (const key of Object.keys(sum)) sum[key] += row[key] as number;
+    b2cs.set(row.rt as number, sum);
+  }
   const returned = byRate((await getGstr3bSummary(3, 2026)).tax_by_rate, (row) => row.rate);
   const summary = await getGSTSummaryForPeriod(march.start, march.end);
   const screen = byRate(summary.breakdown, (row) => row.gst_rate);
