@@ -26,6 +26,7 @@ debian_packages=(
   poppler-utils           # reading the PDF invoice's text positions in tests
   zbar-tools              # decoding a printed label's barcode in tests
   python3                 # reading exported CSV files back as a spreadsheet would, in tests
+  unicode-data            # the case mapping of codes, generated from its tables at build time
 )
 
 if [ "$part" != npm ]; then

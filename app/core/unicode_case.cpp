@@ -1,7 +1,9 @@
 #include "app/core/unicode_case.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 
 namespace tw {
 
@@ -55,24 +57,21 @@ void appendUtf8(std::string& out, char32_t point) {
   }
 }
 
-// The capital of a lower-case letter of the Latin, Greek and Cyrillic blocks, else the letter.
-char32_t upperOf(char32_t c) {
-  if (c >= 'a' && c <= 'z') return c - 0x20;
-  if (c == 0xB5) return 0x39C;                                 // micro sign
-  if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 0x20;  // à … þ
-  if (c == 0xFF) return 0x178;                                 // ÿ
-  if (c == 0x131) return 'I';                                  // dotless i
-  if (c == 0x17F) return 'S';                                  // long s
-  // Latin Extended-A: pairs of capital and small, the small one odd, but for the two runs
-  // where it is even.
-  if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return c % 2 ? c - 1 : c;
-  if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return c % 2 ? c : c - 1;
-  if (c == 0x3C2) return 0x3A3;                                        // final sigma
-  if (c >= 0x3B1 && c <= 0x3CB) return c - 0x20;                       // α … ϋ
-  if (c >= 0x3AC && c <= 0x3AF) return c == 0x3AC ? 0x386 : c - 0x25;  // ά έ ή ί
-  if (c >= 0x430 && c <= 0x44F) return c - 0x20;                       // а … я
-  if (c >= 0x450 && c <= 0x45F) return c - 0x50;                       // ѐ … џ
-  return c;
+struct UpperMapping {
+  char32_t from;
+  char32_t to[3];  // 0 past the last letter
+};
+
+#include "unicode_upper_table.inc"
+
+// The capital of `c`, one to three letters (0 past the last), or nullptr when it has none.
+const char32_t* upperOf(char32_t c) {
+  for (const UpperMapping& row : kSpecialUpper)
+    if (row.from == c) return row.to;
+  const auto* end = std::end(kSimpleUpper);
+  const auto* row = std::lower_bound(std::begin(kSimpleUpper), end, c,
+                                     [](const UpperMapping& m, char32_t p) { return m.from < p; });
+  return row != end && row->from == c ? row->to : nullptr;
 }
 
 bool isBlank(char32_t c) {
@@ -87,13 +86,12 @@ std::string unicodeUpper(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   forEachCodePoint(utf8, [&](char32_t point, std::string_view bytes) {
-    if (point == 0xDF) {  // ß has no single capital
-      out += "SS";
-    } else if (char32_t upper = upperOf(point); upper != point) {
-      appendUtf8(out, upper);
-    } else {
+    const char32_t* upper = upperOf(point);
+    if (!upper) {
       out += bytes;
+      return;
     }
+    for (int k = 0; k < 3 && upper[k]; ++k) appendUtf8(out, upper[k]);
   });
   return out;
 }

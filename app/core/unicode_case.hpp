@@ -1,7 +1,8 @@
 #pragma once
-// Upper-casing and blanks of UTF-8 text by Unicode's rules, for the scripts names are written in
-// here, as the page's JavaScript does it ("zoë" is "ZOË", "ß" is "SS"; Devanagari and other
-// scripts without case stay as they are).
+// Upper-casing and blanks of UTF-8 text by Unicode's rules, as the page's JavaScript does it:
+// every cased letter of the Unicode Character Database, its table generated at build time
+// ("zoë" is "ZOË", "ß" is "SS", "ṛ" is "Ṛ"; Devanagari and other scripts without case stay as
+// they are).
 #include <string>
 #include <string_view>
 

@@ -56,6 +56,14 @@ TEST_F(CouponsTest, CodesHaveTheirForms) {
       {"Straße", "BDAY-STRASSE-AB23CD"},
       {"Ирина", "BDAY-ИРИНА-AB23CD"},
       {"राम कुमार", "BDAY-रामकुमार-AB23CD"},
+      {"Kṛṣṇa Iyer", "BDAY-KṚṢṆAIYER-AB23CD"},            // IAST, Latin Extended Additional
+      {"Σοφία Άννα", "BDAY-ΣΟΦΊΑΆΝΝΑ-AB23CD"},            // Greek with accents
+      {"ΐλιος", "BDAY-\u0399\u0308\u0301ΛΙΟΣ-AB23CD"},    // one letter, three capitals
+      {"Nguyễn Thị Ánh", "BDAY-NGUYỄNTHỊÁNH-AB23CD"},     // Vietnamese
+      {"ǅemal Ǝrik", "BDAY-ǄEMALƎRIK-AB23CD"},            // Latin Extended-B
+      {"Անի Մարտիրոսյան", "BDAY-ԱՆԻՄԱՐՏԻՐՈՍՅԱՆ-AB23CD"},  // Armenian
+      {"ნინო", "BDAY-ᲜᲘᲜᲝ-AB23CD"},               // Georgian: Mkhedruli to Mtavruli
+      {"Ирина Ёлкина", "BDAY-ИРИНАЁЛКИНА-AB23CD"},
   };
   for (const auto& c : cases) EXPECT_EQ(birthdayCouponCode(c.name, "TW-AB23CD"), c.code) << c.name;
 }
