@@ -5,6 +5,7 @@
 #include "app/catalogue/commands.hpp"
 #include "app/core/command_registry.hpp"
 #include "app/core/csv_text.hpp"
+#include "app/core/figure_bounds.hpp"
 #include "app/core/numbers.hpp"
 #include "app/customers/commands.hpp"
 #include "app/customers/loyalty_commands.hpp"
@@ -61,6 +62,8 @@ const CommandRegistry& commands() {
       GstHalves halves = splitGst(args.gst);
       return Json{{"cgst", halves.cgst}, {"sgst", halves.sgst}};
     });
+    // The bounds the core holds figures to, so that the page's fields stop at them.
+    r.add("core.figureBounds", [] { return figureBounds(); });
     registerDatabaseCommands(r);
     registerStaffCommands(r);
     registerCatalogueCommands(r);

@@ -140,7 +140,7 @@ test('a price too large to add up shows no totals and is refused when saved, the
   await tab.keyboard.press('Control+s');
   await tab
     .locator('.toast.error', {
-      hasText: 'Failed to save bill: Classic White T-Shirt: price must be from 0 to 1000000000',
+      hasText: 'Failed to save bill: Classic White T-Shirt: price must be between ₹0 and ₹1,00,00,00,000',
     })
     .waitFor();
   assert.deepEqual(

@@ -1,6 +1,7 @@
 // "Transaction Details": the bill's salesman and, for an administrator, the commission rate.
 import { Receipt } from 'lucide-preact';
 import { useEffect, useState } from 'preact/hooks';
+import { figureBounds } from '../frame/figureBounds';
 import { NumberField } from '../frame/NumberField';
 import { decimalOf } from '../frame/numberText';
 import { useStore } from '../frame/useStore';
@@ -50,6 +51,8 @@ export function SalesmanCard() {
           <NumberField
             class="input commission-field"
             step="0.5"
+            min={0}
+            max={figureBounds().percent}
             value={cart.commissionPct}
             read={decimalOf}
             onValue={(pct) => CartStore.getState().setCommissionPct(pct)}

@@ -105,7 +105,7 @@ describe('billService', () => {
     expect(shown).toMatchObject({ gross: 100, net: Number.NaN, gst: Number.NaN, payable: Number.NaN });
     expect(shown.lines[0]).toMatchObject({ selling_price: 1e308, total: Number.NaN });
     await expect(createBill({ lines: [huge], paymentMode: 'CASH' })).rejects.toThrow(
-      'Soap: price must be from 0 to 1000000000',
+      'Soap: price must be between ₹0 and ₹1,00,00,00,000',
     );
     expect(await queryAll('SELECT id FROM bills')).toEqual([]);
   });

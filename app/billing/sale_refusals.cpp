@@ -27,6 +27,8 @@ void refuseUnsavableSale(const Database& db, const NewBill& bill) {
   }
   if (bill.paymentMode != "CASH" && bill.paymentMode != "CARD" && bill.paymentMode != "UPI")
     throw UserError("Payment mode must be CASH, CARD or UPI");
+  // Only a salesman's bill keeps its rate.
+  if (bill.salesmanId) refuseOutsidePercent("Commission rate", bill.commissionPct);
   refuseOutsideAmount("Cash received", bill.cashReceived);
   refuseOutsideAmount("Coupon discount", bill.couponDiscount);
   if (bill.pointsRedeemed < 0) throw UserError("Redeemed points cannot be below 0");

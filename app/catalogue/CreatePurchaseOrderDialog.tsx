@@ -2,6 +2,7 @@
 import { PackagePlus, ShoppingCart, X } from 'lucide-preact';
 import { useState } from 'preact/hooks';
 import { Dialog } from '../frame/Dialog';
+import { figureBounds } from '../frame/figureBounds';
 import { NumberField } from '../frame/NumberField';
 import { showToast } from '../frame/toast';
 import type { Product } from './productService';
@@ -116,6 +117,8 @@ export function CreatePurchaseOrderDialog(props: CreatePurchaseOrderDialogProps)
                   class="input purchase-quantity"
                   inputMode="numeric"
                   aria-label="Quantity"
+                  min={1}
+                  max={figureBounds().quantity}
                   value={item.quantity}
                   read={orderedQuantityField}
                   onValue={(quantity) => setLine(index, { quantity })}
@@ -123,6 +126,8 @@ export function CreatePurchaseOrderDialog(props: CreatePurchaseOrderDialogProps)
                 <NumberField
                   class="input purchase-price"
                   aria-label="Unit price"
+                  min={0}
+                  max={figureBounds().amount}
                   value={item.purchase_price}
                   read={unitPriceField}
                   onValue={(purchase_price) => setLine(index, { purchase_price })}

@@ -1,6 +1,7 @@
 // "GOODS RECEIVED NOTE": the units arriving now and their unit prices, for one order.
 import { ClipboardCheck } from 'lucide-preact';
 import { Dialog } from '../frame/Dialog';
+import { figureBounds } from '../frame/figureBounds';
 import { NumberField } from '../frame/NumberField';
 import { purchaseOrderNumber, type PurchaseOrderItem } from './supplierService';
 import { receivedQuantityField, unitPriceField } from './purchaseForm';
@@ -49,6 +50,8 @@ export function GoodsReceiptDialog({
                   <NumberField
                     class="input receipt-price"
                     aria-label="Unit price"
+                    min={0}
+                    max={figureBounds().amount}
                     value={line.purchase_price}
                     read={unitPriceField}
                     onValue={(purchase_price) => setLine(index, { purchase_price })}
@@ -61,6 +64,8 @@ export function GoodsReceiptDialog({
                     class="input receipt-now"
                     inputMode="numeric"
                     aria-label="Now receiving"
+                    min={0}
+                    max={figureBounds().quantity}
                     value={line.received}
                     read={receivedQuantityField}
                     onValue={(received) => setLine(index, { received })}

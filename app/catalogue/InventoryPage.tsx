@@ -25,6 +25,7 @@ import {
   getAllProducts,
   getProductCategories,
   updateProduct,
+  checkProductFigures,
 } from './productService';
 import { noAdjustment, type PendingAdjustment, StockAdjustmentDialog } from './StockAdjustmentDialog';
 import { SuppliersTab } from './SuppliersTab';
@@ -138,14 +139,21 @@ export function InventoryPage() {
       showToast(refusal, 'error');
       return;
     }
+    const record = { ...chosen, barcode_format: barcodeFormat };
+    const { id: _id, created_at: _created, updated_at: _updated, ...fields } = record as Product;
+    try {
+      // A price beyond what the core stores is refused before the question whether it is meant.
+      checkProductFigures(editing?.id ?? 0, fields);
+    } catch (error) {
+      showToast(`Failed to save product: ${errorMessage(error)}`, 'error');
+      return;
+    }
     if (chosen.selling_price > unusualPriceLimit) {
       const question = `₹${chosen.selling_price.toLocaleString()} is unusually high for a unit price. Save anyway?`;
       if (!(await confirmDialog(question, 'Confirm price'))) return;
     }
-    const record = { ...chosen, barcode_format: barcodeFormat };
     try {
       if (editing) {
-        const { id: _id, created_at: _created, updated_at: _updated, ...fields } = record as Product;
         await updateProduct(editing.id, fields);
         showToast('Product updated successfully', 'success');
       } else {

@@ -1,6 +1,7 @@
 // "Add New Product" / "Edit Product": the product form with its barcode, picture and label preview.
 import { Printer, RefreshCw } from 'lucide-preact';
 import { Dialog } from '../frame/Dialog';
+import { figureBounds } from '../frame/figureBounds';
 import { NumberField } from '../frame/NumberField';
 import { decimalOf } from '../frame/numberText';
 import { BarcodeView } from '../printing/BarcodeView';
@@ -31,7 +32,7 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
     id: string,
     label: string,
     key: NumberKey,
-    attributes: { min?: number; step?: number; inputMode?: 'numeric' } = {},
+    attributes: { min: number; max: number; step?: number; inputMode?: 'numeric' },
   ) => (
     <label class="input-group">
       <span class="input-label">{label}</span>
@@ -45,6 +46,9 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
       />
     </label>
   );
+  const { amount, quantity } = figureBounds();
+  const money = { max: amount, step: 0.01 };
+  const units = { min: 0, max: quantity, step: 1, inputMode: 'numeric' as const };
   return (
     <Dialog
       label={form.id ? 'Edit Product' : 'Add New Product'}
@@ -143,11 +147,11 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
             Show in POS quick-add grid
           </span>
         </label>
-        {number('product-purchase-price', 'Purchase Price (Cost)', 'purchase_price', { min: 0, step: 0.01 })}
-        {number('product-mrp', 'MRP', 'mrp', { min: 0, step: 0.01 })}
-        {number('product-selling-price', 'Selling Price *', 'selling_price', { min: 0.01, step: 0.01 })}
-        {number('product-stock', 'Initial Stock', 'stock_quantity', { step: 1, inputMode: 'numeric' })}
-        {number('product-reorder', 'Reorder Level', 'reorder_point', { step: 1, inputMode: 'numeric' })}
+        {number('product-purchase-price', 'Purchase Price (Cost)', 'purchase_price', { ...money, min: 0 })}
+        {number('product-mrp', 'MRP', 'mrp', { ...money, min: 0 })}
+        {number('product-selling-price', 'Selling Price *', 'selling_price', { ...money, min: 0.01 })}
+        {number('product-stock', 'Initial Stock', 'stock_quantity', units)}
+        {number('product-reorder', 'Reorder Level', 'reorder_point', units)}
         <div class="input-group">
           <span class="input-label">Product Image</span>
           <ProductImageUploader

@@ -1,6 +1,7 @@
 // "Stock Adjustment": a signed change of one product's stock with its reason.
 import { X } from 'lucide-preact';
 import { Dialog } from '../frame/Dialog';
+import { figureBounds } from '../frame/figureBounds';
 import { NumberField } from '../frame/NumberField';
 import { wholeNumberIn } from '../frame/numberText';
 import type { Product } from './productService';
@@ -61,6 +62,8 @@ export function StockAdjustmentDialog(props: StockAdjustmentDialogProps) {
           id="adj-qty-input"
           class={`input ${after < 0 ? 'input-error' : ''}`}
           placeholder="e.g. +10 or -3"
+          min={-figureBounds().quantity}
+          max={figureBounds().quantity}
           value={pending.quantity_change}
           read={quantityChangeField}
           show={(change) => (change ? String(change) : '')}

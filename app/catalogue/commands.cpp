@@ -167,6 +167,9 @@ void registerCatalogueCommands(CommandRegistry& registry) {
   registry.add<UpdateRowArgs>("products.update", [](const UpdateRowArgs& args) {
     updateProduct(getDatabase(), args.id, args.fields.values);
   });
+  registry.add<UpdateRowArgs>("products.checkFigures", [](const UpdateRowArgs& args) {
+    refuseProductFigures(getDatabase(), args.id, args.fields.values);
+  });
   registry.add<IdArgs>("products.delete",
                        [](const IdArgs& args) { deleteProduct(getDatabase(), args.id); });
   registry.add<AdjustStockArgs>("products.adjustStock", [](const AdjustStockArgs& args) {

@@ -74,6 +74,8 @@ export const catalogueCommands = {
   'products.getCount': command<Record<string, never>, number>(),
   'products.create': command<{ product: NewProduct }, number>(),
   'products.update': command<{ id: number; fields: ProductFields }, null>(),
+  // Refuses a figure outside its bounds as a save of that product (id 0: a new one) would.
+  'products.checkFigures': command<{ id: number; fields: ProductFields }, null>(),
   'products.delete': command<{ id: number }, null>(),
   'products.adjustStock': command<{ adjustment: StockAdjustment }, null>(),
   'suppliers.getAll': command<Record<string, never>, Supplier[]>(),

@@ -38,6 +38,11 @@ export async function updateProduct(id: number, fields: ProductFields): Promise<
   runCatalogueCommand('products.update', { id, fields });
 }
 
+// Throws the refusal a save of these figures would meet, before anything else is asked.
+export function checkProductFigures(id: number, fields: ProductFields): void {
+  runCatalogueCommand('products.checkFigures', { id, fields });
+}
+
 export async function deleteProduct(id: number): Promise<void> {
   runCatalogueCommand('products.delete', { id });
 }
@@ -56,6 +61,7 @@ export const productService = {
   getProductCount,
   createProduct,
   updateProduct,
+  checkProductFigures,
   deleteProduct,
   adjustStock,
 };

@@ -33,7 +33,7 @@ void refuseOutsideProductBounds(Figure figure) {
   if (auto price = figure("selling_price")) refuseOutsideAmount("Selling price", *price);
   if (auto rate = figure("gst_rate")) refuseOutsidePercent("GST rate", *rate);
   // Sales may take the stock below 0; a screen sets it within the bound either way.
-  if (auto stock = figure("stock_quantity")) refuseOutsideQuantity("Stock", std::abs(*stock));
+  if (auto stock = figure("stock_quantity")) refuseOutsideQuantity("Stock", *stock, -kMaxQuantity);
   if (auto reorder = figure("reorder_point")) refuseOutsideQuantity("Reorder level", *reorder);
 }
 
@@ -113,13 +113,24 @@ long long createProduct(const Database& db, const NewProduct& p) {
   return id;
 }
 
-void updateProduct(const Database& db, long long id, const Json& fields) {
+void refuseProductFigures(const Database& db, long long id, const Json& fields) {
+  auto stored = db.queryOne("SELECT * FROM products WHERE id = ?", Json::array({id}));
   refuseOutsideProductBounds([&](std::string_view name) -> std::optional<double> {
     auto given = fields.find(name);
     if (given == fields.end() || given->is_null()) return std::nullopt;
+    // A figure the product already holds is kept as it is, so a row stored before the bounds
+    // (or by an older receipt) stays editable.
+    const std::string column(name);
+    if (stored && given->is_number() && stored->value(column, Json()).is_number() &&
+        given->get<double>() == stored->at(column).get<double>())
+      return std::nullopt;
     // NaN and infinities reach us as null or as text; only a finite number is a figure.
     return given->is_number() ? given->get<double>() : std::nan("");
   });
+}
+
+void updateProduct(const Database& db, long long id, const Json& fields) {
+  refuseProductFigures(db, id, fields);
   updateRowColumns(db, "products", kUpdateColumns, id, fields);
 }
 

@@ -52,6 +52,9 @@ long long createProduct(const Database& db, const NewProduct& product);
 // ignored), as text, numbers, true/false or null, and stamps updated_at; with none of them
 // nothing runs.
 void updateProduct(const Database& db, long long id, const Json& fields);
+// Refuses, as a save would, a figure of `fields` outside its bounds; a figure the product of
+// that id (0: a new one) already holds passes. Writes nothing.
+void refuseProductFigures(const Database& db, long long id, const Json& fields);
 void deleteProduct(const Database& db, long long id);
 
 }  // namespace tw

@@ -9,7 +9,7 @@
 namespace tw {
 
 void adjustStock(const Database& db, const StockAdjustment& a) {
-  refuseOutsideQuantity("Quantity change", static_cast<double>(std::llabs(a.quantity_change)));
+  refuseOutsideQuantity("Quantity change", static_cast<double>(a.quantity_change), -kMaxQuantity);
   auto row =
       db.queryOne("SELECT stock_quantity FROM products WHERE id = ?", Json::array({a.product_id}));
   if (a.quantity_change < 0) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/core/errors.hpp"
+#include "app/core/figure_bounds.hpp"
 #include "app/database/row_update.hpp"
 
 namespace tw {
@@ -55,7 +56,8 @@ long long createPurchaseOrder(const Database& db, const OrderForm& form) {
   if (form.items.empty()) throw UserError("Please add at least one item");
   double total = 0;
   for (const OrderLine& line : form.items) {
-    if (line.quantity < 1) throw UserError("Ordered quantity must be at least 1");
+    refuseOutsideQuantity("Ordered quantity", static_cast<double>(line.quantity), 1);
+    refuseOutsideAmount("Unit price", line.purchase_price);
     total += static_cast<double>(line.quantity) * line.purchase_price;
   }
   long long id = 0;
@@ -86,10 +88,21 @@ Json getPurchaseOrderItems(const Database& db, long long orderId) {
 
 void receivePurchaseOrder(const Database& db, long long orderId,
                           const std::vector<ReceiptLine>& lines) {
-  for (const ReceiptLine& line : lines)
-    if (line.received < 0) throw UserError("Received quantity cannot be negative");
+  for (const ReceiptLine& line : lines) {
+    refuseOutsideQuantity("Received quantity", static_cast<double>(line.received));
+    if (line.purchase_price) refuseOutsideAmount("Unit price", *line.purchase_price);
+  }
   db.inTransaction([&] {
     for (const ReceiptLine& line : lines) {
+      // The stock it leaves must be one a product may hold; read inside the transaction, so a
+      // product received on two lines counts both.
+      if (auto row = db.queryOne("SELECT stock_quantity FROM products WHERE id = ?",
+                                 Json::array({line.product_id}))) {
+        const Json& stock = row->at("stock_quantity");
+        double after =
+            (stock.is_number() ? stock.get<double>() : 0) + static_cast<double>(line.received);
+        refuseOutsideQuantity("Stock after the receipt", after, -kMaxQuantity);
+      }
       db.execute("UPDATE po_items SET received_quantity = received_quantity + ? WHERE id = ?",
                  Json::array({line.received, line.id}));
       // Without a price of its own the line takes its ordered unit cost; 0 keeps the product's.

@@ -49,15 +49,15 @@ struct ReceiptLine {
 // Orders with `supplier_name`, newest first; orders of a supplier row that is gone are left out.
 Json getPurchaseOrders(const Database& db);
 // Inserts the DRAFT order and its lines in one transaction and returns the order's id. Refuses
-// an order without supplier or lines, and an ordered quantity below 1.
+// an order without supplier or lines, and a line outside the figure bounds (a quantity from 1).
 long long createPurchaseOrder(const Database& db, const OrderForm& form);
 void setPurchaseOrderStatus(const Database& db, long long id, const std::string& status);
 // The order's lines with `product_name`; lines whose product is gone are left out.
 Json getPurchaseOrderItems(const Database& db, long long orderId);
 // Adds each line's received units to the line and to its product's stock and takes its unit
 // price as the product's purchase price (a price of 0 keeps the stored one), all in one
-// transaction; then marks the order RECEIVED once every line is fully received. A negative
-// received quantity is refused before anything is written.
+// transaction; then marks the order RECEIVED once every line is fully received. A received
+// quantity, unit price or resulting stock outside the figure bounds is refused, writing nothing.
 void receivePurchaseOrder(const Database& db, long long orderId,
                           const std::vector<ReceiptLine>& lines);
 

@@ -113,8 +113,9 @@ TEST_F(SuppliersTest, RefusedOrdersWriteNothing) {
   } cases[] = {
       {order(0, {line(a, 1, 5)}), "Please select a supplier"},
       {order(s, Json::array()), "Please add at least one item"},
-      {order(s, {line(a, 2, 5), line(a, 0, 5)}), "Ordered quantity must be at least 1"},
-      {order(s, {line(a, -3, 5)}), "Ordered quantity must be at least 1"},
+      {order(s, {line(a, 2, 5), line(a, 0, 5)}),
+       "Ordered quantity must be between 1 and 1,00,00,000"},
+      {order(s, {line(a, -3, 5)}), "Ordered quantity must be between 1 and 1,00,00,000"},
   };
   for (const auto& c : cases) EXPECT_EQ(callError("purchaseOrders.create", c.args), c.message);
   EXPECT_EQ(getDatabase().queryOne("SELECT COUNT(*) AS n FROM po_items")->at("n"), 0);
@@ -174,7 +175,7 @@ TEST_F(SuppliersTest, AReceiptPriceOfZeroKeepsThePurchasePriceAndNegativeUnitsAr
   };
 
   EXPECT_EQ(callError("purchaseOrders.receive", receipt(3, 42, -1)),
-            "Received quantity cannot be negative");
+            "Received quantity must be between 0 and 1,00,00,000");
   EXPECT_EQ(productRow(rice)["stock_quantity"], 5);  // the first line was not written either
   EXPECT_EQ(callCommand("purchaseOrders.getItems", {{"id", id}})[0]["received_quantity"], 0);
 

@@ -8,6 +8,8 @@ export const coreCommands = {
   'core.csvText': command<{ rows: (string | { asIs: string })[][]; quoteAsIs: boolean }, string>(),
   // CGST and SGST of a GST amount: each half of it, to paise.
   'core.splitGst': command<{ gst: number }, { cgst: number; sgst: number }>(),
+  // The largest amount (rupees), quantity (units) and percent the core stores.
+  'core.figureBounds': command<Record<string, never>, { amount: number; quantity: number; percent: number }>(),
 };
 
 export const runCoreCommand = commandRunner(coreCommands);

@@ -1,6 +1,7 @@
 // The " New Expense" dialog: its values belong to the screen, so they outlive a cancel.
 import { Wallet } from 'lucide-preact';
 import { Dialog } from '../frame/Dialog';
+import { figureBounds } from '../frame/figureBounds';
 import { NumberField } from '../frame/NumberField';
 import { plainNumberText } from '../frame/numberText';
 import type { ExpenseCategoryChoice } from './expensesService';
@@ -52,6 +53,8 @@ export function NewExpenseDialog({ values, categories, format, onChange, onSave,
           <NumberField
             id="expense-amount"
             class="input"
+            min={-figureBounds().amount}
+            max={figureBounds().amount}
             value={values.amount}
             read={plainNumberText}
             onValue={(amount) => onChange({ ...values, amount })}

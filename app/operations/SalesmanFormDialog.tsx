@@ -3,6 +3,7 @@
 import { Settings2 } from 'lucide-preact';
 import { Dialog } from '../frame/Dialog';
 import { keepDigits } from '../frame/digits';
+import { figureBounds } from '../frame/figureBounds';
 import { NumberField } from '../frame/NumberField';
 import { decimalOf } from '../frame/numberText';
 import type { SalesmanForm } from './salesmenService';
@@ -27,11 +28,13 @@ const allocationFields: [Figure, string][] = [
 
 export function SalesmanFormDialog({ editing, admin, form, onChange, onSave, onClose }: Props) {
   const set = (key: keyof SalesmanForm, value: string | number) => onChange({ ...form, [key]: value });
-  const figure = (key: Figure, step?: string) => (
+  const figure = (key: Figure, step?: string, max?: number) => (
     <NumberField
       class="input"
       name={key}
       step={step}
+      min={max === undefined ? undefined : 0}
+      max={max}
       value={form[key]}
       read={decimalOf}
       onValue={(value) => set(key, value)}
@@ -78,7 +81,7 @@ export function SalesmanFormDialog({ editing, admin, form, onChange, onSave, onC
         </div>
         <div class="input-group">
           <label class="input-label">Default Comm %</label>
-          {figure('default_commission_pct', '0.5')}
+          {figure('default_commission_pct', '0.5', figureBounds().percent)}
         </div>
       </div>
       <p class="salesman-note">

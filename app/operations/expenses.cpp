@@ -103,7 +103,8 @@ Json getExpenses(const Database& db, const std::optional<std::string>& from,
 
 std::optional<std::string> addExpense(const Database& db, const ExpenseInput& input) {
   if (!std::isfinite(input.amount)) throw UserError(std::string(kAmountRefusal));
-  refuseOutsideAmount("Amount", input.amount);
+  // A negative amount corrects one recorded too high: expenses are never edited or deleted.
+  refuseOutsideAmount("Amount", input.amount, -kMaxAmount);
   const std::string day = input.date && !input.date->empty() ? *input.date : todayLocalDate();
   const std::string paymentMode =
       input.payment_mode && !input.payment_mode->empty() ? *input.payment_mode : "CASH";

@@ -1,8 +1,10 @@
 #include "app/operations/salesmen.hpp"
 
 #include <array>
+#include <cmath>
 #include <string_view>
 
+#include "app/core/figure_bounds.hpp"
 #include "app/core/random.hpp"
 #include "app/core/time_text.hpp"
 #include "app/database/row_update.hpp"
@@ -23,6 +25,8 @@ constexpr std::array<std::string_view, 11> kSalesmanUpdateColumns = {"name",
                                                                      "custom_order_pct",
                                                                      "is_active"};
 
+constexpr const char* kCommissionRate = "Commission rate";
+
 std::string randomPin() { return std::to_string(1000 + ordinaryRandom().below(9000)); }
 
 }  // namespace
@@ -32,6 +36,7 @@ Json getActiveSalesmen(const Database& db) {
 }
 
 void addSalesman(const Database& db, const NewSalesman& s) {
+  refuseOutsidePercent(kCommissionRate, s.default_commission_pct);
   db.execute(
       "INSERT INTO salesmen (name, phone, pin, base_salary, default_commission_pct, "
       "daily_allocation_pct, weekly_allocation_pct, monthly_allocation_pct, "
@@ -42,6 +47,17 @@ void addSalesman(const Database& db, const NewSalesman& s) {
 }
 
 void updateSalesman(const Database& db, long long id, const Json& fields) {
+  auto given = fields.find("default_commission_pct");
+  if (given != fields.end()) {
+    // The rate a salesman already holds is kept as it is, so an older row stays editable.
+    auto stored =
+        db.queryOne("SELECT default_commission_pct FROM salesmen WHERE id = ?", Json::array({id}));
+    bool unchanged = stored && given->is_number() &&
+                     stored->at("default_commission_pct").is_number() &&
+                     stored->at("default_commission_pct").get<double>() == given->get<double>();
+    if (!unchanged)
+      refuseOutsidePercent(kCommissionRate, given->is_number() ? given->get<double>() : NAN);
+  }
   updateRowColumns(db, "salesmen", kSalesmanUpdateColumns, id, fields, nullptr, false);
 }
 
