@@ -124,3 +124,52 @@ test('Print Batch pressed twice prints each queued label once, and a label reads
   const barsMm = ((await tallestDarkRun(tab, png)) * 25.4) / printerDpi;
   assert.ok(Math.abs(barsMm - 8) <= 0.5, `bars ${barsMm.toFixed(2)} mm tall`);
 });
+
+test('a product added to the queue while a batch prints stays queued and is printed by the next batch', async () => {
+  const tab = await served.browser.context.newPage();
+  const lines = watchConsole(tab);
+  await tab.addInitScript(countPrints);
+  await tab.goto(served.page.url);
+  await signIn(tab, '2222');
+  await tab.evaluate(() => (location.hash = '#/labels'));
+  await tab.waitForSelector('#label-search');
+  const queued = () =>
+    tab.$$eval('.bulk-labels-table tbody tr', (rows) =>
+      rows.map((row) => [row.cells[0].textContent.trim(), row.querySelector('.bulk-labels-qty').value]),
+    );
+  const add = async (name) => {
+    await typeInto(tab.locator('#label-search'), [name]);
+    await tab.locator('.bulk-labels-result', { hasText: name }).click();
+  };
+  const printBatch = async () => {
+    await tab.evaluate(() => document.querySelectorAll('.toast').forEach((toast) => (toast.dataset.seen = '1')));
+    await tab.locator('button:has-text("Print Batch")').click();
+  };
+
+  await add('Classic White');
+  await typeInto(tab.locator('.bulk-labels-table tr', { hasText: 'Classic White' }).locator('.bulk-labels-qty'), [
+    'Control+A',
+    '30',
+    'Tab',
+  ]);
+  await printBatch();
+  await tab.waitForFunction(() => document.querySelector('.bulk-labels-footer .btn-primary').disabled);
+  // While the thirty labels print (300 ms each), one label of another product is added.
+  await add('Blue Denim');
+  assert.ok(await tab.locator('.bulk-labels-footer .btn-primary').isDisabled(), 'added while the batch still ran');
+  await tab.waitForSelector('.toast:not([data-seen]):has-text("Print job completed")');
+  assert.deepEqual(
+    (await queued()).map(([name, quantity]) => [name.includes('Blue Denim'), quantity]),
+    [[true, '1']],
+  );
+  assert.equal(await tab.evaluate(() => window.printedFrames.length), 30);
+  assert.ok(await tab.evaluate(() => !window.printedFrames.some((html) => html.includes('Blue Denim'))));
+
+  await printBatch();
+  await tab.waitForSelector('.toast:not([data-seen]):has-text("Print job completed")');
+  await tab.waitForSelector('text=Queue is empty');
+  await tab.waitForFunction(() => window.printedFrames.length === 31);
+  assert.ok(await tab.evaluate(() => window.printedFrames[30].includes('Blue Denim')));
+  assert.ok(!lines.some((line) => /pageerror/.test(line)), lines.join('\n'));
+  await tab.close();
+});
