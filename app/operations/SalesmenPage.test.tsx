@@ -112,6 +112,29 @@ describe('SalesmenPage', () => {
     expect(rows()).toHaveLength(1);
   });
 
+  it('refuses a commission rate beyond 0 to 100 % by its bounds, and its arrows stop at 100', async () => {
+    await show();
+    await click(button('Register Salesman'));
+    await type('input[name=name]', 'Ravi');
+    for (const rate of ['250', '-50', '1e6']) {
+      await type('input[name=default_commission_pct]', rate);
+      await click(find('.salesman-actions .btn-primary'));
+      expect(toasts.at(-1), rate).toMatchObject({
+        message: 'Operation failed: Commission rate must be between 0% and 100%',
+        type: 'error',
+      });
+      expect(find('.salesman-dialog')).not.toBeNull();
+    }
+    expect(await queryOne('SELECT COUNT(*) AS n FROM salesmen')).toEqual({ n: 0 });
+    const rate = find<HTMLInputElement>('input[name=default_commission_pct]');
+    await type('input[name=default_commission_pct]', '99.5');
+    for (let press = 0; press < 3; press++)
+      act(() => void rate.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowUp', bubbles: true })));
+    expect(rate.value).toBe('100');
+    await click(find('.salesman-actions .btn-primary'));
+    expect(await queryOne('SELECT default_commission_pct FROM salesmen')).toEqual({ default_commission_pct: 100 });
+  });
+
   it('takes the keys typed the moment the form opens, keeps a figure as typed, and Escape keeps it', async () => {
     await show();
     // Not inside act: the dialog must hold the focus before the next key arrives, not a frame later.

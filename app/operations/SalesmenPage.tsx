@@ -3,6 +3,7 @@
 import { Award, Edit2, Phone, Trash2, UserPlus } from 'lucide-preact';
 import { useEffect, useState } from 'preact/hooks';
 import { Dialog } from '../frame/Dialog';
+import { errorMessage } from '../frame/errorMessage';
 import { showToast } from '../frame/toast';
 import { useCurrency } from '../frame/useCurrency';
 import { useStore } from '../frame/useStore';
@@ -69,8 +70,9 @@ export function SalesmenPage() {
       }
       setForm(null);
       await load();
-    } catch {
-      showToast('Operation failed', 'error');
+    } catch (error) {
+      // A figure beyond its bound is named with the bound, so the person knows what to change.
+      showToast(`Operation failed: ${errorMessage(error)}`, 'error');
     }
   }
 
