@@ -4,7 +4,16 @@
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { screenshots, servedPageAndBrowser, signIn, themeScreenshots, watchConsole } from './browser.mjs';
+import {
+  rewriteStoredImage,
+  screenshots,
+  servedPageAndBrowser,
+  signIn,
+  sqliteRows,
+  storedImage,
+  themeScreenshots,
+  watchConsole,
+} from './browser.mjs';
 import { storedValue, typeInto } from './typing.mjs';
 
 let tab;
@@ -159,4 +168,38 @@ test('a negative expense is stored as a correction and the month total falls by 
   await tab.locator('.nav-item', { hasText: 'Dashboard' }).click();
   await tab.locator('[data-figure="expenses"] .stat-value', { hasText: '₹1,500' }).waitFor();
   assert.equal(await tab.locator('[data-figure="expenses"] .figure-note').textContent(), '2 transactions logged');
+});
+
+test("the register's commission rate is refused beyond 0 to 100 % and its arrows stop at 100", async () => {
+  await rewriteStoredImage(
+    tab,
+    "INSERT INTO salesmen (name, phone, default_commission_pct) VALUES ('Kiran', '9811199002', 2)",
+  );
+  await tab.reload();
+  await tab.waitForSelector('.app-layout', { timeout: 20_000 });
+  await tab.locator('.nav-item', { hasText: 'Billing' }).click();
+  await tab.waitForSelector('.billing-layout');
+  await tab.click('.search-input');
+  await tab.keyboard.type('Classic', { delay: 90 });
+  await tab.locator('.search-results .register-list-row', { hasText: 'Classic White T-Shirt' }).click();
+  await tab.locator('.cart-line').waitFor();
+  const kiran = await tab.locator('.salesman-select option', { hasText: 'Kiran' }).getAttribute('value');
+  await tab.selectOption('.salesman-select', kiran);
+  await tab.getByRole('button', { name: 'UPI' }).click();
+  const rate = tab.locator('.commission-field');
+  for (const typed of ['250', '-50', '1e6']) {
+    await typeInto(rate, replace(typed));
+    await expectToast('Failed to save bill: Commission rate must be between 0% and 100%', () =>
+      tab.keyboard.press('Control+s'),
+    );
+  }
+  assert.deepEqual(sqliteRows(await storedImage(tab), 'SELECT COUNT(*) FROM bills'), ['0']);
+  await typeInto(rate, [...replace('99.5'), 'ArrowUp', 'ArrowUp']);
+  assert.equal(await rate.inputValue(), '100');
+  await tab.keyboard.press('Control+s');
+  await tab.waitForSelector('.last-bill-banner');
+  assert.equal(
+    await storedValue(tab, "SELECT commission_pct || '|' || salesman_name FROM bills", '100.0|Kiran'),
+    '100.0|Kiran',
+  );
 });
