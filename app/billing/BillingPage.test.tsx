@@ -325,6 +325,43 @@ describe('BillingPage customer', () => {
   });
 });
 
+describe('BillingPage points', () => {
+  it('names points redeemed only when the bill takes them', async () => {
+    const { id } = (await queryOne<{ id: number }>(
+      "INSERT INTO customers (name, phone, loyalty_points) VALUES ('Asha', '9000000001', 200) RETURNING id",
+    ))!;
+    await queryOne("INSERT INTO reward_transactions (customer_id, type, points) VALUES (?, 'EARN', 200)", [id]);
+    await typeInto(searchBox(), tShirt);
+    act(() =>
+      CartStore.getState().setCustomer({ id, name: 'Asha', phone: '9000000001', tier: 'Bronze', loyalty_points: 200 }),
+    );
+    await settle();
+    const redeemButton = () => [...root.querySelectorAll('button')].find((b) => b.textContent === 'Redeem Points');
+    const redeem = async () => {
+      const button = await eventually(() => redeemButton() ?? Promise.reject(new Error('no Redeem Points')));
+      act(() => button.click());
+    };
+    const card = () => find('.coupon-applied')?.textContent ?? '';
+
+    // A coupon that already makes the payable 0: the points would buy nothing.
+    act(() => CartStore.getState().setCoupon('FREE', CartStore.getState().getPayable()));
+    await settle();
+    await redeem();
+    await eventually(() => expect(toasts.at(-1)?.message).toBe('No points redeemed: nothing is left to pay'));
+    expect(card()).not.toContain('pts =');
+    expect(CartStore.getState().getAmounts().pointsRedeemed).toBe(0);
+
+    act(() => CartStore.getState().clearCoupon());
+    await settle();
+    await redeem();
+    await eventually(() => expect(toasts.at(-1)?.message).toMatch(/^Redeemed \d+ points!$/));
+    const taken = CartStore.getState().getAmounts().pointsRedeemed;
+    expect(taken).toBeGreaterThan(0);
+    expect(toasts.at(-1)?.message).toBe(`Redeemed ${taken} points!`);
+    expect(card()).toContain(`${taken} pts = -`);
+  });
+});
+
 describe('BillingPage saving', () => {
   const savedPrices = () => queryAll<{ selling_price: number }>('SELECT selling_price FROM bill_items');
 
