@@ -2,6 +2,7 @@
 // {"state": {...}, "version": 0}.
 import { persist } from 'zustand/middleware';
 import { createStore } from 'zustand/vanilla';
+import { maxLabelQuantity } from './labelQuantity';
 
 export type PrinterTarget = 'BROWSER' | 'SYSTEM' | 'NETWORK';
 export type PaperSize = '50x25' | '38x25' | 'A4';
@@ -72,15 +73,16 @@ export function createLabelSettingsStore() {
         setPrinterTarget: (printerTarget) => set({ printerTarget }),
         setPaperSize: (paperSize) => set({ paperSize }),
         setToggle: (key, value) => set({ [key]: value }),
+        // A goods receipt queues its units: a print takes at most maxLabelQuantity labels.
         addItemToQueue: (item) =>
           set(({ printQueue }) => ({
             printQueue: printQueue.some((queued) => queued.productId === item.productId)
               ? printQueue.map((queued) =>
                   queued.productId === item.productId
-                    ? { ...queued, quantity: queued.quantity + item.quantity }
+                    ? { ...queued, quantity: Math.min(maxLabelQuantity, queued.quantity + item.quantity) }
                     : queued,
                 )
-              : [...printQueue, item],
+              : [...printQueue, { ...item, quantity: Math.min(maxLabelQuantity, item.quantity) }],
           })),
         removeItemFromQueue: (productId) =>
           set(({ printQueue }) => ({ printQueue: printQueue.filter((item) => item.productId !== productId) })),

@@ -58,6 +58,25 @@ describe('LabelSettingsStore', () => {
     }
     store.getState().removeItemFromQueue(7);
     expect(store.getState().printQueue.map((queued) => queued.productId)).toEqual([8]);
+    // A receipt of more units than one print takes queues the most a print takes.
+    store.getState().addItemToQueue({ ...item, productId: 9, quantity: 10_000_000 });
+    store.getState().addItemToQueue({ ...item, productId: 8, quantity: 5000 });
+    expect(store.getState().printQueue.map((queued) => queued.quantity)).toEqual([999, 999]);
+  });
+
+  it('takes off only the printed labels: what was added or raised while they printed stays', () => {
+    const store = createLabelSettingsStore();
+    const item = { productId: 7, name: 'Tea', barcode: null, sku: 'TEA', quantity: 2 };
+    store.getState().addItemToQueue(item);
+    store.getState().addItemToQueue({ ...item, productId: 8 });
+    const printed = store.getState().printQueue;
+    store.getState().addItemToQueue({ ...item, quantity: 3 });
+    store.getState().addItemToQueue({ ...item, productId: 9, name: 'Added during the run' });
+    store.getState().removePrinted(printed);
+    expect(store.getState().printQueue.map(({ productId, quantity }) => [productId, quantity])).toEqual([
+      [7, 3],
+      [9, 2],
+    ]);
   });
 });
 
