@@ -630,7 +630,51 @@ void migrateColumn(const Database& db, std::string_view table, std::string_view 
   }
 }
 
+namespace {
+
+// The highest bill id of the images refused since start, as far as their bills can be read.
+std::int64_t refusedBillCounter = 0;
+
+void noteRefusedBills(const Database& db) {
+  try {
+    auto row = db.queryOne(
+        "SELECT max(COALESCE((SELECT max(id) FROM bills), 0), COALESCE((SELECT seq FROM "
+        "sqlite_sequence WHERE name = 'bills'), 0)) AS id");
+    if (row && row->at("id").is_number_integer())
+      refusedBillCounter = std::max(refusedBillCounter, row->at("id").get<std::int64_t>());
+  } catch (const std::exception&) {
+    // No bill table to read: nothing to number on from.
+  }
+}
+
+void loadStoredImage(Database& db, const std::vector<std::uint64_t>& savedDigests);
+
+}  // namespace
+
 void openStoredImage(Database db, const std::vector<std::uint64_t>& savedDigests) {
+  try {
+    loadStoredImage(db, savedDigests);
+  } catch (...) {
+    noteRefusedBills(db);
+    throw;
+  }
+  openDatabase = std::move(db);
+}
+
+std::int64_t refusedStoreBillCounter() { return refusedBillCounter; }
+
+void createStoreAfterRefusal() {
+  Database db = makeBaseDatabase();
+  db.execute(kBarcodeIndexSql);
+  if (refusedBillCounter > 0)
+    db.execute("INSERT INTO sqlite_sequence (name, seq) VALUES ('bills', ?)",
+               Json::array({refusedBillCounter}));
+  openDatabase = std::move(db);
+}
+
+namespace {
+
+void loadStoredImage(Database& db, const std::vector<std::uint64_t>& savedDigests) {
   // Steps that must succeed: a sound image, the schema, the default users.
   ensureSoundImage(db, savedDigests);
   ensureOwnDatabase(db);
@@ -667,8 +711,9 @@ void openStoredImage(Database db, const std::vector<std::uint64_t>& savedDigests
   repair("bill lines index", [&] { makeCoveringIndex(db, kBillLineSumsIndex); });
 
   ensureCompleteSchema(db);
-  openDatabase = std::move(db);
 }
+
+}  // namespace
 
 void createNewDatabase() {
   Database db = makeBaseDatabase();

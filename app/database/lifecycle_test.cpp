@@ -391,6 +391,38 @@ TEST_F(LifecycleTest, AnImageCutShortOrLongerThanItsPagesIsRefusedAsDamaged) {
   ASSERT_NO_THROW(open(older));
 }
 
+TEST_F(LifecycleTest, ANewStoreInPlaceOfARefusedOneNumbersItsBillsOnFromTheRefusedOnes) {
+  std::string script = std::string(kSchemaSql) +
+                       "INSERT INTO products (name) VALUES ('Tea');"
+                       "INSERT INTO bills (id, bill_number) VALUES (8999, 'BILL-08999'), "
+                       "(9000, 'BILL-09000');"
+                       "DELETE FROM bills WHERE id = 9000;";
+  Bytes refused = imageOf(script);
+  refused.pop_back();  // cut short: refused, though its bills can still be read
+  EXPECT_THROW(open(refused), SqlError);
+  EXPECT_THROW(open(Bytes(4096, 0x5a)), SqlError);  // one whose bills cannot be read lowers nothing
+  EXPECT_EQ(refusedStoreBillCounter(), 9000);
+
+  createStoreAfterRefusal();
+  EXPECT_EQ(rows("SELECT count(*) AS n FROM bills")[0]["n"], 0);
+  Json line = {{"product_id", 1},     {"product_name", "Tea"}, {"quantity", 1}, {"mrp", 10},
+               {"selling_price", 10}, {"purchase_price", 5},   {"discount", 0}, {"gst_rate", 0}};
+  getDatabase().execute("INSERT INTO products (name) VALUES ('Tea')");
+  for (const char* number : {"BILL-09001", "BILL-09002"}) {
+    Json bill = test::callCommand(
+        "bills.create",
+        {{"lines", Json::array({line})}, {"paymentMode", "CASH"}, {"cashReceived", 10}});
+    EXPECT_EQ(bill["bill_number"], number);
+  }
+  // A fresh store of a first start still begins at one.
+  createFreshDatabase();
+  getDatabase().execute("INSERT INTO products (name) VALUES ('Tea')");
+  EXPECT_EQ(test::callCommand("bills.create", {{"lines", Json::array({line})},
+                                               {"paymentMode", "CASH"},
+                                               {"cashReceived", 10}})["bill_number"],
+            "BILL-00001");
+}
+
 TEST_F(LifecycleTest, IndexesTheImageBringsAreDroppedSoWalkInSalesAreStored) {
   std::string script = std::string(kSchemaSql) + R"sql(
 INSERT INTO products (name) VALUES ('Tea');

@@ -11,6 +11,7 @@ import {
   SAVED_DIGEST_KEY,
   saveImageToCopies,
   StoreFileUnreadable,
+  StoreRefused,
   writableCopies,
 } from './persistence';
 import { execute, queryAll } from './query';
@@ -278,6 +279,24 @@ describe('opening', () => {
     const keptImages = await Promise.all(kept.map((key) => loadFromIndexedDb(key)));
     expect(keptImages).toContainEqual(foreign);
     expect(await queryAll('SELECT count(*) AS n FROM products')).toEqual([{ n: 2 }]);
+  });
+
+  it('names, for every copy refused, why and where its bytes are kept, and that the file stays', async () => {
+    const damaged = newImage().slice(0, -3);
+    const opened = await openFirstUsableCopy([fakeCopy('file', damaged), fakeCopy('indexedDB', damaged)], openImage);
+    expect(opened.copy).toBeUndefined();
+    const keys = opened.failed.map((f) => f.keptAs);
+    expect(keys).toEqual([
+      expect.stringMatching(/^unusable_file_\d+$/),
+      expect.stringMatching(/^unusable_indexedDB_\d+$/),
+    ]);
+    expect(await loadFromIndexedDb(keys[0])).toEqual(damaged);
+    const { message } = new StoreRefused(opened.failed);
+    expect(message).toMatch(/^Database load failed: /);
+    expect(message).toContain(`The file tillwick.sqlite was refused (the stored image is damaged: `);
+    expect(message).toContain(`its bytes are kept in IndexedDB as ${keys[0]}, and the file is left as it is.`);
+    expect(message).toContain(`The IndexedDB copy was refused`);
+    expect(message).toContain(`kept in IndexedDB as ${keys[1]}.`);
   });
 
   it('keeps an unusable image aside before a later copy replaces it', async () => {
