@@ -72,6 +72,8 @@ export function App() {
         <StoreRefusedChoice
           refused={refused}
           onStarted={() => {
+            // The new store's users are its own: whoever was signed in to the refused one signs in again.
+            SessionStore.getState().logout();
             setRefused(undefined);
             void opened().then(signIn);
           }}
