@@ -12,9 +12,10 @@
 namespace tw {
 
 std::optional<StoreLock> StoreLock::take(const std::filesystem::path& folder) {
-  const auto file = folder / "tillwick.lock";
+  const auto& file = folder;
+  // The store's folder itself: nothing is made in it (a read-only folder still opens its store).
   // Not inherited: the engine's helper processes must not keep a store locked after its host.
-  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  int fd = ::open(file.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0)
     throw std::runtime_error("cannot open " + file.string() + ": " + std::strerror(errno));
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
