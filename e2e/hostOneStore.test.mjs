@@ -1,7 +1,8 @@
 // One store, one window, inside the desktop host under Xvfb: a second start on a store that a
 // running host holds opens nothing and touches nothing of its folder, and every sale of the
 // first reaches the file; a store file every check refuses stops the till, stays as it is, and
-// is kept beside itself only once a new store is chosen, whose bills number on.
+// is kept beside itself only once a new store is chosen, whose bills number on; a file of older
+// shapes opens with every row.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
@@ -163,4 +164,47 @@ test('a store file every check refuses stops the till as it is; a new store keep
   await sellJeans(again, home.database, 1);
   assert.deepEqual(rows(home.database, 'SELECT bill_number FROM bills'), ['BILL-00058']);
   await again.end();
+});
+
+test('a store file of older shapes opens with every row and id, and its owner signs in as the owner', async () => {
+  const home = makeHome();
+  execFileSync('sqlite3', [home.database], {
+    input: `
+CREATE TABLE users (id INTEGER PRIMARY KEY AUTOINCREMENT, username TEXT UNIQUE NOT NULL, pin TEXT NOT NULL);
+INSERT INTO users (username, pin) VALUES ('Owner', '1111'), ('Admin', '2222'), ('Ravi', '3333');
+CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT);
+CREATE TABLE products (id INTEGER PRIMARY KEY AUTOINCREMENT, barcode TEXT, name TEXT, selling_price REAL DEFAULT 0,
+  mrp REAL DEFAULT 0, stock_quantity INTEGER DEFAULT 0);
+INSERT INTO products (name, selling_price, mrp, stock_quantity) VALUES ('Blue Denim Jeans', 1299, 1499, 5), (NULL, 10, 10, 1);
+CREATE TABLE customers (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, phone TEXT NOT NULL);
+INSERT INTO customers (name, phone) VALUES ('Asha', '9800000001'), ('Asha Husband', '9800000001');
+CREATE TABLE bills (id INTEGER PRIMARY KEY AUTOINCREMENT, bill_number TEXT UNIQUE NOT NULL, net_amount REAL DEFAULT 0);
+INSERT INTO bills (bill_number, net_amount) VALUES ('BILL-00001', 35), ('BILL-00002', 50), ('BILL-00003', 1);
+DELETE FROM bills WHERE id = 3;
+CREATE TABLE bill_items (id INTEGER PRIMARY KEY AUTOINCREMENT, bill_id INTEGER NOT NULL REFERENCES bills(id),
+  product_id INTEGER NOT NULL REFERENCES products(id), product_name TEXT NOT NULL, total REAL NOT NULL);
+`,
+  });
+  const { session } = await startDriving(home);
+  await session.resizeWindow(1280, 1000);
+  // The owner of the first shape is the owner still: every screen, Settings among them.
+  for (const key of [...'1111', 'SIGN IN']) await session.click(buttonIn('pin-login-screen', key));
+  await session.find('.nav-item[title="Settings"]');
+  await session.click('.nav-item[title="Billing"]');
+  await session.find('.billing-layout');
+  await sellJeans(session, home.database, 3);
+  assert.deepEqual(
+    rows(
+      home.database,
+      "SELECT id || ' ' || bill_number || ' ' || COALESCE(created_at, 'never') FROM bills WHERE id < 3 ORDER BY id",
+    ),
+    ['1 BILL-00001 never', '2 BILL-00002 never'],
+  );
+  assert.deepEqual(rows(home.database, 'SELECT id FROM bills WHERE id > 2'), ['4']);
+  assert.deepEqual(rows(home.database, "SELECT id || ' ' || phone FROM customers ORDER BY id"), [
+    '1 9800000001',
+    '2 9800000001',
+  ]);
+  assert.deepEqual(rows(home.database, "SELECT role FROM users WHERE username = 'Owner'"), ['SUPERADMIN']);
+  await session.end();
 });
