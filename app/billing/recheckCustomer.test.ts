@@ -24,10 +24,13 @@ it('after a sale was undone, the cart names only a customer the store still hold
   for (const { customer, kept } of cases) {
     toasts.length = 0;
     CartStore.getState().setCustomer(customer);
+    CartStore.getState().setPointsRedeemed(40);
     await recheckCustomerAfterUndo();
     const now = CartStore.getState().customer;
     if (kept) {
+      // The points the cashier redeemed stay while the customer holds them.
       expect(now).toEqual({ ...customer, loyalty_points: 40 });
+      expect(CartStore.getState().pointsRedeemed).toBe(40);
       expect(toasts).toEqual([]);
     } else {
       expect(now).toBeNull();
@@ -36,5 +39,12 @@ it('after a sale was undone, the cart names only a customer the store still hold
       ]);
     }
   }
+  // Points the undone sale's save had given back are gone: only those held may be redeemed.
+  toasts.length = 0;
+  CartStore.getState().setCustomer(cases[0].customer);
+  CartStore.getState().setPointsRedeemed(80);
+  await recheckCustomerAfterUndo();
+  expect(CartStore.getState().pointsRedeemed).toBe(0);
+  expect(toasts.map((toast) => toast.message)).toEqual(['Asha holds 40 points now: redeem them again.']);
   unsubscribe();
 });

@@ -32,17 +32,22 @@ const inPaise = (amount: number) => Math.round(amount * 100);
 export const coversPayable = (tendered: number, payable: number) => !(inPaise(tendered) < inPaise(payable));
 
 // A sale that could not be stored took back every change its first copy lacked: a customer
-// registered meanwhile may be gone with it. The cart then no longer names them, and says so.
+// registered meanwhile may be gone with it, and points earned since with their save. The cart
+// then no longer names the customer, or offers only the points they hold, and says so.
 export async function recheckCustomerAfterUndo(): Promise<void> {
-  const { customer } = CartStore.getState();
+  const { customer, pointsRedeemed } = CartStore.getState();
   if (!customer) return;
   const stored = await getCustomerById(customer.id).catch(() => undefined);
-  if (stored && stored.phone === customer.phone) {
-    CartStore.getState().setCustomer({ ...customer, loyalty_points: stored.loyalty_points });
+  if (!stored || stored.phone !== customer.phone) {
+    CartStore.getState().setCustomer(null);
+    showToast(`Customer ${customer.name} was not kept, as their save failed: register them again.`, 'error');
     return;
   }
-  CartStore.getState().setCustomer(null);
-  showToast(`Customer ${customer.name} was not kept, as their save failed: register them again.`, 'error');
+  CartStore.setState({ customer: { ...customer, loyalty_points: stored.loyalty_points } });
+  if (pointsRedeemed > stored.loyalty_points) {
+    CartStore.getState().setPointsRedeemed(0);
+    showToast(`${customer.name} holds ${stored.loyalty_points} points now: redeem them again.`, 'error');
+  }
 }
 
 export function useRegister() {

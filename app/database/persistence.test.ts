@@ -3,11 +3,12 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vite
 import { openImage } from '../core/core';
 import { exportImage, loadCoreForTests } from '../core/testCore';
 import { runDatabaseCommand } from './commands';
-import { loadFromIndexedDb, PERSISTENCE_DB, PERSISTENCE_STORE } from './indexedDb';
+import { loadFromIndexedDb, PERSISTENCE_DB, PERSISTENCE_STORE, saveToIndexedDb } from './indexedDb';
 import {
   createSaveQueue,
   keepAside,
   openFirstUsableCopy,
+  reopenFirstCopy,
   SAVED_DIGEST_KEY,
   saveImageToCopies,
   StoreFileUnreadable,
@@ -312,6 +313,22 @@ describe('opening', () => {
     expect(opened.copy).toBe(localStorageCopy);
     expect(localStorage.getItem(LOCAL_STORAGE_KEY)).toBeNull();
     expect(await loadFromIndexedDb()).toEqual(image);
+  });
+});
+
+describe('opening the first copy again', () => {
+  it('takes back what the copy lacks and enforces references no more than after a start', async () => {
+    runDatabaseCommand('db.createFresh');
+    await execute("INSERT INTO customers (name, phone) VALUES ('Asha', '9800000001')");
+    const saved = exportImage();
+    await saveToIndexedDb(saved);
+    await execute("INSERT INTO customers (name, phone) VALUES ('Meera', '9800000002')");
+    expect(await reopenFirstCopy()).toBe(true);
+    expect(await queryAll('SELECT name FROM customers')).toEqual([{ name: 'Asha' }]);
+    // A retried sale naming the customer the reopening took back is stored, as it would be
+    // after a start, and not refused by the reference.
+    await execute("INSERT INTO bills (bill_number, customer_id) VALUES ('BILL-00001', 2)");
+    expect(await queryAll('SELECT customer_id FROM bills')).toEqual([{ customer_id: 2 }]);
   });
 });
 
