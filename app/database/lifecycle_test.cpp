@@ -412,14 +412,14 @@ TEST_F(LifecycleTest, ANewStoreInPlaceOfARefusedOneNumbersItsBillsOnFromTheRefus
     Json bill = test::callCommand(
         "bills.create",
         {{"lines", Json::array({line})}, {"paymentMode", "CASH"}, {"cashReceived", 10}});
-    EXPECT_EQ(bill["bill_number"], number);
+    EXPECT_EQ(bill["bill"]["bill_number"], std::string(number));
   }
   // A fresh store of a first start still begins at one.
   createFreshDatabase();
   getDatabase().execute("INSERT INTO products (name) VALUES ('Tea')");
   EXPECT_EQ(test::callCommand("bills.create", {{"lines", Json::array({line})},
                                                {"paymentMode", "CASH"},
-                                               {"cashReceived", 10}})["bill_number"],
+                                               {"cashReceived", 10}})["bill"]["bill_number"],
             "BILL-00001");
 }
 
