@@ -197,6 +197,7 @@ export async function startNewStore(refused: StoreRefused): Promise<string | und
   if (refused.refused.some(({ copy }) => copy.name === 'file')) {
     keptFile = await invoke<string>('plugin:fs|keep_aside', { path: DATABASE_FILE, options: fileOptions });
     console.warn(`[DB] Kept the refused file beside itself as ${keptFile}`);
+    untouchable.delete(hostFileCopy); // its name is free now, whatever became of its IndexedDB key
   }
   runDatabaseCommand('db.createAfterRefusal');
   console.warn('[DB] A new store was started in place of the refused one');
