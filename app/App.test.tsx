@@ -10,7 +10,12 @@ const calls: string[] = [];
 vi.mock('./database/persistence', () => ({
   initDatabase: vi.fn(async () => void calls.push('initDatabase')),
   StoreFileUnreadable: class extends Error {},
+  StoreRefused: class extends Error {
+    refused = [{ copy: { name: 'file' }, keptAs: 'unusable_file_1' }];
+  },
+  startNewStore: vi.fn(async () => 'tillwick.sqlite.refused-20261218-101500'),
 }));
+vi.mock('./database/commands', () => ({ runDatabaseCommand: vi.fn(() => 300) }));
 vi.mock('./database/SettingsStore', () => ({
   SettingsStore: { getState: () => ({ load: async () => void calls.push('settings'), get: () => undefined }) },
 }));
@@ -21,7 +26,7 @@ vi.mock('./staff/TotpVerifyScreen', () => ({ TotpVerifyScreen: () => <p class="t
 vi.mock('./AppRoutes', () => ({ AppRoutes: () => <p class="app-routes" /> }));
 
 const { App } = await import('./App');
-const { initDatabase, StoreFileUnreadable } = await import('./database/persistence');
+const { initDatabase, startNewStore, StoreFileUnreadable, StoreRefused } = await import('./database/persistence');
 const { seedExpenseCategories } = await import('./operations/expensesService');
 const { recomputeCustomerSegments } = await import('./customers/customerService');
 const { SessionStore } = await import('./staff/SessionStore');
@@ -113,4 +118,38 @@ it('shows why the store cannot be opened in place of the sign-in, and goes no fu
   expect(root.querySelector('.pin-login-screen')).toBeNull();
   expect(recomputeCustomerSegments).not.toHaveBeenCalled();
   act(() => render(null, root));
+});
+
+it('stops at a refused store until a new one is chosen, and asks before starting it', async () => {
+  const refused = Object.assign(new StoreRefused([]), {
+    message: 'Database load failed: the file tillwick.sqlite was refused (damaged).',
+  });
+  vi.mocked(initDatabase).mockRejectedValueOnce(refused);
+  vi.mocked(seedExpenseCategories).mockResolvedValue(undefined);
+  const answers = [false, true];
+  const asked: string[] = [];
+  vi.stubGlobal('confirm', (question: string) => (asked.push(question), answers.shift()));
+  act(() => render(<App />, root));
+  await settle();
+  expect(root.querySelector('[role="alert"]')?.textContent).toContain('tillwick.sqlite was refused (damaged)');
+  expect(root.querySelector('.pin-login-screen')).toBeNull();
+  const choice = () => [...root.querySelectorAll('button')].find((b) => b.textContent === 'Start a new store')!;
+
+  // A no starts nothing; the stop screen stays.
+  await act(async () => choice().click());
+  await settle();
+  expect(startNewStore).not.toHaveBeenCalled();
+  expect(root.querySelector('[role="alert"]')).not.toBeNull();
+
+  await act(async () => choice().click());
+  await settle();
+  expect(asked[1]).toContain('kept in IndexedDB as unusable_file_1');
+  expect(asked[1]).toContain('numbered on from BILL-00301');
+  expect(startNewStore).toHaveBeenCalledWith(refused);
+  expect(root.querySelector('[role="alert"]')).toBeNull();
+  expect(root.querySelector('.pin-login-screen')).not.toBeNull();
+  expect(calls).toContain('settings');
+  expect(recomputeCustomerSegments).toHaveBeenCalledTimes(1);
+  act(() => render(null, root));
+  vi.unstubAllGlobals();
 });

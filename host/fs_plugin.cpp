@@ -169,6 +169,29 @@ class AtomicWrite {
   bool committed_ = false;
 };
 
+// The file under a new name beside it, "<name>.refused-<local date>-<time>" (a number added
+// should that be taken), the name it has now. Linked before the old name goes, so it is never
+// without one and never replaces another file.
+std::filesystem::path keepAside(const std::filesystem::path& file) {
+  const std::string what = "failed to keep aside the file at path: " + file.string();
+  struct stat info {};
+  if (::lstat(file.c_str(), &info) != 0) failSystem(what);
+  if (!S_ISREG(info.st_mode)) failNotRegular(what);
+  GDateTime* now = g_date_time_new_now_local();
+  gchar* stamp = g_date_time_format(now, "%Y%m%d-%H%M%S");
+  const std::string base = file.string() + ".refused-" + stamp;
+  g_free(stamp);
+  g_date_time_unref(now);
+  for (int attempt = 0;; ++attempt) {
+    std::filesystem::path kept = attempt == 0 ? base : base + "-" + std::to_string(attempt);
+    if (::link(file.c_str(), kept.c_str()) == 0) {
+      if (::unlink(file.c_str()) != 0) failSystem(what);
+      return kept;
+    }
+    if (errno != EEXIST || attempt == 99) failSystem(what);
+  }
+}
+
 // Whether `name` is the name AtomicWrite gives its temporary files for `file`.
 bool isTemporaryName(const std::string& name, const std::filesystem::path& file) {
   const std::string prefix = file.filename().string() + ".";
@@ -229,6 +252,7 @@ nlohmann::json FsPlugin::run(const std::string& command, const nlohmann::json& a
     }
     return nullptr;
   }
+  if (command == "keep_aside") return keepAside(resolve(args, command)).filename().string();
   throw FsError("command plugin:fs|" + command + " not found");
 }
 

@@ -25,7 +25,9 @@ class FsPlugin {
 
   // `read_file` answers the bytes themselves (a binary value), or null when there is no such file;
   // `write_file` takes the bytes from their writer (the page's extension), or as `contents`, and
-  // answers null. Only a regular file is read or replaced. With `replaced`, a replaced file's
+  // answers null; `keep_aside` gives the file a new name beside it (a store the page cannot
+  // open, before a new one is saved in its place) and answers that name. Only a regular file is
+  // read, replaced or kept aside. With `replaced`, a replaced file's
   // old bytes stay under the second name added there, for the caller to remove; otherwise they
   // are gone on return. Throws FsError or CallArgsError.
   nlohmann::json run(const std::string& command, const nlohmann::json& args,

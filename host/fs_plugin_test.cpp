@@ -199,5 +199,35 @@ TEST_F(FsPluginTest, RemovesOnlyItsOwnStaleTemporaryFilesAtStart) {
   EXPECT_EQ(contentsOf(root / "elsewhere.sqlite"), "the shop's data");
 }
 
+TEST_F(FsPluginTest, AFileKeptAsideKeepsItsBytesBesideItselfAndLeavesNoneAtItsName) {
+  FsPlugin plugin(config, kScope);
+  std::ofstream(database) << "the refused store";
+  std::ofstream(config / "tillwick.sqlite.refused-taken") << "another";
+  std::vector<std::string> kept;
+  for (int time = 0; time < 2; ++time) {
+    if (time == 1) std::ofstream(database) << "refused again";
+    kept.push_back(plugin.run("keep_aside", fileArgs()).get<std::string>());
+    EXPECT_TRUE(kept.back().starts_with("tillwick.sqlite.refused-")) << kept.back();
+    EXPECT_FALSE(fs::exists(database));
+  }
+  // Within one second the second name is another: nothing kept is ever replaced.
+  EXPECT_NE(kept[0], kept[1]);
+  EXPECT_EQ(contentsOf(config / kept[0]), "the refused store");
+  EXPECT_EQ(contentsOf(config / kept[1]), "refused again");
+  EXPECT_EQ(contentsOf(config / "tillwick.sqlite.refused-taken"), "another");
+  EXPECT_TRUE(plugin.run("read_file", fileArgs()).is_null());
+  // What a start clears is not what was kept.
+  plugin.removeStaleTemporaryFiles();
+  EXPECT_TRUE(fs::exists(config / kept[0]));
+
+  EXPECT_NE(errorOf("keep_aside", fileArgs()).find("No such file"), std::string::npos);
+  fs::create_symlink(root / "elsewhere.sqlite", database);
+  EXPECT_NE(errorOf("keep_aside", fileArgs()).find("not a regular file"), std::string::npos);
+  EXPECT_EQ(contentsOf(root / "elsewhere.sqlite"), "the shop's data");
+  json outside = fileArgs();
+  outside["path"] = "../elsewhere.sqlite";
+  EXPECT_EQ(errorOf("keep_aside", outside), "forbidden path: ../elsewhere.sqlite");
+}
+
 }  // namespace
 }  // namespace tw

@@ -14,6 +14,7 @@
 #include "host/gtk/message_box.hpp"
 #include "host/print.hpp"
 #include "host/shell.hpp"
+#include "host/store_lock.hpp"
 
 namespace tw {
 namespace {
@@ -86,6 +87,22 @@ int run(bool automation) {
   builder.invokeHandler(printCommandsFor).setup([] {}).allowAutomation(automation);
 
   const AppContext context = buildContextOnThread();
+  // One host per store, decided before anything of it is opened or cleared: a second window's
+  // saves would replace the first's, and its start would remove files the first is writing.
+  const std::optional<StoreLock> lock = [&] {
+    try {
+      if (auto error = ensurePrivateFolder(context.folders.config))
+        throw std::runtime_error(*error);
+      return StoreLock::take(context.folders.config);
+    } catch (const std::exception& failure) {
+      panic(std::string("running the application failed: ") + failure.what());
+    }
+  }();
+  if (!lock) {
+    std::cerr << kAlreadyRunning << std::endl;
+    showNotice(context.config.window.title, std::string(kAlreadyRunning));
+    std::_Exit(101);
+  }
   std::optional<std::string> error;
   try {
     error = builder.run(context);

@@ -3,6 +3,7 @@ import { Award, User, UserPlus, X } from 'lucide-preact';
 import { useEffect, useState } from 'preact/hooks';
 import { type Customer, searchCustomers } from '../customers/customerService';
 import { findOrCreateCustomer, getPointsBalance } from '../customers/loyaltyService';
+import { firstCopySaved } from '../database/persistence';
 import { keepDigits } from '../frame/digits';
 import { errorMessage } from '../frame/errorMessage';
 import { showToast } from '../frame/toast';
@@ -71,6 +72,12 @@ export function CustomerCard({ resetKey, onBalance }: { resetKey: number; onBala
       const registered = await findOrCreateCustomer(form.phone, form.name, form.dob);
       attach(registered);
       setForm(emptyForm);
+      try {
+        await firstCopySaved();
+      } catch (error) {
+        showToast(`Customer ${registered.name} is not saved yet: ${errorMessage(error)}`, 'error');
+        return;
+      }
       showToast('Customer registered successfully', 'success');
     } catch (error) {
       showToast(`Registration failed: ${errorMessage(error)}`, 'error');

@@ -63,6 +63,31 @@ describe('billService', () => {
     expect(await queryOne('SELECT stock_quantity FROM products WHERE id = 1')).toEqual({ stock_quantity: 4 });
   });
 
+  it('counts a void only once its first stored copy holds it; one that cannot be stored is undone', async () => {
+    await execute('UPDATE products SET stock_quantity = 10 WHERE id = 1');
+    const bill = await createBill({ lines: [soap], paymentMode: 'CARD', customerId: 7, customerName: 'Asha' });
+    const firstCopy = exportImage();
+    vi.mocked(reopenFirstCopy).mockImplementationOnce(async () => {
+      openImage(firstCopy);
+      return true;
+    });
+    vi.mocked(firstCopySaved).mockRejectedValueOnce(
+      new Error('failed to write file at path: tillwick.sqlite: Disk full'),
+    );
+    await expect(voidBill(bill.id)).rejects.toThrow('Disk full');
+    expect(await queryOne('SELECT status, voided_at FROM bills WHERE id = ?', [bill.id])).toEqual({
+      status: 'COMPLETED',
+      voided_at: null,
+    });
+    expect(await queryOne('SELECT stock_quantity FROM products WHERE id = 1')).toEqual({ stock_quantity: 7 });
+    expect(await queryOne('SELECT visit_count FROM customers WHERE id = 7')).toEqual({ visit_count: 1 });
+
+    // Stored, the void stands.
+    await voidBill(bill.id);
+    expect(await queryOne('SELECT status FROM bills WHERE id = ?', [bill.id])).toEqual({ status: 'VOID' });
+    expect(await queryOne('SELECT stock_quantity FROM products WHERE id = 1')).toEqual({ stock_quantity: 10 });
+  });
+
   it('voids a bill that cannot be stored when its first copy cannot be read back', async () => {
     vi.mocked(firstCopySaved).mockRejectedValueOnce(new Error('IndexedDB transaction aborted'));
     vi.spyOn(console, 'error').mockImplementation(() => {});

@@ -37,16 +37,23 @@ export async function createBill(sale: Omit<NewBill, 'receiptDate'>): Promise<Bi
 // or audit row of it), so the register's next try sells it once, under the same number. Only
 // where the copy cannot be read back is the bill voided instead.
 async function storedOrUndone(bill: Bill): Promise<void> {
+  await storedOrReopened(() => {
+    try {
+      runBillingCommand('bills.void', { billId: bill.id });
+    } catch (voidError) {
+      console.error('[bills] The unsaved bill could not be voided:', voidError);
+    }
+  });
+}
+
+// Waits for the first stored copy to hold every change so far; when its write fails, the core
+// goes back to what that copy holds (or, where it cannot be read back, `otherwise` runs) and
+// the copy's failure is passed on.
+async function storedOrReopened(otherwise: () => void): Promise<void> {
   try {
     await firstCopySaved();
   } catch (error) {
-    if (!(await reopenFirstCopy())) {
-      try {
-        runBillingCommand('bills.void', { billId: bill.id });
-      } catch (voidError) {
-        console.error('[bills] The unsaved bill could not be voided:', voidError);
-      }
-    }
+    if (!(await reopenFirstCopy())) otherwise();
     throw error instanceof Error ? error : new Error(String(error));
   }
 }
@@ -60,8 +67,11 @@ function openReceiptWindow(link: string): void {
   }
 }
 
+// A void counts, as a sale does, only once the first stored copy holds it; one that cannot be
+// stored is undone, the bill as it was before.
 export async function voidBill(billId: number): Promise<void> {
   runBillingCommand('bills.void', { billId });
+  await storedOrReopened(() => console.error('[bills] The unsaved void stays in this window only'));
 }
 
 // JSON has no infinity: the core writes an amount that overflowed as null. Read as NaN it is

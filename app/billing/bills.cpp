@@ -44,7 +44,10 @@ long long insertBill(const Database& db, const NewBill& in, const BillAmounts& a
       "total_discount, gst_amount, net_amount, payment_mode, cash_received, change_amount, "
       "customer_id, customer_name, points_earned, points_redeemed, points_discount, coupon_id, "
       "coupon_code, coupon_discount, send_whatsapp) SELECT " +
-      billNumberSql("COALESCE(MAX(id), 0) + 1") +
+      // An empty table numbers on from its counter: a new store in place of a refused one
+      // never repeats the refused store's numbers.
+      billNumberSql(
+          "COALESCE(MAX(id), (SELECT seq FROM sqlite_sequence WHERE name = 'bills'), 0) + 1") +
       ", ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? FROM bills RETURNING id";
   Json row = *db.queryOne(
       insert, Json::array({orNull(in.salesmanId), in.salesmanName, commissionPct, amounts.gross,

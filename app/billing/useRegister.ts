@@ -2,6 +2,7 @@
 // bill and its receipt, and the shortcuts Ctrl+F (the search) and Ctrl+S (save the bill).
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { type Product, getQuickAddProducts } from '../catalogue/productService';
+import { getCustomerById } from '../customers/loyaltyService';
 import { dialogIsOpen } from '../frame/Dialog';
 import { errorMessage } from '../frame/errorMessage';
 import { decimalOf } from '../frame/numberText';
@@ -29,6 +30,25 @@ export const tenderedOf = (text: string) => (text === '' ? 0 : decimalOf(text));
 // left for the save to refuse with its reason.
 const inPaise = (amount: number) => Math.round(amount * 100);
 export const coversPayable = (tendered: number, payable: number) => !(inPaise(tendered) < inPaise(payable));
+
+// A sale that could not be stored took back every change its first copy lacked: a customer
+// registered meanwhile may be gone with it, and points earned since with their save. The cart
+// then no longer names the customer, or offers only the points they hold, and says so.
+export async function recheckCustomerAfterUndo(): Promise<void> {
+  const { customer, pointsRedeemed } = CartStore.getState();
+  if (!customer) return;
+  const stored = await getCustomerById(customer.id).catch(() => undefined);
+  if (!stored || stored.phone !== customer.phone) {
+    CartStore.getState().setCustomer(null);
+    showToast(`Customer ${customer.name} was not kept, as their save failed: register them again.`, 'error');
+    return;
+  }
+  CartStore.setState({ customer: { ...customer, loyalty_points: stored.loyalty_points } });
+  if (pointsRedeemed > stored.loyalty_points) {
+    CartStore.getState().setPointsRedeemed(0);
+    showToast(`${customer.name} holds ${stored.loyalty_points} points now: redeem them again.`, 'error');
+  }
+}
 
 export function useRegister() {
   const search = useRegisterSearch();
@@ -99,6 +119,7 @@ export function useRegister() {
       });
     } catch (error) {
       showToast(`Failed to save bill: ${errorMessage(error)}`, 'error');
+      await recheckCustomerAfterUndo();
       return undefined;
     }
   }

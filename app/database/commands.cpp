@@ -51,6 +51,11 @@ void from_json(const Json& json, AuditArgs& args) {
 void registerDatabaseCommands(CommandRegistry& registry) {
   registry.add("db.createNew", [] { createNewDatabase(); });
   registry.add("db.createFresh", [] { createFreshDatabase(); });
+  registry.add("db.refusedBillCounter", [] { return refusedStoreBillCounter(); });
+  registry.add("db.createAfterRefusal", [] { createStoreAfterRefusal(); });
+  // An image opened again holds what the first copy holds: as after the start's save,
+  // references are not enforced (a retried sale may name a row the reopening took back).
+  registry.add("db.endLoad", [] { getDatabase().execute("PRAGMA foreign_keys = OFF"); });
   // Saves only when its statement wrote (INSERT … RETURNING, say); a read starts no save.
   registry.add<QueryArgs>("db.queryAll", [](const QueryArgs& args) {
     return JsonText{getDatabase().queryAllText(args.sql, args.params)};

@@ -17,6 +17,12 @@ export interface SettingRow {
 export const databaseCommands = {
   'db.createNew': command(),
   'db.createFresh': command(),
+  // The highest bill id of the stored images refused since start (0 when none could be read).
+  'db.refusedBillCounter': command<Record<string, never>, number>(),
+  // A new store in place of refused ones, its bills numbered on from theirs.
+  'db.createAfterRefusal': command(),
+  // References unenforced from here on, as after the save that ends a start.
+  'db.endLoad': command(),
   'db.queryAll': command<SqlOp, Row[]>(),
   'db.execute': command<SqlOp, null>(),
   'db.runTransaction': command<{ ops: SqlOp[] }, null>(),

@@ -188,8 +188,32 @@ void resetDefaultPins(const Database& db) {
   }
 }
 
+std::uint32_t bigEndian(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t size) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < size; ++i) value = (value << 8) | bytes[at + i];
+  return value;
+}
+
+// A file cut short, even by a few bytes of its last page, still opens and passes the engine's
+// check, its lost bytes read as zeros: its length must be its pages' whole.
+void ensureWholeImage(std::span<const std::uint8_t> image) {
+  constexpr std::string_view kMagic{"SQLite format 3\0", 16};
+  if (image.size() < 100 || !std::equal(kMagic.begin(), kMagic.end(), image.begin())) return;
+  std::uint64_t pageSize = bigEndian(image, 16, 2);
+  if (pageSize == 1) pageSize = 65536;
+  const std::uint64_t pages = bigEndian(image, 28, 4);
+  // The header's page count holds only where the engine that wrote it kept it current.
+  const bool countHolds = pages != 0 && bigEndian(image, 24, 4) == bigEndian(image, 92, 4);
+  const bool whole = pageSize >= 512 && image.size() % pageSize == 0 &&
+                     (!countHolds || image.size() == pageSize * pages);
+  if (!whole)
+    throw SqlError("the stored image is damaged: " + std::to_string(image.size()) +
+                   " bytes, not whole pages of its header's size");
+}
+
 void ensureSoundImage(const Database& db, const std::vector<std::uint64_t>& savedDigests) {
   if (db.image().empty()) throw SqlError("the stored image is empty");
+  ensureWholeImage(db.image());
   if (!savedDigests.empty() && std::find(savedDigests.begin(), savedDigests.end(),
                                          imageDigest(db.image())) != savedDigests.end()) {
     platform().log(LogLevel::info, "[DB]", "Image as last saved: integrity check skipped");
@@ -312,41 +336,179 @@ void dropForeignObjects(const Database& db) {
                        "(s) the stored image held that this system does not make");
 }
 
+// The indexes this system makes, as the schema table records them.
+Json ownIndexStatements() {
+  Json own = Json::array();
+  for (std::string_view create :
+       {kBarcodeIndexSql, kCustomerBillsIndexSql, kBillTimesIndexSql, kBillLinesIndexSql,
+        kBillPeriodsIndex.create, kBillLineSumsIndex.create, kUnpricedBillLinesIndexSql}) {
+    std::string stored(create);
+    stored.erase(stored.find("IF NOT EXISTS "), std::string_view("IF NOT EXISTS ").size());
+    own.push_back(stored);
+  }
+  return own;
+}
+
+// An index the system does not make is not its own either: a unique one would refuse the till's
+// writes (every walk-in sale after the first, on the customer's name). One of its names over
+// other columns is not its own. Those a table's constraints make have no statement and stay.
+void dropForeignIndexes(const Database& db) {
+  Json foreign = db.queryAll(
+      "SELECT name, tbl_name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+      "AND sql NOT IN (SELECT value FROM json_each(?))",
+      Json::array({ownIndexStatements().dump()}));
+  for (const auto& index : foreign) {
+    const std::string name = index.at("name").get<std::string>();
+    db.execute("DROP INDEX " + quotedName(name));
+    platform().log(LogLevel::warn, "[DB]",
+                   "Dropped the index " + name + " on " + index.at("tbl_name").get<std::string>() +
+                       " the stored image held that this system does not make");
+  }
+}
+
 bool constantDefault(const std::string& dflt) {
   return !dflt.empty() && dflt.find('(') == std::string::npos &&
          dflt.find("CURRENT_") == std::string::npos;
 }
 
-// A table made again in the schema's own shape, its rows and any columns of its own kept: the
-// only way to give it a column whose default is no constant (a time stamp), which a row written
-// later must get. Its indexes go with the old table; the schema script makes them again.
-void rebuildTable(const Database& db, const std::string& table) {
+std::string defaultText(const SchemaColumn& column) {
+  return column.defaultValue.is_string() ? column.defaultValue.get<std::string>() : "";
+}
+
+// A column no old row has a value for and no default can give: filled with the empty value
+// of its kind, which no row this system writes holds there.
+bool needsFill(const SchemaColumn& column) {
+  return column.notNull && column.defaultValue.is_null();
+}
+std::string_view fillValue(const SchemaColumn& column) {
+  return column.type == "TEXT" || column.type.starts_with("DATE") ? "''" : "0";
+}
+
+// The column as an added one is declared: the schema's type, NOT NULL and default.
+std::string addedColumnSql(const SchemaColumn& column) {
+  const std::string dflt = defaultText(column);
+  return quotedName(column.name) + " " + column.type + (column.notNull ? " NOT NULL" : "") +
+         (dflt.empty() ? "" : " DEFAULT " + dflt);
+}
+
+std::optional<std::int64_t> sequenceOf(const Database& db, const std::string& table) {
+  if (!db.queryOne("SELECT 1 FROM sqlite_master WHERE name = 'sqlite_sequence'"))
+    return std::nullopt;
+  auto row = db.queryOne("SELECT seq FROM sqlite_sequence WHERE name = ?", Json::array({table}));
+  if (!row || !row->at("seq").is_number_integer()) return std::nullopt;
+  return row->at("seq").get<std::int64_t>();
+}
+
+// A deleted row's id is never given again: the counter of the table made anew is at least the
+// old one, not merely its highest remaining id.
+void keepSequence(const Database& db, const std::string& table, std::optional<std::int64_t> seq) {
+  if (!seq) return;
+  db.execute("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?",
+             Json::array({*seq, table}));
+  db.execute(
+      "INSERT INTO sqlite_sequence (name, seq) SELECT ?, ? WHERE NOT EXISTS "
+      "(SELECT 1 FROM sqlite_sequence WHERE name = ?)",
+      Json::array({table, *seq, table}));
+}
+
+// Copies every old row into `rebuilt`, given `create` (its statement after the name), and puts
+// it in the old table's place with the old id counter. `added` are the schema's columns the
+// old table lacks that the new one is to hold: a time that was never stored stays NULL (a year
+// of history is not today's), and a required column takes its fill value, but for one of the
+// listed migrations, whose rule for old rows is its own.
+void replaceTable(const Database& db, const std::string& table, const std::string& create,
+                  const std::vector<const SchemaColumn*>& added) {
+  const std::string rebuilt = quotedName("tw_rebuilt_" + table);
+  Json old = db.queryAll("SELECT name, type FROM pragma_table_info(?)", Json::array({table}));
+  const auto seq = sequenceOf(db, table);
+  db.inTransaction([&] {
+    db.execute("CREATE TABLE " + rebuilt + " " + create);
+    Json present =
+        db.queryAll("SELECT name FROM pragma_table_info(?)", Json::array({"tw_rebuilt_" + table}));
+    auto holds = [&](const std::string& name) {
+      return std::any_of(present.begin(), present.end(),
+                         [&](const Json& column) { return column.at("name") == name; });
+    };
+    std::string columns, values;
+    for (const auto& column : old) {
+      std::string name = column.at("name").get<std::string>();
+      if (!holds(name))
+        db.execute("ALTER TABLE " + rebuilt + " ADD COLUMN " + quotedName(name) + " " +
+                   column.at("type").get<std::string>());
+      columns += (columns.empty() ? "" : ", ") + quotedName(name);
+      values += (values.empty() ? "" : ", ") + quotedName(name);
+    }
+    for (const auto* column : added) {
+      // An empty table takes any column, a time stamp's default and NOT NULL included.
+      if (!holds(column->name))
+        db.execute("ALTER TABLE " + rebuilt + " ADD COLUMN " + addedColumnSql(*column));
+      const std::string dflt = defaultText(*column);
+      if (needsFill(*column) && !listedMigration(table, column->name)) {
+        values += std::string(", ") + std::string(fillValue(*column));
+      } else if (!dflt.empty() && !constantDefault(dflt)) {
+        values += ", NULL";
+      } else {
+        continue;  // the default, as an added column would give it
+      }
+      columns += ", " + quotedName(column->name);
+    }
+    db.execute("INSERT INTO " + rebuilt + " (" + columns + ") SELECT " + values + " FROM " +
+               quotedName(table));
+    db.execute("DROP TABLE " + quotedName(table));
+    db.execute("ALTER TABLE " + rebuilt + " RENAME TO " + quotedName(table));
+    keepSequence(db, table, seq);
+  });
+  for (const auto* column : added)
+    if (needsFill(*column) && !listedMigration(table, column->name))
+      logMigration(LogLevel::warn, "filled " + table + "." + column->name + " with " +
+                                       std::string(fillValue(*column)) +
+                                       " on the old rows, which had none");
+}
+
+// A table made again, its rows, ids and any columns of its own kept: the only way to give it a
+// column whose default is no constant (a time stamp), which a row written later must get, or a
+// required one without a default. First in the schema's own shape; where the old rows break a
+// constraint of it (two customers on one phone, a product without a name), in the old table's
+// own shape with the new columns added, so the store opens with every row all the same. Its
+// indexes go with the old table; the load makes its own again.
+void rebuildTable(const Database& db, const std::string& table,
+                  const std::vector<const SchemaColumn*>& missing) {
   const std::string& create = schemaShape().createSql.at(table);
   const std::string prefix = "CREATE TABLE " + table;
   if (!create.starts_with(prefix)) throw SqlError("unexpected statement for table " + table);
-  const std::string rebuilt = "tw_rebuilt_" + table;
-  Json old = db.queryAll("SELECT name, type FROM pragma_table_info(?)", Json::array({table}));
-  const TableShape& shape = schemaShape().tables.at(table);
-  db.inTransaction([&] {
-    db.execute("CREATE TABLE " + quotedName(rebuilt) + create.substr(prefix.size()));
-    std::string columns;
-    for (const auto& column : old) {
-      std::string name = column.at("name").get<std::string>();
-      if (!shape.columns.contains(name))
-        db.execute("ALTER TABLE " + quotedName(rebuilt) + " ADD COLUMN " + quotedName(name) + " " +
-                   column.at("type").get<std::string>());
-      columns += (columns.empty() ? "" : ", ") + quotedName(name);
+  std::vector<const SchemaColumn*> lacking;  // every schema column the old table lacks
+  Shapes present = shapesOf(db);
+  for (const auto& column : schemaShape().columns)
+    if (column.table == table && !present.at(table).columns.contains(column.name))
+      lacking.push_back(&column);
+  try {
+    replaceTable(db, table, create.substr(prefix.size()), lacking);
+    // The listed migrations find these columns present: what they would set on old rows
+    // (the owner's and the administrator's roles) is set here.
+    for (const auto& migration : kColumnMigrations) {
+      if (migration.table != table || migration.backfill.empty()) continue;
+      auto lacked = std::find_if(lacking.begin(), lacking.end(), [&](const auto* column) {
+        return column->name == migration.column;
+      });
+      if (lacked != lacking.end()) db.execute(migration.backfill);
     }
-    db.execute("INSERT INTO " + quotedName(rebuilt) + " (" + columns + ") SELECT " + columns +
-               " FROM " + quotedName(table));
-    db.execute("DROP TABLE " + quotedName(table));
-    db.execute("ALTER TABLE " + quotedName(rebuilt) + " RENAME TO " + quotedName(table));
-  });
+    return;
+  } catch (const SqlError& error) {
+    logMigration(LogLevel::warn, table + " keeps its own constraints, as its rows break the " +
+                                     "current ones: " + error.what());
+  }
+  auto old = db.queryOne("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?",
+                         Json::array({table}));
+  const std::string oldSql =
+      old && old->at("sql").is_string() ? old->at("sql").get<std::string>() : std::string();
+  const auto open = oldSql.find('(');
+  if (open == std::string::npos) throw SqlError("unexpected statement for table " + table);
+  replaceTable(db, table, oldSql.substr(open), missing);
 }
 
-// Every column of the schema that an older image lacks, added with the schema's default. A
-// required column without a default has no value for the rows there are: such an image is
-// refused after all. Runs while references are not enforced, as a table made again is dropped.
+// Every column of the schema that an older image lacks, added with the schema's default: in
+// place where it can be, else by making the table again. Never refuses the store for one
+// table's rows. Runs while references are not enforced, as a table made again is dropped.
 void addMissingColumns(const Database& db) {
   Shapes present = shapesOf(db);
   std::map<std::string, std::vector<const SchemaColumn*>> missing;
@@ -356,17 +518,14 @@ void addMissingColumns(const Database& db) {
     if (table == present.end() || table->second.kind != "table" ||
         table->second.columns.contains(column.name))
       continue;
-    if (column.notNull && column.defaultValue.is_null()) continue;
     missing[column.table].push_back(&column);
   }
   for (const auto& entry : missing) {
     const std::string& table = entry.first;
     const std::vector<const SchemaColumn*>& columns = entry.second;
-    const auto dflt = [](const SchemaColumn* column) {
-      return column->defaultValue.is_string() ? column->defaultValue.get<std::string>() : "";
-    };
     const bool alterable = std::all_of(columns.begin(), columns.end(), [&](const auto* column) {
-      return dflt(column).empty() || constantDefault(dflt(column));
+      return !needsFill(*column) &&
+             (defaultText(*column).empty() || constantDefault(defaultText(*column)));
     });
     std::string added;
     for (const auto* column : columns) added += " " + table + "." + column->name;
@@ -375,13 +534,10 @@ void addMissingColumns(const Database& db) {
         db.inTransaction([&] {
           for (const auto* column : columns)
             db.execute("ALTER TABLE " + quotedName(table) + " ADD COLUMN " +
-                       quotedName(column->name) + " " + column->type +
-                       (dflt(column).empty() ? ""
-                        : column->notNull    ? " NOT NULL DEFAULT " + dflt(column)
-                                             : " DEFAULT " + dflt(column)));
+                       addedColumnSql(*column));
         });
       } else {
-        rebuildTable(db, table);
+        rebuildTable(db, table, columns);
       }
       logMigration(LogLevel::info, "✓" + added);
     } catch (const std::exception& error) {
@@ -474,17 +630,65 @@ void migrateColumn(const Database& db, std::string_view table, std::string_view 
   }
 }
 
+namespace {
+
+// The highest bill id of the images refused since start, as far as their bills can be read.
+std::int64_t refusedBillCounter = 0;
+
+void noteRefusedBills(const Database& db) {
+  try {
+    auto row = db.queryOne(
+        "SELECT max(COALESCE((SELECT max(id) FROM bills), 0), COALESCE((SELECT seq FROM "
+        "sqlite_sequence WHERE name = 'bills'), 0)) AS id");
+    if (row && row->at("id").is_number_integer())
+      refusedBillCounter = std::max(refusedBillCounter, row->at("id").get<std::int64_t>());
+  } catch (const std::exception&) {
+    // No bill table to read: nothing to number on from.
+  }
+}
+
+void loadStoredImage(Database& db, const std::vector<std::uint64_t>& savedDigests);
+
+}  // namespace
+
 void openStoredImage(Database db, const std::vector<std::uint64_t>& savedDigests) {
+  try {
+    loadStoredImage(db, savedDigests);
+  } catch (...) {
+    noteRefusedBills(db);
+    throw;
+  }
+  openDatabase = std::move(db);
+}
+
+std::int64_t refusedStoreBillCounter() { return refusedBillCounter; }
+
+void createStoreAfterRefusal() {
+  Database db = makeBaseDatabase();
+  db.execute(kBarcodeIndexSql);
+  if (refusedBillCounter > 0)
+    db.execute("INSERT INTO sqlite_sequence (name, seq) VALUES ('bills', ?)",
+               Json::array({refusedBillCounter}));
+  openDatabase = std::move(db);
+}
+
+namespace {
+
+void loadStoredImage(Database& db, const std::vector<std::uint64_t>& savedDigests) {
   // Steps that must succeed: a sound image, the schema, the default users.
   ensureSoundImage(db, savedDigests);
   ensureOwnDatabase(db);
   dropForeignObjects(db);
+  dropForeignIndexes(db);
   addMissingColumns(db);  // before the script, whose seed rows may name them
   db.execute("PRAGMA foreign_keys = ON");
   db.runScript(kSchemaSql);
   for (const auto& m : kColumnMigrations)
     migrateColumn(db, m.table, m.statement, m.column, m.backfill);
-  seedDefaultUsers(db);
+  for (const auto& username : seedDefaultUsers(db))
+    platform().log(LogLevel::warn, "[DB]",
+                   username.get<std::string>() +
+                       " came back without a PIN, as another user has its initial one");
 
   // Repairs: each logs its own failure and the load goes on.
   repair("unpriced bill lines index", [&] { db.execute(kUnpricedBillLinesIndexSql); });
@@ -507,8 +711,9 @@ void openStoredImage(Database db, const std::vector<std::uint64_t>& savedDigests
   repair("bill lines index", [&] { makeCoveringIndex(db, kBillLineSumsIndex); });
 
   ensureCompleteSchema(db);
-  openDatabase = std::move(db);
 }
+
+}  // namespace
 
 void createNewDatabase() {
   Database db = makeBaseDatabase();

@@ -32,6 +32,14 @@ void createNewDatabase();
 // Every stored copy failed to load: schema, default users and the index, nothing else.
 void createFreshDatabase();
 
+// The highest bill id that the images refused since start hold, where their bills could be
+// read; 0 when none.
+std::int64_t refusedStoreBillCounter();
+
+// The owner chose a new store in place of refused ones: as createFreshDatabase, its bills
+// numbered on from the refused ones'.
+void createStoreAfterRefusal();
+
 // The whole image for the stored copies, valid until the next statement. From the first
 // export on the connection no longer enforces foreign keys.
 std::span<const std::uint8_t> exportDatabaseImage();

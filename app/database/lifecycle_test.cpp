@@ -1,11 +1,13 @@
 // Opening stored images: migrations, repairs, the default users and refusal of unusable images.
 #include "app/database/lifecycle.hpp"
 
+#include <algorithm>
 #include <chrono>
 
 #include "app/core/errors.hpp"
 #include "app/database/image_digest.hpp"
 #include "app/database/schema.hpp"
+#include "app/staff/pin.hpp"
 #include "app/test_support.hpp"
 
 namespace tw {
@@ -239,6 +241,215 @@ TEST_F(LifecycleTest, EveryOlderShapeOfTheStoreSignsInSellsAndShowsItsGst) {
     walkTheTill(name);
   }
   EXPECT_TRUE(sawShortName);
+}
+
+// A store as shops have it after years of older versions: every table in an older shape, with
+// rows that today's constraints would refuse and ids whose rows were deleted.
+constexpr std::string_view kShopsOlderShapes = R"sql(
+CREATE TABLE users (id INTEGER PRIMARY KEY AUTOINCREMENT, username TEXT UNIQUE NOT NULL,
+  pin TEXT NOT NULL);
+INSERT INTO users (username, pin) VALUES ('Owner', '1111'), ('Ravi', '3333'), ('Admin', '2222'),
+  ('Gone', '5555');
+DELETE FROM users WHERE username = 'Gone';
+CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT);
+CREATE TABLE products (id INTEGER PRIMARY KEY AUTOINCREMENT, barcode TEXT, name TEXT,
+  selling_price REAL DEFAULT 0, stock_quantity INTEGER DEFAULT 0);
+INSERT INTO products (barcode, name, selling_price, stock_quantity) VALUES
+  ('111', 'Soap', 35, 10), ('222', NULL, 50, 4);
+CREATE TABLE customers (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL,
+  phone TEXT NOT NULL, loyalty_points INTEGER DEFAULT 0);
+INSERT INTO customers (name, phone) VALUES ('Asha', '9800000001'), ('Asha Husband', '9800000001'),
+  ('Left', '9800000003');
+DELETE FROM customers WHERE name = 'Left';
+CREATE TABLE expenses (id INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT, amount REAL, date TEXT);
+INSERT INTO expenses (title, amount, date) VALUES ('Rent', 5000, '2025-04-01'), ('Tea', 40, NULL);
+CREATE TABLE reward_transactions (id INTEGER PRIMARY KEY AUTOINCREMENT, type TEXT NOT NULL,
+  points INTEGER NOT NULL);
+INSERT INTO reward_transactions (type, points) VALUES ('EARN', 10), ('REDEEM', -4);
+CREATE TABLE bills (id INTEGER PRIMARY KEY AUTOINCREMENT, bill_number TEXT UNIQUE NOT NULL,
+  net_amount REAL DEFAULT 0, customer_id INTEGER);
+INSERT INTO bills (bill_number, net_amount, customer_id) VALUES ('BILL-00001', 35, 1),
+  ('BILL-00002', 50, 2), ('BILL-00003', 10, NULL);
+DELETE FROM bills WHERE id = 3;
+CREATE TABLE bill_items (id INTEGER PRIMARY KEY AUTOINCREMENT,
+  bill_id INTEGER NOT NULL REFERENCES bills(id), product_id INTEGER NOT NULL REFERENCES products(id),
+  product_name TEXT NOT NULL, quantity INTEGER DEFAULT 1, total REAL NOT NULL);
+INSERT INTO bill_items (bill_id, product_id, product_name, total) VALUES (1, 1, 'Soap', 35),
+  (2, 2, 'Loose oil', 50);
+)sql";
+
+TEST_F(LifecycleTest, OlderShapesOpenWithEveryRowIdCounterAndRole) {
+  const Json before = [] {
+    Database old = Database::fromImage(imageOf(kShopsOlderShapes));
+    Json tables = Json::object();
+    for (std::string table : {"users", "products", "customers", "expenses", "reward_transactions",
+                              "bills", "bill_items"})
+      tables[table] = old.queryAll("SELECT * FROM " + table + " ORDER BY id");
+    return tables;
+  }();
+  open(imageOf(kShopsOlderShapes));
+  for (const auto& [table, oldRows] : before.items()) {
+    SCOPED_TRACE(table);
+    Json now = rows("SELECT * FROM " + table + " ORDER BY id");
+    ASSERT_GE(now.size(), oldRows.size());
+    for (std::size_t i = 0; i < oldRows.size(); ++i)
+      for (const auto& [column, value] : oldRows[i].items()) EXPECT_EQ(now[i][column], value);
+  }
+  // The rows the current constraints refuse are the reason each kept its own.
+  EXPECT_TRUE(platform.logged("customers keeps its own constraints"));
+  EXPECT_TRUE(platform.logged("products keeps its own constraints"));
+  // No time was stored: none is made up, so the old sales are in no day's takings.
+  EXPECT_EQ(rows("SELECT count(*) AS n FROM bills WHERE created_at IS NULL")[0]["n"], 2);
+  EXPECT_EQ(rows("SELECT count(*) AS n FROM customers WHERE created_at IS NULL")[0]["n"], 2);
+  // The first shape's owner and administrator keep their roles; the default cashier, whose PIN
+  // Ravi holds, waits for one.
+  EXPECT_EQ(rows("SELECT id, username, pin, role, needs_pin_reset FROM users ORDER BY id"),
+            Json::parse(R"([
+    {"id": 1, "username": "Owner", "pin": "1111", "role": "SUPERADMIN", "needs_pin_reset": 0},
+    {"id": 2, "username": "Ravi", "pin": "3333", "role": "CASHIER", "needs_pin_reset": 0},
+    {"id": 3, "username": "Admin", "pin": "2222", "role": "ADMIN", "needs_pin_reset": 0},
+    {"id": 5, "username": "Cashier", "pin": "", "role": "CASHIER", "needs_pin_reset": 1}])"));
+  EXPECT_EQ(test::callCommand("users.findUserByPin", {{"pin", "3333"}})["username"], "Ravi");
+
+  walkTheTill("every table in an older shape");
+  // Each table's next row takes an id no deleted row had: never a departed customer's bills.
+  getDatabase().execute("INSERT INTO customers (name, phone) VALUES ('New', '9800000009')");
+  EXPECT_EQ(rows("SELECT max(id) AS id FROM customers")[0]["id"], 4);
+  EXPECT_EQ(rows("SELECT max(id) AS id FROM bills")[0]["id"], 4);
+  EXPECT_EQ(rows("SELECT count(*) AS n FROM bills WHERE created_at IS NOT NULL")[0]["n"], 1);
+  getDatabase().execute(
+      "INSERT INTO expenses (title, amount, date) VALUES ('Ink', 9, '2026-03-02')");
+  EXPECT_FALSE(
+      rows("SELECT created_at FROM expenses WHERE title = 'Ink'")[0]["created_at"].is_null());
+
+  // The next start finds nothing left to make again, and every row still there.
+  platform.lines.clear();
+  restart();
+  EXPECT_FALSE(platform.logged("keeps its own constraints"));
+  EXPECT_EQ(rows("SELECT count(*) AS n FROM customers")[0]["n"], 3);
+  EXPECT_EQ(rows("SELECT role FROM users WHERE username = 'Owner'")[0]["role"], "SUPERADMIN");
+}
+
+TEST_F(LifecycleTest, ARequiredColumnTheOldRowsLackIsFilledNotRefused) {
+  std::string script = std::string(kOldestStoreTables) + R"sql(
+CREATE TABLE customers (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL);
+INSERT INTO customers (name) VALUES ('Asha'), ('Meera');
+CREATE TABLE expenses (id INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT, amount REAL);
+INSERT INTO expenses (title, amount) VALUES ('Rent', 5000);
+)sql";
+  open(imageOf(script));
+  EXPECT_EQ(rows("SELECT id, name, phone FROM customers ORDER BY id"), Json::parse(R"([
+    {"id": 1, "name": "Asha", "phone": ""}, {"id": 2, "name": "Meera", "phone": ""}])"));
+  EXPECT_EQ(rows("SELECT title, date FROM expenses"),
+            Json::parse(R"([{"title": "Rent", "date": ""}])"));
+  EXPECT_TRUE(platform.logged("filled customers.phone with ''"));
+  EXPECT_TRUE(platform.logged("filled expenses.date with ''"));
+  // What was filled for the old rows is still required of a new one.
+  EXPECT_THROW(getDatabase().execute("INSERT INTO expenses (title) VALUES ('Tea')"), SqlError);
+}
+
+TEST_F(LifecycleTest, AStoreSeededBeforeItsMarkerGivesEachPinToItsOwnUserOnly) {
+  std::string script = std::string(kSchemaSql) +
+                       "INSERT INTO users (username, pin, role) VALUES "
+                       "('Owner', '1111', 'SUPERADMIN'), ('Ravi', '3333', 'CASHIER'), ('Meera', '" +
+                       hashPin("2222") + "', 'ADMIN');";
+  open(imageOf(script));
+  restart();  // the PIN resets of the next start give nobody a PIN another holds
+  EXPECT_EQ(rows("SELECT username, pin, needs_pin_reset FROM users WHERE username IN "
+                 "('Admin', 'Cashier') ORDER BY id"),
+            Json::parse(R"([{"username": "Admin", "pin": "", "needs_pin_reset": 1},
+                            {"username": "Cashier", "pin": "", "needs_pin_reset": 1}])"));
+  struct Case {
+    const char* pin;
+    const char* username;
+  } cases[] = {{"1111", "Owner"}, {"2222", "Meera"}, {"3333", "Ravi"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(test::callCommand("users.findUserByPin", {{"pin", c.pin}})["username"], c.username)
+        << c.pin;
+  EXPECT_TRUE(platform.logged("Cashier came back without a PIN"));
+}
+
+TEST_F(LifecycleTest, AnImageCutShortOrLongerThanItsPagesIsRefusedAsDamaged) {
+  createNewDatabase();
+  auto saved = exportDatabaseImage();
+  const Bytes good(saved.begin(), saved.end());
+  const std::size_t pageSize = (std::size_t(good[16]) << 8) | good[17];
+  for (long change : {-1L, -16L, -long(pageSize) + 1, 1L}) {
+    SCOPED_TRACE(change);
+    Bytes image(good);
+    image.resize(static_cast<std::size_t>(long(good.size()) + change));
+    try {
+      open(image);
+      ADD_FAILURE() << "the image was opened";
+    } catch (const SqlError& error) {
+      EXPECT_NE(std::string(error.what()).find("the stored image is damaged"), std::string::npos);
+    }
+  }
+  // One whole page fewer, as an older engine that kept no page count wrote it, is whole.
+  Bytes older(good);
+  std::fill(older.begin() + 28, older.begin() + 32, 0);
+  ASSERT_NO_THROW(open(older));
+}
+
+TEST_F(LifecycleTest, ANewStoreInPlaceOfARefusedOneNumbersItsBillsOnFromTheRefusedOnes) {
+  std::string script = std::string(kSchemaSql) +
+                       "INSERT INTO products (name) VALUES ('Tea');"
+                       "INSERT INTO bills (id, bill_number) VALUES (8999, 'BILL-08999'), "
+                       "(9000, 'BILL-09000');"
+                       "DELETE FROM bills WHERE id = 9000;";
+  Bytes refused = imageOf(script);
+  refused.pop_back();  // cut short: refused, though its bills can still be read
+  EXPECT_THROW(open(refused), SqlError);
+  EXPECT_THROW(open(Bytes(4096, 0x5a)), SqlError);  // one whose bills cannot be read lowers nothing
+  EXPECT_EQ(refusedStoreBillCounter(), 9000);
+
+  createStoreAfterRefusal();
+  EXPECT_EQ(rows("SELECT count(*) AS n FROM bills")[0]["n"], 0);
+  Json line = {{"product_id", 1},     {"product_name", "Tea"}, {"quantity", 1}, {"mrp", 10},
+               {"selling_price", 10}, {"purchase_price", 5},   {"discount", 0}, {"gst_rate", 0}};
+  getDatabase().execute("INSERT INTO products (name) VALUES ('Tea')");
+  for (const char* number : {"BILL-09001", "BILL-09002"}) {
+    Json bill = test::callCommand(
+        "bills.create",
+        {{"lines", Json::array({line})}, {"paymentMode", "CASH"}, {"cashReceived", 10}});
+    EXPECT_EQ(bill["bill"]["bill_number"], std::string(number));
+  }
+  // A fresh store of a first start still begins at one.
+  createFreshDatabase();
+  getDatabase().execute("INSERT INTO products (name) VALUES ('Tea')");
+  EXPECT_EQ(test::callCommand("bills.create", {{"lines", Json::array({line})},
+                                               {"paymentMode", "CASH"},
+                                               {"cashReceived", 10}})["bill"]["bill_number"],
+            "BILL-00001");
+}
+
+TEST_F(LifecycleTest, IndexesTheImageBringsAreDroppedSoWalkInSalesAreStored) {
+  std::string script = std::string(kSchemaSql) + R"sql(
+INSERT INTO products (name) VALUES ('Tea');
+INSERT INTO bills (bill_number, customer_name) VALUES ('BILL-00001', '');
+CREATE UNIQUE INDEX one_walk_in ON bills(customer_name);
+CREATE UNIQUE INDEX idx_bills_created_at ON bills(customer_name, status);
+CREATE INDEX idx_customers_name ON customers(name);
+)sql";
+  open(imageOf(script));
+  EXPECT_TRUE(platform.logged("Dropped the index one_walk_in on bills"));
+  EXPECT_TRUE(platform.logged("Dropped the index idx_customers_name on customers"));
+  EXPECT_EQ(rows("SELECT name FROM sqlite_master WHERE name IN ('one_walk_in', "
+                 "'idx_customers_name')"),
+            Json::array());
+  // The system's own name stands for its own index again.
+  EXPECT_EQ(billTimesIndex(), Json::parse(R"([{"tbl": "bills", "col": "created_at"}])"));
+  Json line = {{"product_id", 1},     {"product_name", "Tea"}, {"quantity", 1}, {"mrp", 10},
+               {"selling_price", 10}, {"purchase_price", 5},   {"discount", 0}, {"gst_rate", 0}};
+  for (int sale = 0; sale < 2; ++sale)
+    test::callCommand(
+        "bills.create",
+        {{"lines", Json::array({line})}, {"paymentMode", "CASH"}, {"cashReceived", 10}});
+  EXPECT_EQ(rows("SELECT count(*) AS n FROM bills WHERE customer_name = ''")[0]["n"], 3);
+  // Its own indexes survive the next start.
+  platform.lines.clear();
+  restart();
+  EXPECT_FALSE(platform.logged("Dropped the index"));
 }
 
 TEST_F(LifecycleTest, TriggersAndViewsTheImageBringsAreDroppedBeforeAnythingIsWritten) {
@@ -550,11 +761,6 @@ TEST_F(LifecycleTest, ImagesThatAreNotThisSystemsDatabaseAreRefused) {
        "CREATE TABLE settings (key TEXT, value TEXT, id INTEGER PRIMARY KEY);" +
            std::string(kOldestStoreTables),
        "the stored image is not this system's database: its table settings is not keyed by key"},
-      {"customers without their phones",
-       std::string(kOldestStoreTables) +
-           "CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT NOT NULL);"
-           "INSERT INTO customers (name) VALUES ('Asha');",
-       "the stored image's table customers has no column phone"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

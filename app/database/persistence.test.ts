@@ -3,14 +3,16 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vite
 import { openImage } from '../core/core';
 import { exportImage, loadCoreForTests } from '../core/testCore';
 import { runDatabaseCommand } from './commands';
-import { loadFromIndexedDb, PERSISTENCE_DB, PERSISTENCE_STORE } from './indexedDb';
+import { loadFromIndexedDb, PERSISTENCE_DB, PERSISTENCE_STORE, saveToIndexedDb } from './indexedDb';
 import {
   createSaveQueue,
   keepAside,
   openFirstUsableCopy,
+  reopenFirstCopy,
   SAVED_DIGEST_KEY,
   saveImageToCopies,
   StoreFileUnreadable,
+  StoreRefused,
   writableCopies,
 } from './persistence';
 import { execute, queryAll } from './query';
@@ -280,6 +282,24 @@ describe('opening', () => {
     expect(await queryAll('SELECT count(*) AS n FROM products')).toEqual([{ n: 2 }]);
   });
 
+  it('names, for every copy refused, why and where its bytes are kept, and that the file stays', async () => {
+    const damaged = newImage().slice(0, -3);
+    const opened = await openFirstUsableCopy([fakeCopy('file', damaged), fakeCopy('indexedDB', damaged)], openImage);
+    expect(opened.copy).toBeUndefined();
+    const keys = opened.failed.map((f) => f.keptAs);
+    expect(keys).toEqual([
+      expect.stringMatching(/^unusable_file_\d+$/),
+      expect.stringMatching(/^unusable_indexedDB_\d+$/),
+    ]);
+    expect(await loadFromIndexedDb(keys[0])).toEqual(damaged);
+    const { message } = new StoreRefused(opened.failed);
+    expect(message).toMatch(/^Database load failed: /);
+    expect(message).toContain(`The file tillwick.sqlite was refused (the stored image is damaged: `);
+    expect(message).toContain(`its bytes are kept in IndexedDB as ${keys[0]}, and the file is left as it is.`);
+    expect(message).toContain(`The IndexedDB copy was refused`);
+    expect(message).toContain(`kept in IndexedDB as ${keys[1]}.`);
+  });
+
   it('keeps an unusable image aside before a later copy replaces it', async () => {
     const bad = new TextEncoder().encode('damaged');
     await keepAside(fakeCopy('file'), bad, 1234);
@@ -293,6 +313,22 @@ describe('opening', () => {
     expect(opened.copy).toBe(localStorageCopy);
     expect(localStorage.getItem(LOCAL_STORAGE_KEY)).toBeNull();
     expect(await loadFromIndexedDb()).toEqual(image);
+  });
+});
+
+describe('opening the first copy again', () => {
+  it('takes back what the copy lacks and enforces references no more than after a start', async () => {
+    runDatabaseCommand('db.createFresh');
+    await execute("INSERT INTO customers (name, phone) VALUES ('Asha', '9800000001')");
+    const saved = exportImage();
+    await saveToIndexedDb(saved);
+    await execute("INSERT INTO customers (name, phone) VALUES ('Meera', '9800000002')");
+    expect(await reopenFirstCopy()).toBe(true);
+    expect(await queryAll('SELECT name FROM customers')).toEqual([{ name: 'Asha' }]);
+    // A retried sale naming the customer the reopening took back is stored, as it would be
+    // after a start, and not refused by the reference.
+    await execute("INSERT INTO bills (bill_number, customer_id) VALUES ('BILL-00001', 2)");
+    expect(await queryAll('SELECT customer_id FROM bills')).toEqual([{ customer_id: 2 }]);
   });
 });
 

@@ -8,10 +8,20 @@ import {
   onDataChanged,
   openImage,
 } from '../core/core';
-import { isDesktopHost } from '../core/host';
+import { invoke, isDesktopHost } from '../core/host';
 import { runDatabaseCommand } from './commands';
 import { saveToIndexedDb } from './indexedDb';
-import { hostFileCopy, indexedDbCopy, localStorageCopy, type SaveImage, type StoredCopy } from './storedCopies';
+import {
+  APP_CONFIG_BASE_DIR,
+  DATABASE_FILE,
+  hostFileCopy,
+  indexedDbCopy,
+  localStorageCopy,
+  type SaveImage,
+  type StoredCopy,
+} from './storedCopies';
+
+const fileOptions = { baseDir: APP_CONFIG_BASE_DIR };
 
 // Decided once: outside the host the database file is neither read nor written.
 const insideHost = isDesktopHost();
@@ -23,6 +33,8 @@ interface FailedCopy {
   copy: StoredCopy;
   bytes: Uint8Array;
   error: unknown;
+  // The IndexedDB key its bytes are kept under, unless they could not be kept there.
+  keptAs?: string;
 }
 
 // The digests, separated by spaces, of the images the first copy may hold: a copy with these
@@ -76,6 +88,31 @@ export class StoreFileUnreadable extends Error {
 
 const errorText = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
+const copyNames: Record<StoredCopy['name'], string> = {
+  file: `file ${DATABASE_FILE}`,
+  indexedDB: 'IndexedDB copy',
+  localStorage: 'localStorage copy',
+};
+
+// Every stored copy was there and refused. Nothing opens: a new store in their place would sell
+// under bill numbers they hold, and the next save would put it over the file. Only the owner's
+// choice on the stop screen starts one (startNewStore).
+export class StoreRefused extends Error {
+  constructor(readonly refused: readonly FailedCopy[]) {
+    const told = refused.map(({ copy, error, keptAs }) => {
+      const kept = keptAs
+        ? `its bytes are kept in IndexedDB as ${keptAs}`
+        : 'it could not be kept aside, so nothing will write over it';
+      const left = copy.name === 'file' ? ', and the file is left as it is' : '';
+      return `The ${copyNames[copy.name]} was refused (${errorText(error)}): ${kept}${left}.`;
+    });
+    super(
+      `Database load failed: Tillwick cannot open its store, and nothing can be sold until it can. ${told.join(' ')}`,
+    );
+    this.name = 'StoreRefused';
+  }
+}
+
 // Tries the copies in order; an unusable image (empty, not SQLite, damaged, or refusing the
 // schema) does not win over the next copy, and is kept aside before anything can replace it.
 // The copies are read while `coreLoaded` is still pending; its failure ends the search.
@@ -100,8 +137,7 @@ export async function openFirstUsableCopy(
       open(bytes);
     } catch (error) {
       console.warn(`[DB] The ${copy.name} copy cannot be used:`, error);
-      await keepAside(copy, bytes);
-      failed.push({ copy, bytes, error });
+      failed.push({ copy, bytes, error, keptAs: await keepAside(copy, bytes) });
       continue;
     }
     await copy.loaded?.(bytes);
@@ -110,21 +146,24 @@ export async function openFirstUsableCopy(
   return { failed };
 }
 
-// An unusable image is stored under a key of its own; where that fails, this page never writes
-// over that copy.
-export async function keepAside(copy: StoredCopy, bytes: Uint8Array, now = Date.now()): Promise<void> {
+// An unusable image is stored under a key of its own, which is answered; where that fails, this
+// page never writes over that copy.
+export async function keepAside(copy: StoredCopy, bytes: Uint8Array, now = Date.now()): Promise<string | undefined> {
   const key = `unusable_${copy.name}_${now}`;
   try {
     await saveToIndexedDb(bytes, key);
     console.warn(`[DB] Kept the unusable ${copy.name} copy in IndexedDB as ${key}`);
+    return key;
   } catch (error) {
     untouchable.add(copy);
     console.error(`[DB] Could not keep the unusable ${copy.name} copy; it will not be overwritten:`, error);
+    return undefined;
   }
 }
 
-// Opens, seeds and migrates the database. Fails when the core cannot be loaded, and with
-// StoreFileUnreadable when the host's store file exists but cannot be read.
+// Opens, seeds and migrates the database. Fails when the core cannot be loaded, with
+// StoreFileUnreadable when the host's store file exists but cannot be read, and with
+// StoreRefused when every stored copy there is was refused.
 export async function initDatabase(): Promise<void> {
   // The core compiles while the first copy is read.
   const coreLoaded = loadCore();
@@ -142,11 +181,31 @@ export async function initDatabase(): Promise<void> {
   const { copy, failed } = opened;
   await coreLoaded;
   if (!copy && failed.length > 0) {
-    console.error('Database load failed, starting fresh', failed.at(-1)!.error);
-    runDatabaseCommand('db.createFresh');
-  } else if (!copy) {
-    runDatabaseCommand('db.createNew');
+    const refused = new StoreRefused(failed);
+    console.error('[DB] Every stored copy was refused; nothing is opened:', refused.message);
+    throw refused;
   }
+  if (!copy) runDatabaseCommand('db.createNew');
+  startSaving();
+}
+
+// The owner's choice on the stop screen: a new store in place of the refused copies, its bills
+// numbered on from theirs. Inside the host the refused file first gets a name of its own beside
+// itself, which is answered; should that fail, nothing is started and the file stays.
+export async function startNewStore(refused: StoreRefused): Promise<string | undefined> {
+  let keptFile: string | undefined;
+  if (refused.refused.some(({ copy }) => copy.name === 'file')) {
+    keptFile = await invoke<string>('plugin:fs|keep_aside', { path: DATABASE_FILE, options: fileOptions });
+    console.warn(`[DB] Kept the refused file beside itself as ${keptFile}`);
+    untouchable.delete(hostFileCopy); // its name is free now, whatever became of its IndexedDB key
+  }
+  runDatabaseCommand('db.createAfterRefusal');
+  console.warn('[DB] A new store was started in place of the refused one');
+  startSaving();
+  return keptFile;
+}
+
+function startSaving(): void {
   databaseOpen = true;
   // The start's save runs once the first screen can show, since a year's image takes a while to
   // write; it holds whatever the rest of the start-up wrote before it.
@@ -281,6 +340,7 @@ export async function reopenFirstCopy(): Promise<boolean> {
     console.error('[DB] The first copy cannot be opened again:', error);
     return false;
   }
+  runDatabaseCommand('db.endLoad');
   return true;
 }
 

@@ -6,7 +6,7 @@ import { exportImageForSave, onDataChanged } from '../core/core';
 import { exportImageWithDigest, loadCoreForTests } from '../core/testCore';
 import { runDatabaseCommand } from './commands';
 import { loadFromIndexedDb, openPersistenceDb, PERSISTENCE_STORE, saveToIndexedDb } from './indexedDb';
-import { initDatabase, SAVED_DIGEST_KEY, saveDatabase } from './persistence';
+import { initDatabase, SAVED_DIGEST_KEY, saveDatabase, StoreRefused } from './persistence';
 import { execute, queryAll } from './query';
 
 const SKIPPED = '[DB] Image as last saved: integrity check skipped';
@@ -126,8 +126,12 @@ it('a start checks in full a copy one byte away from the image as last saved', a
   await saveToIndexedDb(damaged);
   localStorage.setItem(SAVED_DIGEST_KEY, saved.digest);
 
-  await initDatabase();
+  // The only copy refused, nothing opens in its place.
+  await expect(initDatabase()).rejects.toBeInstanceOf(StoreRefused);
   expect(console.info).not.toHaveBeenCalledWith(SKIPPED);
   expect(console.warn).toHaveBeenCalledWith('[DB] The indexedDB copy cannot be used:', expect.any(Error));
-  expect(console.error).toHaveBeenCalledWith('Database load failed, starting fresh', expect.any(Error));
+  expect(console.error).toHaveBeenCalledWith(
+    '[DB] Every stored copy was refused; nothing is opened:',
+    expect.stringContaining('The IndexedDB copy was refused'),
+  );
 });

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/core/json.hpp"
+#include "app/staff/pin.hpp"
 #include "seed_users.hpp"
 
 namespace tw {
@@ -348,8 +349,28 @@ const std::string& defaultPinOf(std::string_view username) {
   return found->second;
 }
 
-void seedDefaultUsers(const Database& db) {
-  if (db.queryOne("SELECT 1 FROM settings WHERE key = ?", Json::array({kSeededMarkerKey}))) return;
+Json insertPinlessDefaultUsers(const Database& db) {
+  Json withoutPin = Json::array();
+  for (const auto& user : kDefaultUsers) {
+    if (db.queryOne("SELECT 1 FROM users WHERE username = ?", Json::array({user.username})))
+      continue;
+    const std::string& pin = defaultPinOf(user.username);
+    Json pins = db.queryAll("SELECT pin FROM users");
+    bool taken = std::any_of(pins.begin(), pins.end(), [&](const Json& row) {
+      return row.at("pin").is_string() && storedPinMatches(row.at("pin").get<std::string>(), pin);
+    });
+    if (!taken) continue;
+    db.execute("INSERT INTO users (username, pin, role, needs_pin_reset) VALUES (?, '', ?, 1)",
+               Json::array({user.username, user.role}));
+    withoutPin.push_back(user.username);
+  }
+  return withoutPin;
+}
+
+Json seedDefaultUsers(const Database& db) {
+  if (db.queryOne("SELECT 1 FROM settings WHERE key = ?", Json::array({kSeededMarkerKey})))
+    return Json::array();
+  Json withoutPin = insertPinlessDefaultUsers(db);
   for (const auto& user : kDefaultUsers) {
     db.execute(
         "INSERT OR IGNORE INTO users (username, pin, role, needs_pin_reset) VALUES (?, ?, ?, ?)",
@@ -357,6 +378,7 @@ void seedDefaultUsers(const Database& db) {
   }
   db.execute("INSERT OR IGNORE INTO settings (key, value) VALUES (?, '1')",
              Json::array({kSeededMarkerKey}));
+  return withoutPin;
 }
 
 void forgetDefaultUsersSeeded(const Database& db) {

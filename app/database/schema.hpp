@@ -20,8 +20,14 @@ struct RequiredColumns {
 extern const std::vector<RequiredColumns> kSchemaRequiredColumns;
 
 // Inserts the three default users once per database. A settings row remembers that it was
-// done, so a user the owner deleted stays deleted.
-void seedDefaultUsers(const Database& db);
+// done, so a user the owner deleted stays deleted. The names of those that came back without a
+// PIN (insertPinlessDefaultUsers).
+Json seedDefaultUsers(const Database& db);
+
+// A missing default user whose initial PIN another user holds comes back without a PIN (nobody
+// signs in as it) and marked for a reset, until the owner gives it one: two users never share a
+// PIN. The names of those so inserted.
+Json insertPinlessDefaultUsers(const Database& db);
 
 // Forgets that the default users were inserted, so that the next seeding adds each one that
 // is missing again (the factory reset promises them back).

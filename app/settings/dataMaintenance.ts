@@ -10,6 +10,7 @@ import { showToast } from '../frame/toast';
 import { asIs, csvText } from '../frame/csvText';
 import { dateOfStored, localDayText, localStampText } from '../frame/localTime';
 import { SessionStore } from '../staff/SessionStore';
+import { listUsers } from '../staff/users';
 import { runSettingsCommand, type DemoStoreSummary } from './commands';
 
 const signedInUserId = () => SessionStore.getState().user?.id ?? 0;
@@ -34,6 +35,13 @@ export function pinlessUsersNotice(usernames: readonly string[]): string {
   return `${usernames.join(', ')} came back without a PIN, as another user has the initial one. Give ${
     usernames.length === 1 ? 'it' : 'each'
   } a PIN under Settings, User & Role Management.`;
+}
+
+// Said at a start that follows no reset: which default users wait for a PIN (the start's seeding
+// brought them back without one, as another user has their initial PIN), if any.
+export async function waitingForPinNotice(): Promise<string | undefined> {
+  const waiting = (await listUsers()).filter((user) => user.needs_pin === 1).map((user) => user.username);
+  return waiting.length > 0 ? pinlessUsersNotice(waiting) : undefined;
 }
 
 // The core refuses anyone but the signed-in owner; the pictures go with the products.

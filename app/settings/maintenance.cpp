@@ -44,16 +44,7 @@ Json factoryReset(const Database& db, std::int64_t userId) {
   Json withoutPin = Json::array();
   db.inTransaction([&] {
     wipeBusinessData(db);
-    // A default user whose initial PIN another user has taken since comes back without a PIN
-    // (none signs in as it) until the owner gives it one: two users never share a PIN.
-    for (const auto& user : kDefaultUsers) {
-      if (db.queryOne("SELECT 1 FROM users WHERE username = ?", Json::array({user.username})))
-        continue;
-      if (!pinInUse(db, defaultPinOf(user.username), std::nullopt)) continue;
-      db.execute("INSERT INTO users (username, pin, role, needs_pin_reset) VALUES (?, '', ?, 1)",
-                 Json::array({user.username, user.role}));
-      withoutPin.push_back(user.username);
-    }
+    withoutPin = insertPinlessDefaultUsers(db);
     forgetDefaultUsersSeeded(db);
   });
   return withoutPin;

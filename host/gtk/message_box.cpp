@@ -1,6 +1,9 @@
 #include "host/gtk/message_box.hpp"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
+
+#include <csignal>
 
 namespace tw {
 
@@ -27,6 +30,24 @@ void askYesNo(const MessageRequest& request, std::function<void(bool yes)> answe
       [](gpointer data, GClosure*) { delete static_cast<std::function<void(bool)>*>(data); },
       GConnectFlags(0));
   gtk_widget_show(dialog);
+}
+
+void showNotice(const std::string& title, const std::string& message) {
+  if (!gtk_init_check(nullptr, nullptr)) return;
+  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO,
+                                             GTK_BUTTONS_OK, "%s", message.c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
+  // A polite end closes it like its button, as it does the main window.
+  guint ending = g_unix_signal_add(
+      SIGTERM,
+      +[](gpointer data) -> gboolean {
+        gtk_dialog_response(GTK_DIALOG(data), GTK_RESPONSE_CLOSE);
+        return G_SOURCE_CONTINUE;
+      },
+      dialog);
+  gtk_dialog_run(GTK_DIALOG(dialog));
+  g_source_remove(ending);
+  gtk_widget_destroy(dialog);
 }
 
 }  // namespace tw
