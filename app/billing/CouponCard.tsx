@@ -5,6 +5,7 @@ import { validateCoupon } from '../customers/couponService';
 import { showToast } from '../frame/toast';
 import { useCurrency } from '../frame/useCurrency';
 import { useStore } from '../frame/useStore';
+import { rewriteTyped } from '../frame/rewriteTyped';
 import { CartStore } from './CartStore';
 
 // The typed code is the register's, so that it outlives the card while the cart is empty.
@@ -15,8 +16,9 @@ export function CouponCard(props: { code: string; onCode(code: string): void; sc
   const cart = useStore(CartStore, (state) => ({ couponCode: state.couponCode, couponDiscount: state.couponDiscount }));
   const [checking, setChecking] = useState(false);
 
-  async function applyCoupon() {
-    const typed = code.trim();
+  // Enter reads the box itself: a scanner's Enter comes before the box has been drawn again.
+  async function applyCoupon(text = code) {
+    const typed = text.trim();
     if (!typed) return;
     setChecking(true);
     try {
@@ -58,8 +60,9 @@ export function CouponCard(props: { code: string; onCode(code: string): void; sc
             class="input coupon-box"
             placeholder="Enter coupon code"
             value={code}
-            onInput={(e) => onCode(e.currentTarget.value.toUpperCase())}
-            onKeyDown={(e) => e.key === 'Enter' && !scanTookEnter() && void applyCoupon()}
+            data-takes-codes
+            onInput={(e) => onCode(rewriteTyped(e.currentTarget, (typed) => typed.toUpperCase()))}
+            onKeyDown={(e) => e.key === 'Enter' && !scanTookEnter() && void applyCoupon(e.currentTarget.value)}
           />
           <button class="btn btn-secondary" disabled={checking || !code.trim()} onClick={() => void applyCoupon()}>
             Apply

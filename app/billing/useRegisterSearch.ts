@@ -1,15 +1,21 @@
 // The register's product search: the box's text as typed, the search once the keys pause, Enter
-// on an exact code or a lone match, and a scanner's bursts, whose characters are taken back out
-// of whichever register field they landed in (the search box, a line's field, the cash, the
-// coupon, the customer box, the quick-add filter, the registration form).
+// on an exact code or a lone match, and a scanner's bursts. A burst in a field that takes codes
+// (the coupon box, the customer box: a coupon, a loyalty card, a phone typed quickly) is that
+// field's, and its Enter applies it there. From any other register field (the search box, a
+// line's field, the cash, the quick-add filter, the registration form) its characters are taken
+// back out, and the code is looked up as a product.
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { type Product, getAllProducts, searchProducts } from '../catalogue/productService';
-import { scannerMeanGapMs, scannerThresholdMs } from './barcodeScanner';
+import { scannerThresholdMs } from './barcodeScanner';
 import { type CartLine, CartStore, type EditedLineField } from './CartStore';
 import { addProductToCart, productForScannedCode } from './register';
 import { useBarcodeScanner } from './useBarcodeScanner';
 
 export type RegisterSearch = ReturnType<typeof useRegisterSearch>;
+
+// A register field whose own codes a scanner may type: it carries `data-takes-codes`.
+export const takesCodes = (target: EventTarget | null) =>
+  target instanceof HTMLElement && target.dataset.takesCodes !== undefined;
 
 export function useRegisterSearch() {
   const searchBox = useRef<HTMLInputElement>(null);
@@ -102,7 +108,6 @@ export function useRegisterSearch() {
 
   useBarcodeScanner({
     minLength: 6,
-    maxMeanGapMs: scannerMeanGapMs,
     onCodeStart: (target) => {
       beforeBurst.current = CartStore.getState().items;
       fieldBeforeBurst.current =
@@ -111,6 +116,7 @@ export function useRegisterSearch() {
           : undefined;
     },
     onScan: (code, target) => {
+      if (takesCodes(target)) return;
       scanTookEnter.current = true;
       setTimeout(() => (scanTookEnter.current = false), 0);
       undoBurstTyping(target);
