@@ -46,6 +46,7 @@ const priceHabits = (row, arrowsUp = '0.02') => [
   row('tabbed', habits.tabOver('25'), '25.0'),
   row('dragged', habits.dragOver('30'), '30.0'),
   row('arrows', habits.arrowsUp, arrowsUp),
+  row('pasted money', habits.pastedMoney(), '1250.0'),
   row('no number', habits.nonNumber(), '0.0'),
 ];
 
