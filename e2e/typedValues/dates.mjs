@@ -55,6 +55,7 @@ const figure = (text) => text.replace(/[^\d-]/g, '');
 let customers = 0;
 const customerFormRow = (field, keys, expected) => {
   const name = `Dated Customer ${++customers}`;
+  const phone = String(9822200000 + customers);
   return {
     screen: 'customer form (a dialog)',
     field,
@@ -64,7 +65,7 @@ const customerFormRow = (field, keys, expected) => {
       await show(tab, '#/customers', '.customers-page');
       await tab.getByRole('button', { name: 'New Customer' }).click();
       await typeInto(tab.locator('#customer-name'), [name], personal);
-      await typeInto(tab.locator('#customer-phone'), [String(9822200000 + customers)], personal);
+      await typeInto(tab.locator('#customer-phone'), [phone], personal);
       await typeDate(tab.locator('#customer-dob'), typed);
       await tab.getByRole('button', { name: 'Save Customer' }).click();
       await tab.waitForSelector('.customer-dialog-actions', { state: 'detached' });
@@ -219,8 +220,8 @@ export const dateRows = [
     "2027-03-08 | address ''",
   ),
   registrationRow(['1', 'Tab', '08', '2027'], '2027-01-08'),
-  couponExpiryRow('DATEDTAB', ['12', 'Tab', '31', 'Tab', '2027'], '2027-12-31 23:59:59'),
-  couponExpiryRow('DATEDKEYS', ['1', '5', '2028'], '2028-01-05 23:59:59'),
+  couponExpiryRow('DATEDKEYS', ['12', '31', '2027'], '2027-12-31 23:59:59'),
+  couponExpiryRow('DATEDTAB', ['1', 'Tab', '5', '2028'], '2028-01-05 23:59:59'),
   // The fields show today's date: each date is typed over it.
   reportsRow('End, left with Tab', 'End', dateKeys(today(-3)), `Daily Revenue (${today(-3)})`, {
     selector: '.stat-label:has-text("Daily Revenue")',
