@@ -145,6 +145,7 @@ test('addresses typed on two lines with commas in each import whole; a stray or 
   ]) {
     await chooseFile(tab, name, file);
     await tab.locator('.toast', { hasText: refusal }).waitFor();
+    if (name === 'stray.csv') await themeScreenshots(tab, join(screenshots, 'customer-import-refused'));
     await tab.locator('.customer-drop-area').waitFor();
     await tab.locator('.customer-import-header button[aria-label="Close"]').click();
   }
@@ -152,7 +153,6 @@ test('addresses typed on two lines with commas in each import whole; a stray or 
     await storedValue(tab, "SELECT count(*) FROM customers WHERE name LIKE 'Stray %' OR name LIKE 'Open %'", 0),
     '0',
   );
-  await themeScreenshots(tab, join(screenshots, 'customer-import-refused'));
   assert.ok(!lines.some((line) => /pageerror/.test(line)), lines.join('\n'));
   await tab.close();
 });
