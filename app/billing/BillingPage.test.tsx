@@ -160,7 +160,15 @@ describe('BillingPage scans', () => {
     await execute("INSERT INTO customers (name, phone) VALUES ('Asha Rao', '9876543210')");
     await typeInto(searchBox(), tShirt);
     const coupon = find<HTMLInputElement>('.coupon-box');
-    coupon.focus();
+    // A product's code is the product's, wherever it lands.
+    await edit(coupon, 'SAVE', 'stay');
+    await typeInto(coupon, jeans);
+    await eventually(() => expect(lines()).toHaveLength(2));
+    expect(coupon.value).toBe('SAVE');
+    act(() => {
+      coupon.value = '';
+      coupon.dispatchEvent(new Event('input', { bubbles: true }));
+    });
     await typeInto(coupon, 'tw-k7m2qx');
     await eventually(() => expect(CartStore.getState().couponCode).toBe('TW-K7M2QX'));
     const customer = find<HTMLInputElement>('.customer-search');
@@ -168,7 +176,10 @@ describe('BillingPage scans', () => {
     await typeInto(customer, '+91 98765 43210');
     await eventually(() => expect(CartStore.getState().customer?.name).toBe('Asha Rao'));
     expect(toasts.filter((toast) => toast.type === 'error')).toEqual([]);
-    expect(lines()).toEqual([['Classic White T-Shirt', 1, 0]]);
+    expect(lines()).toEqual([
+      ['Classic White T-Shirt', 1, 0],
+      ['Blue Denim Jeans', 1, 0],
+    ]);
   });
 
   it('takes a burst that is no product back out of the cash tendered, naming it', async () => {

@@ -14,7 +14,16 @@ import { cartCustomerOf } from './register';
 const emptyForm = { open: false, phone: '', name: '', dob: '' };
 
 // `resetKey` changes after each save: the box and the form start empty again.
-export function CustomerCard({ resetKey, onBalance }: { resetKey: number; onBalance(points: number): void }) {
+// `burstNamedProduct` tells whether a burst an Enter in the box ended named a product.
+export function CustomerCard({
+  resetKey,
+  onBalance,
+  burstNamedProduct,
+}: {
+  resetKey: number;
+  onBalance(points: number): void;
+  burstNamedProduct(field: EventTarget | null): Promise<boolean> | undefined;
+}) {
   const customer = useStore(CartStore, (state) => state.customer);
   const [text, setText] = useState('');
   const [results, setResults] = useState<Customer[]>([]);
@@ -100,7 +109,13 @@ export function CustomerCard({ resetKey, onBalance }: { resetKey: number; onBala
           value={text}
           data-takes-codes
           onInput={(e) => void search(e.currentTarget.value)}
-          onKeyDown={(e) => e.key === 'Enter' && void attachTyped(e.currentTarget.value)}
+          onKeyDown={(e) => {
+            if (e.key !== 'Enter') return;
+            const typed = e.currentTarget.value;
+            const scanned = burstNamedProduct(e.currentTarget);
+            if (scanned) void scanned.then((named) => void (named || attachTyped(typed)));
+            else void attachTyped(typed);
+          }}
         />
         {customer && (
           <button
