@@ -107,8 +107,6 @@ export const registerRows = [
   cashRow(habits.tabOver('500'), '500.0'),
   cashRow(['300', ...habits.dragOver('400')], '400.0'),
   cashRow(['200', ...habits.arrowsUp], '202.0'),
-  cashRow(habits.pastedMoney('Rs.1,250.00'), '1250.0'),
-  cashRow(['Control+A', pasted(' 500 ')], '500.0'),
   {
     screen: 'register',
     field: 'Cash Tendered',
@@ -130,4 +128,10 @@ export const registerRows = [
   commissionRow(habits.dragOver('3'), '3.0'),
   commissionRow(habits.arrowsUp, '3.0'),
   commissionRow(habits.nonNumber(), '0.0'),
+];
+
+// The cash tendered pasted as the screens write an amount, and with blanks around it.
+export const pastedRegisterRows = [
+  cashRow(habits.pastedMoney('Rs.1,250.00'), '1250.0'),
+  cashRow(['Control+A', pasted(' 500 ')], '500.0'),
 ];
