@@ -122,18 +122,32 @@ export async function padEnter(tab, scope, digits, action) {
   await tab.click(`${scope} .number-pad button:text-is("${action}")`);
 }
 
-// A keyboard-wedge scan of `code`: its keys queued at once, 5 ms apart by their time stamps, as
-// a scanner sends them however long the page takes over each key.
-export async function scan(tab, code) {
+// A keyboard-wedge scan of `code`: its keys queued at once, `gapMs` (5) apart by their time
+// stamps, as a scanner sends them however long the page takes over each key; with `enter`, the
+// Enter a scanner ends its code with.
+export async function scan(tab, code, { gapMs = 5, enter = false } = {}) {
   const cdp = await tab.context().newCDPSession(tab);
   const start = Date.now() / 1000;
+  const at = (index) => start + (index * gapMs) / 1000;
+  const enterKey = { key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13 };
   try {
-    await Promise.all(
-      [...code].flatMap((key, index) => [
-        cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key, text: key, timestamp: start + index * 0.005 }),
-        cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key, timestamp: start + index * 0.005 + 0.002 }),
+    await Promise.all([
+      ...[...code].flatMap((key, index) => [
+        cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key, text: key, timestamp: at(index) }),
+        cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key, timestamp: at(index) + 0.002 }),
       ]),
-    );
+      ...(enter
+        ? [
+            cdp.send('Input.dispatchKeyEvent', {
+              type: 'keyDown',
+              ...enterKey,
+              text: '\r',
+              timestamp: at(code.length),
+            }),
+            cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...enterKey, timestamp: at(code.length) + 0.002 }),
+          ]
+        : []),
+    ]);
   } finally {
     await cdp.detach();
   }

@@ -79,3 +79,80 @@ test('10,000 quoted rows import with their progress shown, and the page answers 
   assert.ok(!lines.some((line) => /pageerror/.test(line)), lines.join('\n'));
   await tab.close();
 });
+
+// A file as a spreadsheet saves it, chosen in a freshly opened import dialog; `lines` joined as the
+// spreadsheet joins them.
+async function chooseFile(tab, name, lines) {
+  await tab.getByRole('button', { name: 'Bulk Import' }).click();
+  await tab.setInputFiles('.customer-import-dialog input[type="file"]', {
+    name,
+    mimeType: 'text/csv',
+    buffer: Buffer.from(lines.join('\r\n')),
+  });
+}
+
+test('addresses typed on two lines with commas in each import whole; a stray or unclosed quote is refused by its row', async () => {
+  const tab = await served.browser.context.newPage();
+  const lines = watchConsole(tab);
+  await tab.goto(served.page.url);
+  await signIn(tab, '2222');
+  await tab.locator('.nav-item', { hasText: 'Customers' }).click();
+  await tab.waitForSelector('.customers-page');
+
+  await chooseFile(tab, 'addresses.csv', [
+    'name,phone,address,email',
+    'Two Line Asha,9811200001,"Flat 4, Rose Apts\r\nJayanagar, Bengaluru",asha@example.in',
+    'Two Line Ravi,9811200002,"12, MG Road\r\nShivajinagar, Pune",ravi@example.in',
+    'Two Line Lata,9811200003,,lata@example.in',
+  ]);
+  await tab.locator('.customer-preview-table').waitFor();
+  await tab.getByRole('button', { name: 'Start Import' }).click();
+  await tab.locator('.customer-import-footer button', { hasText: 'Close' }).waitFor();
+  assert.deepEqual(await tab.locator('.customer-log-entry').allTextContents(), [
+    'Row 2: "Two Line Asha" imported successfully',
+    'Row 3: "Two Line Ravi" imported successfully',
+    'Row 4: "Two Line Lata" imported successfully',
+  ]);
+  assert.equal(
+    await storedValue(
+      tab,
+      "SELECT group_concat(name || ':' || phone || ':' || email, '|') FROM customers WHERE name LIKE 'Two Line %'",
+      'Two Line Asha:9811200001:asha@example.in|Two Line Ravi:9811200002:ravi@example.in|' +
+        'Two Line Lata:9811200003:lata@example.in',
+    ),
+    'Two Line Asha:9811200001:asha@example.in|Two Line Ravi:9811200002:ravi@example.in|' +
+      'Two Line Lata:9811200003:lata@example.in',
+  );
+  await tab.locator('.customer-import-footer button', { hasText: 'Close' }).click();
+
+  for (const [name, file, refusal] of [
+    [
+      'stray.csv',
+      [
+        'name,phone',
+        'Stray Om,9811200010',
+        '"Stray Bunty,9811200011',
+        'Stray Eshan,9811200012',
+        'Stray Raj",9811200013',
+      ],
+      'CSV row 3 has its name over two lines; check its quotes',
+    ],
+    [
+      'unclosed.csv',
+      ['name,phone,address', 'Open Om,9811200020,"Flat 4, Rose Apts', 'Open Eshan,9811200021,'],
+      'CSV row 2 has a quoted cell that is never closed',
+    ],
+  ]) {
+    await chooseFile(tab, name, file);
+    await tab.locator('.toast', { hasText: refusal }).waitFor();
+    if (name === 'stray.csv') await themeScreenshots(tab, join(screenshots, 'customer-import-refused'));
+    await tab.locator('.customer-drop-area').waitFor();
+    await tab.locator('.customer-import-header button[aria-label="Close"]').click();
+  }
+  assert.equal(
+    await storedValue(tab, "SELECT count(*) FROM customers WHERE name LIKE 'Stray %' OR name LIKE 'Open %'", 0),
+    '0',
+  );
+  assert.ok(!lines.some((line) => /pageerror/.test(line)), lines.join('\n'));
+  await tab.close();
+});

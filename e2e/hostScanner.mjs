@@ -21,6 +21,11 @@ export async function sendKeys(display, ...keys) {
   await xdotool(display, ['key', ...keys]);
 }
 
+// Keys typed at a person's pace, `delayMs` apart.
+export async function typeText(display, text, delayMs = 90) {
+  await xdotool(display, ['type', '--delay', String(delayMs), text]);
+}
+
 // A scanner's pace, between two keys of its burst.
 export const SCANNER_KEY_MS = 5;
 
@@ -64,8 +69,8 @@ const rows = (file, query) => execFileSync('sqlite3', [file, query], { encoding:
 // The host on a display of its own, its database grown by `products` that `codes` scan (stock
 // 1000 each), signed in as the cashier, at the register with the probe in place. With `image`,
 // the store starts as those bytes, taken by a first start as the host's own. `screenWidth` makes
-// room for another window beside the host's.
-export async function startScanningHost({ products = 0, image, screenWidth } = {}) {
+// room for another window beside the host's; `sql` is further SQL for the store's own rows.
+export async function startScanningHost({ products = 0, image, screenWidth, sql: more = '' } = {}) {
   const display = await startDisplay({ ahead: true, width: screenWidth });
   const home = makeHome();
   // A sale's receipt goes to a stand-in for the desktop's opener.
@@ -74,7 +79,7 @@ export async function startScanningHost({ products = 0, image, screenWidth } = {
   try {
     const codes = scannableCodes(products);
     if (image) writeFileSync(home.database, image, { mode: 0o600 });
-    if (products || image) {
+    if (products || image || more) {
       const first = startHost(display.display, home);
       await first.line('[DB] Sync: IndexedDB updated', 300_000);
       await first.stop();
@@ -87,6 +92,7 @@ export async function startScanningHost({ products = 0, image, screenWidth } = {
          VALUES ${values.join(', ')};`,
       });
     }
+    if (more) execFileSync('sqlite3', [home.database], { input: more });
     driver = await startDriver(display.display, home);
     const session = await WebDriverSession.start(driver.url, {
       'webkitgtk:browserOptions': { binary: hostExecutable, args: ['--automation'] },

@@ -219,8 +219,8 @@ test('a scan into the cash, coupon, customer or quick-add box adds its line and 
   }
   assert.equal(await tab.locator('.toast', { hasText: 'Coupon code not found' }).count(), 0);
 
-  // A phone typed quickly, 40 ms a key, and its Enter are no scan: the scan after it finds the
-  // box holding it, and no code was looked up for it.
+  // A phone typed quickly, 40 ms a key, and its Enter stay the customer box's: the scan after it
+  // finds the box holding it, and no product was refused for it.
   await tab.click('.customer-search');
   await typeKeys(tab, ['Control+A', 'Backspace']);
   await tab.keyboard.type('9123456780', { delay: 40 });

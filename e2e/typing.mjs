@@ -19,6 +19,9 @@ export const tabInto = Symbol('Tab into the field');
 export const dragSelect = Symbol('drag across the text');
 export const asOpened = Symbol('type as the field takes the focus');
 
+// A text pasted into the field at once (a key of `typeInto`), as Ctrl+V puts the clipboard there.
+export const pasted = (text) => ({ pasted: text });
+
 export async function dragAcross(locator, releaseAt) {
   const mouse = locator.page().mouse;
   const box = await locator.boundingBox();
@@ -42,6 +45,7 @@ export async function typeInto(locator, keys, { delay = 0 } = {}) {
     if (key === dragSelect) await dragAcross(locator);
     else if (typeof key === 'string' && namedKeys.test(key)) await tab.keyboard.press(key);
     else if (typeof key === 'string') await tab.keyboard.type(key, { delay });
+    else if (key?.pasted !== undefined) await tab.keyboard.insertText(key.pasted);
   }
 }
 
@@ -64,4 +68,6 @@ export const habits = {
   dragOver: (text) => [dragSelect, text],
   arrowsUp: ['ArrowUp', 'ArrowUp'],
   nonNumber: (text = '12abc') => ['Control+A', text],
+  // An amount copied from a screen, a receipt or an invoice, with its rupee sign.
+  pastedMoney: (text = '₹1,250.00') => ['Control+A', pasted(text)],
 };

@@ -4,7 +4,7 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vite
 import { call } from '../core/core';
 import { loadCoreForTests } from '../core/testCore';
 import { runDatabaseCommand } from '../database/commands';
-import { queryAll, queryOne } from '../database/query';
+import { execute, queryAll, queryOne } from '../database/query';
 import { SettingsStore } from '../database/SettingsStore';
 import { AdminAuthModal } from '../staff/AdminAuthModal';
 import { SessionStore } from '../staff/SessionStore';
@@ -153,6 +153,43 @@ describe('BillingPage scans', () => {
       ['Blue Denim Jeans', 1, 0],
     ]);
     expect(find<HTMLInputElement>(selector).value).toBe(String(before[key]));
+  });
+
+  it('leaves a burst in the coupon box and the customer box to them, whose Enter applies it', async () => {
+    await execute("INSERT INTO coupons (code, type, value) VALUES ('TW-K7M2QX', 'FLAT', 50)");
+    await execute("INSERT INTO customers (name, phone) VALUES ('Asha Rao', '9876543210')");
+    await typeInto(searchBox(), tShirt);
+    const coupon = find<HTMLInputElement>('.coupon-box');
+    // A product's code is the product's, wherever it lands.
+    await edit(coupon, 'SAVE', 'stay');
+    await typeInto(coupon, jeans);
+    await eventually(() => expect(lines()).toHaveLength(2));
+    expect(coupon.value).toBe('SAVE');
+    act(() => {
+      coupon.value = '';
+      coupon.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    await typeInto(coupon, 'tw-k7m2qx');
+    await eventually(() => expect(CartStore.getState().couponCode).toBe('TW-K7M2QX'));
+    const customer = find<HTMLInputElement>('.customer-search');
+    customer.focus();
+    await typeInto(customer, '+91 98765 43210');
+    await eventually(() => expect(CartStore.getState().customer?.name).toBe('Asha Rao'));
+    expect(toasts.filter((toast) => toast.type === 'error')).toEqual([]);
+    expect(lines()).toEqual([
+      ['Classic White T-Shirt', 1, 0],
+      ['Blue Denim Jeans', 1, 0],
+    ]);
+  });
+
+  it('takes a burst that is no product back out of the cash tendered, naming it', async () => {
+    await typeInto(searchBox(), tShirt);
+    const cash = find<HTMLInputElement>('.cash-tendered');
+    cash.focus();
+    await edit(cash, '5', 'stay');
+    await typeInto(cash, '96385074');
+    expect(cash.value).toBe('5');
+    expect(toasts.at(-1)).toMatchObject({ message: 'Product not found for barcode: 96385074', type: 'error' });
   });
 
   it('takes no keys for a code while the supervisor dialog is open', async () => {

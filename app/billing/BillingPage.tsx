@@ -39,10 +39,19 @@ export function BillingPage() {
         {/* The cards above the money scroll; the payable, the cash, the change and Generate Bill
             stay in view however many of them are open. */}
         <div class="billing-right-cards">
-          <CustomerCard resetKey={register.resetKey} onBalance={register.setBalance} />
+          <CustomerCard
+            resetKey={register.resetKey}
+            onBalance={register.setBalance}
+            burstNamedProduct={search.burstNamedProduct}
+          />
           <SalesmanCard />
           {cart.hasLines && (
-            <CouponCard code={register.coupon} onCode={register.setCoupon} scanTookEnter={search.scanTookEnter} />
+            <CouponCard
+              code={register.coupon}
+              onCode={register.setCoupon}
+              scanTookEnter={search.scanTookEnter}
+              burstNamedProduct={search.burstNamedProduct}
+            />
           )}
           {cart.customer && cart.hasLines && register.balance > 0 && <PointsCard balance={register.balance} />}
         </div>

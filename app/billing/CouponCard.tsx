@@ -5,18 +5,26 @@ import { validateCoupon } from '../customers/couponService';
 import { showToast } from '../frame/toast';
 import { useCurrency } from '../frame/useCurrency';
 import { useStore } from '../frame/useStore';
+import { rewriteTyped } from '../frame/rewriteTyped';
 import { CartStore } from './CartStore';
 
 // The typed code is the register's, so that it outlives the card while the cart is empty.
-// `scanTookEnter` tells an Enter that ended a scan, which applies nothing.
-export function CouponCard(props: { code: string; onCode(code: string): void; scanTookEnter(): boolean }) {
-  const { code, onCode, scanTookEnter } = props;
+// `scanTookEnter` tells an Enter that ended a product's scan, which applies nothing;
+// `burstNamedProduct` whether a burst the Enter ended in this box named a product.
+export function CouponCard(props: {
+  code: string;
+  onCode(code: string): void;
+  scanTookEnter(): boolean;
+  burstNamedProduct(field: EventTarget | null): Promise<boolean> | undefined;
+}) {
+  const { code, onCode, scanTookEnter, burstNamedProduct } = props;
   const { format } = useCurrency();
   const cart = useStore(CartStore, (state) => ({ couponCode: state.couponCode, couponDiscount: state.couponDiscount }));
   const [checking, setChecking] = useState(false);
 
-  async function applyCoupon() {
-    const typed = code.trim();
+  // Enter reads the box itself: a scanner's Enter comes before the box has been drawn again.
+  async function applyCoupon(text = code) {
+    const typed = text.trim();
     if (!typed) return;
     setChecking(true);
     try {
@@ -58,8 +66,15 @@ export function CouponCard(props: { code: string; onCode(code: string): void; sc
             class="input coupon-box"
             placeholder="Enter coupon code"
             value={code}
-            onInput={(e) => onCode(e.currentTarget.value.toUpperCase())}
-            onKeyDown={(e) => e.key === 'Enter' && !scanTookEnter() && void applyCoupon()}
+            data-takes-codes
+            onInput={(e) => onCode(rewriteTyped(e.currentTarget, (typed) => typed.toUpperCase()))}
+            onKeyDown={(e) => {
+              if (e.key !== 'Enter' || scanTookEnter()) return;
+              const typed = e.currentTarget.value;
+              const scanned = burstNamedProduct(e.currentTarget);
+              if (scanned) void scanned.then((named) => void (named || applyCoupon(typed)));
+              else void applyCoupon(typed);
+            }}
           />
           <button class="btn btn-secondary" disabled={checking || !code.trim()} onClick={() => void applyCoupon()}>
             Apply

@@ -4,7 +4,8 @@ import { useEffect, useState } from 'preact/hooks';
 import { type Customer, searchCustomers } from '../customers/customerService';
 import { findOrCreateCustomer, getPointsBalance } from '../customers/loyaltyService';
 import { firstCopySaved } from '../database/persistence';
-import { keepDigits } from '../frame/digits';
+import { phoneDigits, phoneOrText } from '../frame/digits';
+import { PhoneField } from '../frame/PhoneField';
 import { errorMessage } from '../frame/errorMessage';
 import { showToast } from '../frame/toast';
 import { useStore } from '../frame/useStore';
@@ -14,7 +15,16 @@ import { cartCustomerOf } from './register';
 const emptyForm = { open: false, phone: '', name: '', dob: '' };
 
 // `resetKey` changes after each save: the box and the form start empty again.
-export function CustomerCard({ resetKey, onBalance }: { resetKey: number; onBalance(points: number): void }) {
+// `burstNamedProduct` tells whether a burst an Enter in the box ended named a product.
+export function CustomerCard({
+  resetKey,
+  onBalance,
+  burstNamedProduct,
+}: {
+  resetKey: number;
+  onBalance(points: number): void;
+  burstNamedProduct(field: EventTarget | null): Promise<boolean> | undefined;
+}) {
   const customer = useStore(CartStore, (state) => state.customer);
   const [text, setText] = useState('');
   const [results, setResults] = useState<Customer[]>([]);
@@ -48,9 +58,19 @@ export function CustomerCard({ resetKey, onBalance }: { resetKey: number; onBala
       setListOpen(false);
       return;
     }
-    const found = await searchCustomers(value);
+    const found = await searchCustomers(phoneOrText(value));
     setResults(found);
     setListOpen(found.length > 0);
+  }
+
+  // Enter takes the customer of a phone typed or scanned whole (a loyalty card), else the only
+  // match.
+  async function attachTyped(value: string) {
+    if (!value.trim()) return;
+    const found = await searchCustomers(phoneOrText(value));
+    const phone = phoneDigits(value);
+    const match = found.find((candidate) => candidate.phone === phone) ?? (found.length === 1 ? found[0] : undefined);
+    if (match) attach(match);
   }
 
   function attach(picked: Customer) {
@@ -94,7 +114,15 @@ export function CustomerCard({ resetKey, onBalance }: { resetKey: number; onBala
           class="input customer-search"
           placeholder="Search customer by name or phone..."
           value={text}
+          data-takes-codes
           onInput={(e) => void search(e.currentTarget.value)}
+          onKeyDown={(e) => {
+            if (e.key !== 'Enter') return;
+            const typed = e.currentTarget.value;
+            const scanned = burstNamedProduct(e.currentTarget);
+            if (scanned) void scanned.then((named) => void (named || attachTyped(typed)));
+            else void attachTyped(typed);
+          }}
         />
         {customer && (
           <button
@@ -130,7 +158,11 @@ export function CustomerCard({ resetKey, onBalance }: { resetKey: number; onBala
           <button
             class="btn btn-ghost btn-sm"
             onClick={() =>
-              setForm({ ...emptyForm, open: true, phone: /^\d{10}$/.test(text.trim()) ? text.trim() : '' })
+              setForm({
+                ...emptyForm,
+                open: true,
+                phone: /^\d{10}$/.test(phoneOrText(text).trim()) ? phoneOrText(text).trim() : '',
+              })
             }
           >
             + Register New Customer
@@ -143,17 +175,12 @@ export function CustomerCard({ resetKey, onBalance }: { resetKey: number; onBala
             <UserPlus size={14} /> Register New Customer
           </div>
           <label class="input-label">Mobile Phone</label>
-          <input
+          <PhoneField
             class="input"
             name="phone"
             placeholder="Enter 10-digit number"
             value={form.phone}
-            inputMode="numeric"
-            onInput={(e) => {
-              const phone = keepDigits(e.currentTarget.value, 10);
-              e.currentTarget.value = phone;
-              setForm({ ...form, phone });
-            }}
+            onPhone={(phone) => setForm({ ...form, phone })}
           />
           <label class="input-label">Name</label>
           <input

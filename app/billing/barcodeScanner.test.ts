@@ -45,15 +45,11 @@ function run(steps: Step[], minLength = 6, paused?: () => boolean) {
 const burst = (code: string, gap = 50): Step[] => [...code].map((key, i): Step => [key, i === 0 ? 100 : gap]);
 
 describe('barcode scanner', () => {
-  it('takes a burst for a code only when its keys come no further apart on average than asked', () => {
+  it('takes a burst at any pace within 50 ms a key for a code: a scanner at 5 ms, a wireless one at 45', () => {
     const scanned = (gap: number) => {
       const target = new EventTarget();
       const scans: string[] = [];
-      const detach = attachBarcodeScanner(target, {
-        minLength: 6,
-        maxMeanGapMs: 25,
-        onScan: (code) => scans.push(code),
-      });
+      const detach = attachBarcodeScanner(target, { minLength: 6, onScan: (code) => scans.push(code) });
       for (const [key, ms] of [...burst('9123456780', gap), ['Enter', gap] as Step]) {
         vi.advanceTimersByTime(ms);
         press(target, key);
@@ -61,8 +57,12 @@ describe('barcode scanner', () => {
       detach();
       return scans;
     };
-    // A scanner's 5 ms; a person typing a phone at 40 ms a key, within the 50 ms of one code.
-    expect([scanned(5), scanned(40)]).toEqual([['9123456780'], []]);
+    expect([scanned(5), scanned(30), scanned(45), scanned(51)]).toEqual([
+      ['9123456780'],
+      ['9123456780'],
+      ['9123456780'],
+      [],
+    ]);
   });
 
   const cases: { what: string; steps: Step[]; minLength?: number; scans: string[]; prevented?: boolean[] }[] = [

@@ -31,18 +31,12 @@ export interface ScannerOptions {
   onCodeStart?(target: EventTarget | null): void;
   thresholdMs?: number;
   minLength?: number;
-  // The longest mean gap between a code's keys; none by default.
-  maxMeanGapMs?: number;
   // While it holds, keys are left alone: they belong to a dialog, not to a code.
   paused?(): boolean;
 }
 
 // The longest gap between two keys of one code, unless the user says otherwise.
 export const scannerThresholdMs = 50;
-
-// The most the register lets a code's keys come apart on average: a scanner sends them some 5 to
-// 15 ms apart, while a person typing a phone number quickly still takes some 40 ms a key.
-export const scannerMeanGapMs = 25;
 
 // How late a check may run and still show that the page was free to take keys when it was due.
 const onTimeMs = 5;
@@ -66,9 +60,7 @@ export function attachBarcodeScanner(target: EventTarget, options: ScannerOption
   const thresholdMs = options.thresholdMs ?? scannerThresholdMs;
   const settleMs = 3 * thresholdMs;
   const minLength = options.minLength ?? 1;
-  const maxMeanGapMs = options.maxMeanGapMs ?? Infinity;
   let text = '';
-  let firstKeyTime = 0;
   let lastKeyTime = 0;
   let startTarget: EventTarget | null = null;
   let timer: ReturnType<typeof setTimeout> | undefined;
@@ -81,7 +73,7 @@ export function attachBarcodeScanner(target: EventTarget, options: ScannerOption
   let heldSeenAt = -Infinity;
   // What a check ended too short to hand on. A key stamped within the threshold of its last key
   // carries it on: the pause was the window holding keys back, not the scanner's.
-  let cut: { text: string; firstKeyTime: number; lastKeyTime: number; target: EventTarget | null } | undefined;
+  let cut: { text: string; lastKeyTime: number; target: EventTarget | null } | undefined;
 
   const cancelTimer = () => {
     if (timer !== undefined) clearTimeout(timer);
@@ -90,12 +82,10 @@ export function attachBarcodeScanner(target: EventTarget, options: ScannerOption
   const flush = (byCheck = false) => {
     cancelTimer();
     const code = text;
-    cut =
-      byCheck && code.length < minLength ? { text: code, firstKeyTime, lastKeyTime, target: startTarget } : undefined;
-    const meanGap = code.length > 1 ? (lastKeyTime - firstKeyTime) / (code.length - 1) : 0;
+    cut = byCheck && code.length < minLength ? { text: code, lastKeyTime, target: startTarget } : undefined;
     text = '';
     lastKeyTime = 0;
-    if (code.length >= minLength && meanGap <= maxMeanGapMs) options.onScan(code, startTarget);
+    if (code.length >= minLength) options.onScan(code, startTarget);
   };
   const checkAfter = (delayMs: number) => {
     cancelTimer();
@@ -120,7 +110,7 @@ export function attachBarcodeScanner(target: EventTarget, options: ScannerOption
     const now = performance.now();
     const time = key.timeStamp || now;
     if (text === '' && cut && time - cut.lastKeyTime <= thresholdMs) {
-      ({ text, firstKeyTime, lastKeyTime, target: startTarget } = cut);
+      ({ text, lastKeyTime, target: startTarget } = cut);
     }
     cut = undefined;
     const gap = time - lastKeyTime;
@@ -135,7 +125,6 @@ export function attachBarcodeScanner(target: EventTarget, options: ScannerOption
     if (text !== '' && gap >= settleMs) flush();
     if (gap > thresholdMs || text === '') {
       text = '';
-      firstKeyTime = time;
       startTarget = key.target;
       options.onCodeStart?.(key.target);
     }

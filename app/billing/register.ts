@@ -38,6 +38,13 @@ export function addProductToCart(product: Product): boolean {
   return true;
 }
 
+// The product whose barcode a code is, or nothing.
+export async function productNamedBy(code: string): Promise<Product | undefined> {
+  const check = detectBarcodeFormat(code);
+  if (!check.valid) return undefined;
+  return (await searchProducts(check.value)).find((candidate) => candidate.barcode === check.value);
+}
+
 // The product of a scanned code, or nothing with the reason shown.
 export async function productForScannedCode(code: string): Promise<Product | undefined> {
   const check = detectBarcodeFormat(code);
@@ -45,7 +52,7 @@ export async function productForScannedCode(code: string): Promise<Product | und
     showToast(`Unrecognized barcode format: "${code}"`, 'error');
     return undefined;
   }
-  const product = (await searchProducts(check.value)).find((candidate) => candidate.barcode === check.value);
+  const product = await productNamedBy(check.value);
   if (!product) showToast(`Product not found for barcode: ${check.value}`, 'error');
   return product;
 }

@@ -8,16 +8,15 @@ export function useBarcodeScanner(options: ScannerOptions & { enabled?: boolean 
   const latest = useRef(options);
   latest.current = options;
   const enabled = options.enabled ?? true;
-  const { thresholdMs, minLength, maxMeanGapMs } = options;
+  const { thresholdMs, minLength } = options;
   useEffect(() => {
     if (!enabled) return;
     return attachBarcodeScanner(window, {
       thresholdMs,
       minLength,
-      maxMeanGapMs,
       paused: dialogIsOpen,
       onScan: (code, target) => latest.current.onScan(code, target),
       onCodeStart: (target) => latest.current.onCodeStart?.(target),
     });
-  }, [enabled, thresholdMs, minLength, maxMeanGapMs]);
+  }, [enabled, thresholdMs, minLength]);
 }

@@ -1,15 +1,22 @@
 // The register's product search: the box's text as typed, the search once the keys pause, Enter
-// on an exact code or a lone match, and a scanner's bursts, whose characters are taken back out
-// of whichever register field they landed in (the search box, a line's field, the cash, the
-// coupon, the customer box, the quick-add filter, the registration form).
+// on an exact code or a lone match, and a scanner's bursts. A burst that names a product adds it,
+// and its characters are taken back out of whichever register field they landed in. In a field
+// that takes codes (the coupon box, the customer box) any other burst is that field's own (a
+// coupon, a loyalty card, a phone typed quickly), and its Enter applies it there; from the other
+// fields (the search box, a line's field, the cash, the quick-add filter, the registration form)
+// it is taken back out too, with the refusal shown.
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { type Product, getAllProducts, searchProducts } from '../catalogue/productService';
-import { scannerMeanGapMs, scannerThresholdMs } from './barcodeScanner';
+import { scannerThresholdMs } from './barcodeScanner';
 import { type CartLine, CartStore, type EditedLineField } from './CartStore';
-import { addProductToCart, productForScannedCode } from './register';
+import { addProductToCart, productForScannedCode, productNamedBy } from './register';
 import { useBarcodeScanner } from './useBarcodeScanner';
 
 export type RegisterSearch = ReturnType<typeof useRegisterSearch>;
+
+// A register field whose own codes a scanner may type: it carries `data-takes-codes`.
+export const takesCodes = (target: EventTarget | null) =>
+  target instanceof HTMLElement && target.dataset.takesCodes !== undefined;
 
 export function useRegisterSearch() {
   const searchBox = useRef<HTMLInputElement>(null);
@@ -24,6 +31,8 @@ export function useRegisterSearch() {
   const beforeBurst = useRef<CartLine[]>([]);
   const fieldBeforeBurst = useRef<{ field: HTMLInputElement; text: string; line: EditedLineField | null }>();
   const scanTookEnter = useRef(false);
+  // The latest burst into a field that takes codes, and whether it named a product.
+  const codeFieldScan = useRef<{ field: EventTarget | null; namedProduct: Promise<boolean> }>();
 
   useEffect(() => () => clearTimeout(pendingSearch.current), []);
 
@@ -102,7 +111,6 @@ export function useRegisterSearch() {
 
   useBarcodeScanner({
     minLength: 6,
-    maxMeanGapMs: scannerMeanGapMs,
     onCodeStart: (target) => {
       beforeBurst.current = CartStore.getState().items;
       fieldBeforeBurst.current =
@@ -111,6 +119,16 @@ export function useRegisterSearch() {
           : undefined;
     },
     onScan: (code, target) => {
+      if (takesCodes(target)) {
+        const namedProduct = productNamedBy(code).then((product) => {
+          if (!product) return false;
+          undoBurstTyping(target);
+          add(product);
+          return true;
+        });
+        codeFieldScan.current = { field: target, namedProduct };
+        return;
+      }
       scanTookEnter.current = true;
       setTimeout(() => (scanTookEnter.current = false), 0);
       undoBurstTyping(target);
@@ -129,5 +147,13 @@ export function useRegisterSearch() {
     add,
     focusSearch,
     scanTookEnter: () => scanTookEnter.current,
+    // For an Enter in a field that takes codes: whether the burst it ended named a product
+    // (which the register then adds), none when the Enter ended no burst.
+    burstNamedProduct(field: EventTarget | null): Promise<boolean> | undefined {
+      const scan = codeFieldScan.current;
+      if (scan?.field !== field) return undefined;
+      codeFieldScan.current = undefined;
+      return scan.namedProduct;
+    },
   };
 }

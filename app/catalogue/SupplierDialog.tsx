@@ -1,6 +1,6 @@
 // "Register Supplier" / "Edit Supplier".
 import { Dialog } from '../frame/Dialog';
-import { keepDigits } from '../frame/digits';
+import { PhoneField } from '../frame/PhoneField';
 import type { Supplier } from './supplierService';
 
 export type SupplierForm = Pick<Supplier, 'name' | 'phone' | 'gstin'> & {
@@ -44,15 +44,11 @@ export function SupplierDialog({ form, onChange, onSave, onClose }: SupplierDial
         {field('supplier-contact', 'Contact Person', 'contact_person')}
         <label class="input-group">
           <span class="input-label">Phone *</span>
-          <input
+          <PhoneField
             id="supplier-phone"
             class="input"
             value={form.phone}
-            onInput={(e) => {
-              const digits = keepDigits(text(e), 10);
-              (e.currentTarget as HTMLInputElement).value = digits;
-              onChange({ ...form, phone: digits });
-            }}
+            onPhone={(phone) => onChange({ ...form, phone })}
           />
         </label>
         {field('supplier-gstin', 'GSTIN', 'gstin', '22AAAAA0000A1Z5')}

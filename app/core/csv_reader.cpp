@@ -9,9 +9,8 @@ std::vector<CsvRecord> readCsvRecords(std::string_view text) {
   std::vector<CsvRecord> records;
   CsvRecord record;
   std::string cell;
-  bool quoted = false;     // inside a quoted cell
-  bool hadQuote = false;   // the record holds a quoted cell, so it is never blank
-  bool brokeLine = false;  // the quoted cell has run over a line break
+  bool quoted = false;    // inside a quoted cell
+  bool hadQuote = false;  // the record holds a quoted cell, so it is never blank
   auto row = [&] { return "CSV row " + std::to_string(records.size() + 1); };
   auto endCell = [&] {
     record.push_back(trimmed(cell));
@@ -26,13 +25,6 @@ std::vector<CsvRecord> readCsvRecords(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (quoted) {
-      // A line of a quoted cell may end in a line break (an address), but a comma after one is
-      // a later row's field: the quote that opened it was a stray one, and would merge rows.
-      if (c == '\n') brokeLine = true;
-      if (c == ',' && brokeLine)
-        throw UserError(row() +
-                        " has a quoted cell that runs over a line break into the next rows' "
-                        "fields; close its quote");
       if (c != '"') {
         cell += c;
       } else if (i + 1 < text.size() && text[i + 1] == '"') {
@@ -45,7 +37,6 @@ std::vector<CsvRecord> readCsvRecords(std::string_view text) {
       // A quote opens a cell only at its start; blanks before it are not part of it.
       cell.clear();
       quoted = hadQuote = true;
-      brokeLine = false;
     } else if (c == ',') {
       endCell();
     } else if (c == '\n') {

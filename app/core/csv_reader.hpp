@@ -12,8 +12,7 @@ using CsvRecord = std::vector<std::string>;
 // The records of the text, every cell trimmed (so a carriage return before a line feed and a
 // byte-order mark at the start go). A record that is blank (no comma, no quote, nothing but
 // white space) is left out. Throws UserError, naming the row where the quote opened, when a
-// quoted cell is never closed, or runs over a line break into what is a later row's field (a
-// comma on a following line).
+// quoted cell is never closed. Rows are counted as records, blank ones left out.
 std::vector<CsvRecord> readCsvRecords(std::string_view text);
 
 }  // namespace tw

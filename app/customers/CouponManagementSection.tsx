@@ -3,6 +3,7 @@
 import { AlertTriangle, Check, Edit2, Plus, Tag, X, XCircle } from 'lucide-preact';
 import { useEffect, useState } from 'preact/hooks';
 import { errorMessage } from '../frame/errorMessage';
+import { rewriteTyped } from '../frame/rewriteTyped';
 import { NumberField } from '../frame/NumberField';
 import { decimalOf } from '../frame/numberText';
 import { showToast } from '../frame/toast';
@@ -207,7 +208,7 @@ export function CouponManagementSection() {
                 placeholder="e.g. WELCOME10"
                 disabled={editingId !== null}
                 value={form.code}
-                onInput={(e) => set({ code: text(e).toUpperCase() })}
+                onInput={(e) => set({ code: rewriteTyped(e.currentTarget, (typed) => typed.toUpperCase()) })}
               />
             </label>
             <label class="input-group">

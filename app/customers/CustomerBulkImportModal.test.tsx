@@ -49,8 +49,18 @@ describe('CustomerBulkImportModal', () => {
   const windows1252 = new Uint8Array([...new TextEncoder().encode('name,phone\nJos'), 0xe9, 0x2c, 0x39, 0x38]);
   it.each([
     ['customers.CSV', sampleCustomersCsv, 'Only .csv files are accepted'],
-    ['one-line.csv', 'name,phone', 'Failed to parse CSV — check file structure'],
-    ['wrong.csv', 'fullname,mobile\nA,9876543210', 'Failed to parse CSV — check file structure'],
+    ['one-line.csv', 'name,phone', 'CSV must have a header row and at least one data row'],
+    ['wrong.csv', 'fullname,mobile\nA,9876543210', 'CSV must contain "name" and "phone" columns'],
+    [
+      'unclosed.csv',
+      'name,phone\nAsha,9876543210\n"Ravi Kumar, 9123456780',
+      'CSV row 3 has a quoted cell that is never closed',
+    ],
+    [
+      'stray.csv',
+      'name,phone\n"Om,9800000040\nEshan,9800000042\nRaj",98',
+      'CSV row 2 has its name over two lines; check its quotes',
+    ],
     ['windows-1252.csv', windows1252, 'The file is not UTF-8 text. Save it as "CSV UTF-8" and choose it again.'],
   ])('refuses %s', async (name, content, message) => {
     await choose(name, content);

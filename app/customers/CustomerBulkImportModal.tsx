@@ -12,7 +12,6 @@ import {
   type ImportLogEntry,
   customerCsvText,
   importCustomerCsv,
-  notUtf8Message,
   previewCustomerCsv,
 } from './customerService';
 
@@ -58,8 +57,8 @@ export function CustomerBulkImportModal({ onComplete, onClose }: CustomerBulkImp
       setPreview(await previewCustomerCsv(await customerCsvText(chosen)));
       setStage('ready');
     } catch (error) {
-      const notUtf8 = error instanceof Error && error.message === notUtf8Message;
-      showToast(notUtf8 ? notUtf8Message : 'Failed to parse CSV — check file structure', 'error');
+      // The core's refusal names the row and what to mend in it; the file's encoding has its own.
+      showToast(errorMessage(error, 'Failed to parse CSV — check file structure'), 'error');
       setStage('idle');
     }
   }

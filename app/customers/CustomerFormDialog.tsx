@@ -1,6 +1,6 @@
 // The add/edit dialog of the customer list.
 import { Dialog } from '../frame/Dialog';
-import { keepDigits } from '../frame/digits';
+import { PhoneField } from '../frame/PhoneField';
 import type { Customer, LoyaltyTier } from '../database/records';
 import { tierOrder } from './tierProgress';
 
@@ -50,16 +50,12 @@ export function CustomerFormDialog({ form, onChange, onSave, onClose }: Customer
           <span class="input-label">
             Phone * <span class="customer-hint">(10 digits)</span>
           </span>
-          <input
+          <PhoneField
             id="customer-phone"
             class="input"
             placeholder="9876543210"
             value={form.phone}
-            onInput={(e) => {
-              const digits = keepDigits(value(e), 10);
-              (e.currentTarget as HTMLInputElement).value = digits;
-              set({ phone: digits });
-            }}
+            onPhone={(phone) => set({ phone })}
           />
         </label>
         <label class="input-group">

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "app/core/errors.hpp"
 #include "app/customers/customers.hpp"
@@ -79,6 +80,24 @@ CustomerCsv parseCustomerCsv(std::string_view text) {
   };
   if (!has("name") || !has("phone"))
     throw UserError("CSV must contain \"name\" and \"phone\" columns");
+  // A quoted cell may hold line breaks and commas (an address typed on two lines). A record
+  // that does is one only when it fits the header and keeps its name and phone on one line;
+  // otherwise a stray quote has run it into the rows after it.
+  const auto nameAt = std::find(csv.header.begin(), csv.header.end(), "name") - csv.header.begin();
+  const auto phoneAt =
+      std::find(csv.header.begin(), csv.header.end(), "phone") - csv.header.begin();
+  for (std::size_t r = 1; r < records.size(); ++r) {
+    const CsvRecord& record = records[r];
+    auto overLines = [](const std::string& cell) { return cell.find('\n') != std::string::npos; };
+    if (std::none_of(record.begin(), record.end(), overLines)) continue;
+    const std::string row = "CSV row " + std::to_string(r + 1);
+    if (record.size() > csv.header.size())
+      throw UserError(row +
+                      " runs over two lines into more cells than the header has; check its quotes");
+    for (const auto& [at, what] : {std::pair{nameAt, "name"}, std::pair{phoneAt, "phone"}})
+      if (static_cast<std::size_t>(at) < record.size() && overLines(record[at]))
+        throw UserError(row + " has its " + what + " over two lines; check its quotes");
+  }
   csv.rows.assign(std::make_move_iterator(records.begin() + 1),
                   std::make_move_iterator(records.end()));
   return csv;

@@ -52,11 +52,17 @@ TEST_F(CustomerImportTest, RefusesFilesWithoutDataOrWithoutTheTwoColumns) {
        "CSV must contain \"name\" and \"phone\" columns"},
       {"name,phone\nAsha,9876543210\n\"Ravi Kumar, 9123456780",
        "CSV row 3 has a quoted cell that is never closed"},
-      // A stray quote would take the rows up to the next quote into one name.
+      // A stray quote would take the rows up to the next quote into one name, or one cell of
+      // many rows into more cells than the header.
       {"name,phone\r\nOm,9800000040\r\n\"Bunty,9800000041\r\nEshan,9800000042\r\nRaj\","
        "9800000043\r\n",
-       "CSV row 3 has a quoted cell that runs over a line break into the next rows' fields; close "
-       "its quote"},
+       "CSV row 3 has its name over two lines; check its quotes"},
+      {"name,phone\nOm,\"9800000040\nEshan\"\nRaj,9800000042",
+       "CSV row 2 has its phone over two lines; check its quotes"},
+      {"name,phone,address\nOm,9800000040,\"Flat 4\nEshan,9800000042,\"Rose Apts\",x",
+       "CSV row 2 runs over two lines into more cells than the header has; check its quotes"},
+      {"name,phone\n\"Bunty\r\nSingh\",9876500014\nLata,9876500015",
+       "CSV row 2 has its name over two lines; check its quotes"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(callError("customers.readCsv", {{"text", c.text}}), c.message) << c.text;
@@ -141,10 +147,13 @@ TEST_F(CustomerImportTest, ReadsFilesAsSpreadsheetsWriteThem) {
        R"([["Kiran", "9876500005", "kiran@example.in", "", ""],
            ["Lata", "9876500006", "lata@example.in", "", ""]])",
        {"Row 2: \"Kiran\" imported successfully", "Row 3: \"Lata\" imported successfully"}},
-      {"a quoted name over two lines, which no customer has",
-       "name,phone\n\"Bunty\r\nSingh\",9876500014\nLata,9876500015",
-       R"([["Lata", "9876500015", "", "", ""]])",
-       {"Row 2: The name must be on one line", "Row 3: \"Lata\" imported successfully"}},
+      {"a spreadsheet's addresses typed with a line break, each line holding a comma",
+       "name,phone,address\r\nAsha,9876500016,\"Flat 4, Rose Apts\r\nJayanagar, Bengaluru\"\r\n"
+       "Ravi,9876500017,\"12, MG Road\r\nPune, MH\"\r\nLata,9876500018,\r\n",
+       R"([["Asha", "9876500016", "", "", ""], ["Ravi", "9876500017", "", "", ""],
+           ["Lata", "9876500018", "", "", ""]])",
+       {"Row 2: \"Asha\" imported successfully", "Row 3: \"Ravi\" imported successfully",
+        "Row 4: \"Lata\" imported successfully"}},
       {"doubled quotes inside a cell",
        "name,phone\n\"Ravi \"\"RK\"\" Kumar\",9876500007",
        R"([["Ravi \"RK\" Kumar", "9876500007", "", "", ""]])",

@@ -38,7 +38,15 @@ std::string issueMilestoneCoupon(const Database& db, long long customerId, doubl
 
 }  // namespace
 
-std::optional<double> leadingNumber(std::string_view text) {
+namespace {
+
+// The number at the start of the text and where it ends.
+struct NumberAtStart {
+  double value;
+  std::size_t end;
+};
+
+std::optional<NumberAtStart> numberAtStart(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
   std::size_t start = i;
@@ -61,7 +69,23 @@ std::optional<double> leadingNumber(std::string_view text) {
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     if (digits() == 0) i = mark;
   }
-  return std::strtod(std::string(text.substr(start, i - start)).c_str(), nullptr);
+  return NumberAtStart{std::strtod(std::string(text.substr(start, i - start)).c_str(), nullptr), i};
+}
+
+// The number the whole text is, blanks around it allowed: "0,5" and "12abc" are none.
+std::optional<double> wholeTextNumber(std::string_view text) {
+  auto number = numberAtStart(text);
+  if (!number || text.find_first_not_of(" \t", number->end) != std::string_view::npos)
+    return std::nullopt;
+  return number->value;
+}
+
+}  // namespace
+
+std::optional<double> leadingNumber(std::string_view text) {
+  auto number = numberAtStart(text);
+  if (!number) return std::nullopt;
+  return number->value;
 }
 
 double loyaltyFallback(std::string_view key) {
@@ -103,10 +127,11 @@ void updateLoyaltyConfig(const Database& db, const std::vector<LoyaltyConfigEntr
     // Redemption divides by the point value; 0 or less would give points away.
     if (entry.key == "rupees_per_point" && value && *value <= 0)
       throw UserError("Point value must be greater than 0");
-    // A rate below 0, or a text read as the fallback, would earn what the shop never set; an
-    // emptied field is stored empty, and read as the default rate.
+    // A rate below 0, or a text read as another figure ("0,5" as 0), would earn what the shop
+    // never set; an emptied field is stored empty, and read as the default rate.
     bool emptied = entry.value.find_first_not_of(" \t") == std::string::npos;
-    if (entry.key == "points_per_rupee" && !emptied && !(value && *value >= 0))
+    auto rate = wholeTextNumber(entry.value);
+    if (entry.key == "points_per_rupee" && !emptied && !(rate && *rate >= 0))
       throw UserError("Points per rupee must be a number of 0 or more");
   }
   for (const auto& entry : entries) {

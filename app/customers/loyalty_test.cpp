@@ -84,7 +84,8 @@ TEST_F(LoyaltyTest, UpdatingTheConfigWritesOnlyLoyaltyKeysAndRefusesAFreePoint) 
         "Point value must be greater than 0")
         << value;
   }
-  for (const char* value : {"-1", "abc"}) {
+  // A comma is no decimal point, and a rate is the whole text: neither is read as 0 or 12.
+  for (const char* value : {"-1", "abc", "0,5", "12abc"}) {
     EXPECT_EQ(
         callError("loyalty.updateConfig", {{"entries",
                                             {{{"key", "referral_award_points"}, {"value", "500"}},
@@ -94,6 +95,9 @@ TEST_F(LoyaltyTest, UpdatingTheConfigWritesOnlyLoyaltyKeysAndRefusesAFreePoint) 
   }
   EXPECT_EQ(getLoyaltyConfig(db())["points_per_rupee"], 1.0);
   EXPECT_EQ(getLoyaltyConfig(db())["referral_award_points"], 300.0);
+  callCommand("loyalty.updateConfig",
+              {{"entries", {{{"key", "points_per_rupee"}, {"value", " 0.5 "}}}}});
+  EXPECT_EQ(getLoyaltyConfig(db())["points_per_rupee"], 0.5);
   callCommand("loyalty.updateConfig",
               {{"entries", {{{"key", "points_per_rupee"}, {"value", "0"}}}}});
   EXPECT_EQ(getLoyaltyConfig(db())["points_per_rupee"], 0.0);

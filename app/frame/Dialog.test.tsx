@@ -93,7 +93,7 @@ describe('Dialog', () => {
     expect(onOverlayClick).toHaveBeenCalledTimes(1);
   });
 
-  it('selects the text of the field it focuses, on opening and on Tab', () => {
+  it('selects the text of the field it focuses, on opening and when Tab goes round', () => {
     act(() =>
       render(
         <Dialog label="Thresholds">
@@ -108,28 +108,65 @@ describe('Dialog', () => {
       return [input.id, input.selectionStart, input.selectionEnd];
     };
     expect(selected()).toEqual(['silver', 0, 4]);
+    act(() => (root.querySelector('#gold') as HTMLInputElement).focus());
     keyOn(document.activeElement!, 'Tab');
-    expect(selected()).toEqual(['gold', 0, 5]);
+    expect(selected()).toEqual(['silver', 0, 4]);
   });
 
-  it('keeps Tab inside, past what is not shown, and pulls the focus back from behind it', () => {
+  // A Tab the dialog leaves alone is the browser's own: it moves between a date's parts.
+  const tabOn = (target: Element, shiftKey = false) => {
+    const event = new KeyboardEvent('keydown', { key: 'Tab', shiftKey, bubbles: true, cancelable: true });
+    act(() => void target.dispatchEvent(event));
+    return event.defaultPrevented ? 'went round' : "browser's own";
+  };
+
+  it('leaves Tab to the browser inside, goes round at the ends past what is not shown, and pulls the focus back', () => {
     act(() =>
       render(
-        <Dialog label="Two fields">
+        <Dialog label="Fields of every kind">
           <input id="a" />
           <input id="chooser" type="file" style={{ display: 'none' }} />
+          <input id="dob" type="date" />
+          <select id="tier">
+            <option>Bronze</option>
+          </select>
+          <textarea id="address" />
+          <input id="vip" type="checkbox" />
+          <input id="photo" type="file" />
           <button id="b">OK</button>
         </Dialog>,
         root,
       ),
     );
-    keyOn(document.activeElement!, 'Tab');
-    expect(document.activeElement?.id).toBe('b');
-    keyOn(document.activeElement!, 'Tab');
+    const at = (id: string) => {
+      act(() => (root.querySelector(`#${id}`) as HTMLElement).focus());
+      return document.activeElement!;
+    };
+    expect(['a', 'dob', 'tier', 'address', 'vip', 'photo'].map((id) => tabOn(at(id)))).toEqual(
+      Array(6).fill("browser's own"),
+    );
+    expect(['dob', 'tier', 'address', 'vip', 'photo', 'b'].map((id) => tabOn(at(id), true))).toEqual(
+      Array(6).fill("browser's own"),
+    );
+    expect(tabOn(at('b'))).toBe('went round');
     expect(document.activeElement?.id).toBe('a');
-    keyOn(document.activeElement!, 'Tab', true);
+    expect(tabOn(at('a'), true)).toBe('went round');
     expect(document.activeElement?.id).toBe('b');
     act(() => opener.focus());
     expect(root.contains(document.activeElement)).toBe(true);
+  });
+
+  it('leaves a date at an end its Tab for its own parts', () => {
+    act(() =>
+      render(
+        <Dialog label="Period">
+          <button id="close">Close</button>
+          <input id="day" type="date" />
+        </Dialog>,
+        root,
+      ),
+    );
+    act(() => (root.querySelector('#day') as HTMLElement).focus());
+    expect(tabOn(document.activeElement!)).toBe("browser's own");
   });
 });

@@ -55,15 +55,23 @@ function focusFirst(box: HTMLElement, initialFocus: 'field' | 'box') {
   }
 }
 
-// Tab and Shift+Tab go round the dialog's own stops that are shown (a hidden file chooser
-// behind an upload button cannot take the focus, and would hold Tab where it is).
-function cycleTab(box: HTMLElement, event: KeyboardEvent) {
+// Fields whose Tab first moves between their own parts (day, month, year).
+const partedTypes = new Set(['date', 'time', 'datetime-local', 'month', 'week']);
+
+// Within the dialog Tab and Shift+Tab are the browser's own, so every field takes them as it does
+// outside one; only at the dialog's ends do they go round to its other end, among the stops
+// that are shown (a hidden file chooser behind an upload button cannot take the focus). A parted
+// field at an end keeps its Tab for its parts; should the focus then leave the dialog, the focus
+// guard brings it back.
+function keepTabInside(box: HTMLElement, event: KeyboardEvent) {
   const stops = [...box.querySelectorAll<HTMLElement>(tabStops)].filter((stop) => stop.checkVisibility?.() ?? true);
   if (!stops.length) return event.preventDefault();
-  const at = stops.indexOf(document.activeElement as HTMLElement);
-  const next = event.shiftKey ? (at <= 0 ? stops.length - 1 : at - 1) : at === stops.length - 1 ? 0 : at + 1;
+  const focused = document.activeElement;
+  const at = stops.indexOf(focused as HTMLElement);
+  const atEnd = at === -1 || at === (event.shiftKey ? 0 : stops.length - 1);
+  if (!atEnd || (at !== -1 && focused instanceof HTMLInputElement && partedTypes.has(focused.type))) return;
   event.preventDefault();
-  focusStop(stops[next]);
+  focusStop(event.shiftKey ? stops[stops.length - 1] : stops[0]);
 }
 
 export function Dialog(props: DialogProps) {
@@ -96,7 +104,7 @@ export function Dialog(props: DialogProps) {
       event.preventDefault();
       latest.current.onEscape();
     } else if (event.key === 'Tab') {
-      cycleTab(box.current!, event);
+      keepTabInside(box.current!, event);
     }
   }
 

@@ -65,4 +65,15 @@ describe('KeyboardShortcutsHelp', () => {
     press('?');
     expect(help()).not.toBeNull();
   });
+
+  it('closes on Escape once a click on its backdrop has left the focus on the page', () => {
+    show();
+    (root.querySelector('#behind') as HTMLElement).focus();
+    press('?');
+    // What the click does to the focus: a backdrop cannot hold it.
+    act(() => (document.activeElement as HTMLElement).blur());
+    expect(document.activeElement).toBe(document.body);
+    press('Escape');
+    expect(help()).toBeNull();
+  });
 });

@@ -52,6 +52,12 @@ export function KeyboardShortcutsHelp() {
     // Captured, because the open help, like every dialog, keeps its keys from the window. Another
     // dialog's keys stay its own.
     const onKey = (event: KeyboardEvent) => {
+      // A click on the backdrop leaves the focus on the page, outside the help's own keys.
+      if (shown.current && event.key === 'Escape') {
+        event.preventDefault();
+        setOpen(false);
+        return;
+      }
       if (isTyping() || !isHelpKey(event) || (dialogIsOpen() && !shown.current)) return;
       event.preventDefault();
       setOpen((visible) => !visible);

@@ -16,12 +16,36 @@ describe('numberIn', () => {
     ['-2.7', -2.7],
     ['-0', 0],
     ['1e3', 1000],
+    // Amounts as the screens, the invoices and the labels write them.
+    ['₹1,250.00', 1250],
+    ['Rs.1,250.00', 1250],
+    ['Rs. 1,00,000', 100000],
+    ['INR 99.50', 99.5],
+    [' 12 ', 12],
+    ['-₹50', -50],
   ])('reads %j as %d', (text, value) => expect(numberIn(text)).toBe(value));
 
-  it.each(['', '+', '.', '-', '12abc', 'abc', '1,2', '12,34', '1,0000', '1,,000', ',250', '1.2.3', 'e3', '1e'])(
-    'takes %j for no number',
-    (text) => expect(numberIn(text)).toBeNaN(),
-  );
+  it.each([
+    '',
+    '+',
+    '.',
+    '-',
+    '12abc',
+    '0,5',
+    '₹',
+    '₹12abc',
+    '$12',
+    'Rs1,2',
+    'abc',
+    '1,2',
+    '12,34',
+    '1,0000',
+    '1,,000',
+    ',250',
+    '1.2.3',
+    'e3',
+    '1e',
+  ])('takes %j for no number', (text) => expect(numberIn(text)).toBeNaN());
 
   it('gives counts their whole part and stores grouped texts plainly', () => {
     expect([wholeNumberIn('2.7'), wholeNumberIn('-2.7'), wholeNumberIn('1,000'), wholeNumberIn('x')]).toEqual([
@@ -30,12 +54,15 @@ describe('numberIn', () => {
       1000,
       Number.NaN,
     ]);
-    expect(['1,250', '1,00,000.5', '12.', 'abc', ''].map(plainNumberText)).toEqual([
+    expect(['1,250', '1,00,000.5', '12.', 'abc', '', '₹58', ' 30 ', '0,5'].map(plainNumberText)).toEqual([
       '1250',
       '100000.5',
       '12.',
       'abc',
       '',
+      '58',
+      '30',
+      '0,5',
     ]);
   });
 });

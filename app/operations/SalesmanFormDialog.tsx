@@ -2,9 +2,9 @@
 // carries all nine values, so a user who does not see the allocation panel saves them unchanged.
 import { Settings2 } from 'lucide-preact';
 import { Dialog } from '../frame/Dialog';
-import { keepDigits } from '../frame/digits';
 import { figureBounds } from '../frame/figureBounds';
 import { NumberField } from '../frame/NumberField';
+import { PhoneField } from '../frame/PhoneField';
 import { decimalOf } from '../frame/numberText';
 import type { SalesmanForm } from './salesmenService';
 
@@ -62,16 +62,12 @@ export function SalesmanFormDialog({ editing, admin, form, onChange, onSave, onC
       </div>
       <div class="input-group">
         <label class="input-label">Contact Number</label>
-        <input
+        <PhoneField
           class="input"
           name="phone"
           placeholder="+91 XXXXX XXXXX"
           value={form.phone}
-          onInput={(e) => {
-            const digits = keepDigits(e.currentTarget.value, 10);
-            e.currentTarget.value = digits;
-            set('phone', digits);
-          }}
+          onPhone={(phone) => set('phone', phone)}
         />
       </div>
       <div class="salesman-grid">

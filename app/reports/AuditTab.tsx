@@ -55,11 +55,12 @@ export function AuditTab() {
       <div class="reports-actions audit-controls">
         <label class="input-group">
           <span class="input-label">Start Date</span>
-          <DateField label="Start Date" max={end} value={start} onChange={setStart} />
+          {/* In either order: a start after the end finds nothing. */}
+          <DateField label="Start Date" max={today} value={start} onChange={setStart} />
         </label>
         <label class="input-group">
           <span class="input-label">End Date</span>
-          <DateField label="End Date" min={start} max={today} value={end} onChange={setEnd} />
+          <DateField label="End Date" max={today} value={end} onChange={setEnd} />
         </label>
         <button class="btn btn-primary" disabled={running} onClick={() => void run()}>
           {running ? 'Analyzing Log...' : 'Run Forensic Audit'}

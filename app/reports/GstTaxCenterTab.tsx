@@ -3,6 +3,7 @@
 import { FileText } from 'lucide-preact';
 import { useState } from 'preact/hooks';
 import { errorMessage } from '../frame/errorMessage';
+import { rewriteTyped } from '../frame/rewriteTyped';
 import { showToast } from '../frame/toast';
 import {
   buildGstr1Json,
@@ -86,7 +87,7 @@ export function GstTaxCenterTab({ money }: { money: (amount: number) => string }
             class="input"
             placeholder={sampleGstin}
             value={gstin}
-            onInput={(e) => setGstin(e.currentTarget.value.toUpperCase())}
+            onInput={(e) => setGstin(rewriteTyped(e.currentTarget, (typed) => typed.toUpperCase()))}
           />
         </label>
         <button class="btn btn-primary" disabled={compiling} onClick={() => void compile()}>

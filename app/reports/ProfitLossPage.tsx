@@ -51,9 +51,10 @@ export function ProfitLossPage() {
         </div>
         <div class="card reports-period">
           <Calendar size={16} />
-          <DateField label="From" max={to} value={from} onChange={setFrom} />
+          {/* Any dates: a From after the To computes zeros. */}
+          <DateField label="From" value={from} onChange={setFrom} />
           to
-          <DateField label="To" min={from} value={to} onChange={setTo} />
+          <DateField label="To" value={to} onChange={setTo} />
           <button class="btn btn-primary" disabled={loading} onClick={() => void compute()}>
             {loading ? 'Generating...' : 'Generate Report'}
           </button>

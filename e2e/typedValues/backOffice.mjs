@@ -1,6 +1,7 @@
 // Rows of the typed-values table for the back-office screens: expenses, coupons, loyalty,
 // salesmen and the label queue; and the settings form's.
-import { asOpened, habits, storedValue, typeInto } from '../typing.mjs';
+import { sqliteRows, storedImage } from '../browser.mjs';
+import { asOpened, habits, pasted, storedValue, typeInto } from '../typing.mjs';
 
 const labelStore = 'tillwick-label-settings';
 
@@ -228,6 +229,21 @@ export const backOfficeRows = [
     stored: (tab, value) =>
       storedValue(tab, "SELECT 'refused, ' || count(*) || ' stored' FROM coupons WHERE code = 'TYPEDNONUMBER'", value),
   },
+  {
+    screen: 'coupons',
+    field: 'Coupon Code, upper-cased as typed',
+    // The caret stays after each key; the two typed are then selected and typed over.
+    keys: ['welcome10', ...Array(6).fill('ArrowLeft'), 'xy', 'Shift+ArrowLeft', 'Shift+ArrowLeft', 'n'],
+    expected: 'WELNCOME10',
+    async type(tab, typed) {
+      await show(tab, '#/settings', '.coupon-section');
+      await tab.locator('.coupon-section button', { hasText: 'New Coupon' }).click();
+      await typeInto(tab.locator('#coupon-code'), typed);
+      await typeInto(tab.locator('#coupon-value'), ['10']);
+      await tab.locator('.coupon-form button', { hasText: 'Create Coupon' }).click();
+    },
+    stored: (tab, value) => storedValue(tab, "SELECT code FROM coupons WHERE code LIKE '%COME10'", value),
+  },
   usageLimitRow('TYPEDLIMIT', ['Backspace', '5'], 5),
   usageLimitRow('TYPEDLIMITK', habits.grouped('1,000'), 1000),
   usageLimitRow('TYPEDLIMITL', habits.lakh, 100000),
@@ -354,19 +370,31 @@ export const settingsRows = [
     '',
     "SELECT value FROM loyalty_config WHERE key = 'points_per_rupee'",
   ),
-  {
+  // A comma is no decimal point, and a number is the whole text: refused, never read as 0 or 12.
+  ...['abc', '0,5', '12abc'].map((text) => ({
     screen: 'settings',
     field: 'Points per Rupee, no number, then corrected',
-    keys: habits.nonNumber('abc'),
+    keys: habits.nonNumber(text),
     expected: '1.25, no error',
     async type(tab, typed) {
+      const sql = "SELECT value FROM loyalty_config WHERE key = 'points_per_rupee'";
+      this.before = sqliteRows(await storedImage(tab), sql)[0];
       await typeSetting(tab, 'Points per Rupee', typed, 'Points per rupee must be a number of 0 or more');
+      this.refused = sqliteRows(await storedImage(tab), sql)[0];
       await typeSetting(tab, 'Points per Rupee', ['Control+A', '1.25']);
       this.errors = await tab.locator('.toast:not([data-seen])', { hasText: 'Points per rupee' }).count();
     },
     async stored(tab, value) {
       const sql = "SELECT value FROM loyalty_config WHERE key = 'points_per_rupee'";
-      return `${await storedValue(tab, sql, value.split(',')[0])}, ${this.errors ? 'an error' : 'no error'}`;
+      const kept = this.refused === this.before ? '' : ` (${JSON.stringify(this.refused)} stored meanwhile)`;
+      return `${await storedValue(tab, sql, value.split(',')[0])}, ${this.errors ? 'an error' : 'no error'}${kept}`;
     },
-  },
+  })),
+  settingsRow(
+    'Points per Rupee, pasted with blanks',
+    'Points per Rupee',
+    ['Control+A', pasted(' 2 ')],
+    '2',
+    "SELECT value FROM loyalty_config WHERE key = 'points_per_rupee'",
+  ),
 ];

@@ -223,3 +223,19 @@ export const catalogueRows = [
   receiptRow('Received at a new price', replace('612.5'), '612.5 (received 1)'),
   ...priceHabits((habit, keys, expected) => receiptRow(`Received ${habit}`, keys, `${expected} (received 1)`), '2.0'),
 ];
+
+// An amount pasted with its rupee sign, as a screen, a receipt or an invoice writes it, into each
+// kind of price field: the product form's (one number field serves all three) and the receipt's.
+export const pastedCatalogueRows = [
+  productRow('product form', 'MRP', '#product-mrp', 'mrp', habits.pastedMoney(), '1250.0', 'pasted'),
+  productRow(
+    'product form',
+    'selling price',
+    '#product-selling-price',
+    'selling_price',
+    habits.pastedMoney('Rs.99.50'),
+    '99.5',
+    'pasted',
+  ),
+  receiptRow('Received pasted', habits.pastedMoney('₹612.50'), '612.5 (received 1)'),
+];

@@ -1,13 +1,13 @@
 // Rows of the typed-values table for the register screens. Each row sells one unit of a product
 // of its own, with the field's keys typed before the save.
 import { rewriteStoredImage, sqliteRows, storedImage } from '../browser.mjs';
-import { habits, storedValue, typeInto } from '../typing.mjs';
+import { habits, pasted, storedValue, typeInto } from '../typing.mjs';
 
 const product = 'Typed Register Item';
 
 // The register, freshly loaded, with one unit of the rows' product in the cart; whichever row
 // comes first makes the product. `more` is further SQL for the row's own records.
-async function registerWithOneLine(tab, more = '') {
+export async function registerWithOneLine(tab, more = '') {
   await rewriteStoredImage(
     tab,
     'INSERT INTO products (barcode, name, category, purchase_price, mrp, selling_price, stock_quantity, gst_rate) ' +
@@ -27,12 +27,12 @@ async function registerWithOneLine(tab, more = '') {
 }
 
 // The page was reloaded for the row, so the banner shown is this row's bill.
-async function save(tab) {
+export async function save(tab) {
   await tab.click('.generate-bill');
   await tab.waitForSelector('.last-bill-banner');
 }
 
-const lastBill = (column) => (tab, expected) =>
+export const lastBill = (column) => (tab, expected) =>
   storedValue(tab, `SELECT ${column} FROM bills ORDER BY id DESC LIMIT 1`, expected);
 
 const billCount = async (tab) => sqliteRows(await storedImage(tab), 'SELECT count(*) FROM bills')[0];
@@ -128,4 +128,10 @@ export const registerRows = [
   commissionRow(habits.dragOver('3'), '3.0'),
   commissionRow(habits.arrowsUp, '3.0'),
   commissionRow(habits.nonNumber(), '0.0'),
+];
+
+// The cash tendered pasted as the screens write an amount, and with blanks around it.
+export const pastedRegisterRows = [
+  cashRow(habits.pastedMoney('Rs.1,250.00'), '1250.0'),
+  cashRow(['Control+A', pasted(' 500 ')], '500.0'),
 ];
