@@ -56,6 +56,11 @@ test('prints answer 5 s after their hand-over while the browser stays open, the 
   assert.ok(completed > handovers[5], `completed ${completed - handovers[5]} ms after the last label`);
   assert.ok(readFileSync(join(seen, 'page-3.html'), 'utf8').includes('BILL-00079'));
 
+  // The label's name prints as stored: the host's rewriting leaves the escaped text alone.
+  const label = readFileSync(join(seen, 'page-4.html'), 'utf8');
+  assert.ok(label.includes('Pen onclick=blue &lt;b&gt;bold&lt;/b&gt;'), label);
+  assert.ok(!label.includes('data-onclick-disabled'), label);
+
   await until(() => !existsSync(file), 15_000, 'the print file to go');
   const closing = Date.now();
   const { code } = await host.stop();

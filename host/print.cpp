@@ -68,8 +68,29 @@ std::string neutralizePrintHtml(std::string html) {
       {" onload=", " data-onload-disabled="},
       {"javascript:", "javascript&#58;"},
   };
-  for (auto [found, replacement] : kReplacements) replaceAll(html, found, replacement);
-  return html;
+  // Only the page's markup is rewritten: text between tags arrives escaped, so a name such as
+  // "Pen onclick=blue" prints as stored. A tag runs to the first ">" outside a quoted value (or
+  // to the end when it never closes).
+  std::string result;
+  result.reserve(html.size());
+  for (size_t at = 0; at < html.size();) {
+    const size_t open = html.find('<', at);
+    result.append(html, at, open == std::string::npos ? std::string::npos : open - at);
+    if (open == std::string::npos) break;
+    size_t end = open + 1;
+    for (char quote = 0; end < html.size() && (quote || html[end] != '>'); ++end) {
+      if (quote && html[end] == quote) {
+        quote = 0;
+      } else if (!quote && (html[end] == '"' || html[end] == '\'')) {
+        quote = html[end];
+      }
+    }
+    std::string tag = html.substr(open, end < html.size() ? end + 1 - open : std::string::npos);
+    for (auto [found, replacement] : kReplacements) replaceAll(tag, found, replacement);
+    result += tag;
+    at = end + 1;
+  }
+  return result;
 }
 
 std::string withAutoPrintScript(std::string html) {

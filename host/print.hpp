@@ -18,7 +18,7 @@ inline constexpr std::string_view kHostAutoPrintScript =
 inline constexpr std::string_view kPrintFileName = "tw_print_label.html";
 
 // Seven case-sensitive replacements that turn script tags, four inline handlers and script
-// links into inert text.
+// links in the page's tags into inert text; the text between tags is left as it came.
 std::string neutralizePrintHtml(std::string html);
 
 // The auto-print script before the first "</body>", or at the end when there is none.

@@ -26,7 +26,15 @@ TEST(NeutralizePrintHtml, DisarmsScriptsHandlersAndLinksCaseSensitively) {
        "<body data-onload-disabled=d()>"},
       {"<b\nonclick=b()> <b onClick=b()>", "<b\nonclick=b()> <b onClick=b()>"},
       {"<a href=\"javascript:go()\">pay by javascript: later</a>",
-       "<a href=\"javascript&#58;go()\">pay by javascript&#58; later</a>"},
+       "<a href=\"javascript&#58;go()\">pay by javascript: later</a>"},
+      // Text the page escaped is markup no more: a label's name prints as stored.
+      {"<div class=\"name\">Pen onclick=blue &lt;b&gt;x&lt;/b&gt; &lt;script&gt; javascript:</div>",
+       "<div class=\"name\">Pen onclick=blue &lt;b&gt;x&lt;/b&gt; &lt;script&gt; "
+       "javascript:</div>"},
+      // A ">" inside a quoted value does not end the tag.
+      {"<img alt=\"a>b\" onerror=x()>", "<img alt=\"a>b\" data-onerror-disabled=x()>"},
+      {"<img alt='a>b' onload=x()>", "<img alt='a>b' data-onload-disabled=x()>"},
+      {"<b onclick=x() never closed", "<b data-onclick-disabled=x() never closed"},
       {"<script<script", "&lt;script&lt;script"},
       {"", ""},
   };
