@@ -276,9 +276,9 @@ describe('BillingPage line edits', () => {
     const asks = row.answer !== undefined;
     expect(supervisorRequests).toBe(asks ? 1 : 0);
     if (asks) {
-      // Until the answer the line keeps its value and the field the typed text.
+      // Until the answer the line keeps its value, and the field shows it.
       expect(row.line()).toBe(row.selector === '.cart-price' ? 399 : 0);
-      expect(field.value).toBe(row.text);
+      expect(field.value).toBe(row.selector === '.cart-price' ? '399' : '0');
       await answerSupervisor(row.answer!);
       expect(supervisor()).toBeNull();
     }
