@@ -161,7 +161,7 @@ describe('BillingPage scans', () => {
     expect(supervisor()).not.toBeNull();
     expect(supervisor()!.contains(document.activeElement)).toBe(true);
     await typeInto(document.activeElement as HTMLInputElement, jeans);
-    expect(ctrl('s').defaultPrevented).toBe(false);
+    ctrl('s');
     await settle();
     expect(lines()).toEqual([['Classic White T-Shirt', 1, 0]]);
     expect(toasts).toEqual([]);

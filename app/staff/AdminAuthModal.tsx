@@ -2,7 +2,7 @@
 // otherwise after the PIN of an administrator or the owner, entered on its pad. Escape does not
 // close it; its close button and a click beside it answer no.
 import { Lock, X } from 'lucide-preact';
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useEffect, useState } from 'preact/hooks';
 import { Dialog } from '../frame/Dialog';
 import { NumberPad } from './NumberPad';
 import { PinDots } from './PinDots';
@@ -16,16 +16,12 @@ export function AdminAuthModal() {
   const [entry, setEntry] = useState('');
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState('');
-  const content = useRef<HTMLDivElement>(null);
 
-  // No key at all while it asks: Tab would bring a pad button the focus, and then Enter, Space
-  // or a scan's Enter would press it. Taken before anything else sees it.
+  // No key at all while it asks, wherever it was aimed: Tab would bring a pad button the focus,
+  // and then Enter, Space or a scan's Enter would press it. Taken before anything else sees it.
   useEffect(() => {
     if (!open) return;
     const swallow = (event: KeyboardEvent) => {
-      const box = content.current?.closest('[role="dialog"]');
-      if (!box || !(event.target instanceof Node) || !(box.contains(event.target) || event.target === document.body))
-        return;
       event.preventDefault();
       event.stopImmediatePropagation();
     };
@@ -83,7 +79,7 @@ export function AdminAuthModal() {
   // by clicks alone, and keys typed meanwhile reach nothing behind.
   return (
     <Dialog label="Authorization Required" class="admin-auth" initialFocus="box" onOverlayClick={close}>
-      <div ref={content} onMouseDown={(event) => event.preventDefault()}>
+      <div onMouseDown={(event) => event.preventDefault()}>
         <div class="admin-auth-header">
           <div class="auth-mark">
             <Lock size={18} />
