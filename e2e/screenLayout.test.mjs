@@ -287,7 +287,7 @@ const computedColour = (tab, colour) =>
 const token = (tab, name) =>
   tab.evaluate((wanted) => getComputedStyle(document.body).getPropertyValue(wanted).trim(), name);
 
-test("scoped styles' neighbours: search results as drawn before, the stock adjustment's red border in focus, each theme's colour scheme", async () => {
+test("scoped styles' neighbours: search results as drawn before, the stock adjustment's red border in focus, the loyalty chart's ticks, each theme's colour scheme", async () => {
   const tab = await ownerTab();
   const themes = ['light', 'dark', 'ocean', 'emerald', 'midnight-violet', 'high-contrast'];
   const schemes = {
@@ -304,8 +304,36 @@ test("scoped styles' neighbours: search results as drawn before, the stock adjus
     assert.equal(scheme, schemes[theme], theme);
   }
 
-  // The purchase order's results after the loyalty screen, whose menu rows once shared their class.
+  // The loyalty chart with seven-figure points: every tick inside the drawing. Last group: the
+  // points reach no other.
+  await rewriteStoredImage(
+    tab,
+    "INSERT OR IGNORE INTO reward_transactions (id, customer_id, bill_id, type, points, note) VALUES (2, 1, 1, 'EARN', 1558860, 'Opening balance')",
+  );
+  await tab.reload();
+  await tab.waitForSelector('.app-layout', { timeout: 20_000 });
   await open(tab, '/loyalty', '.loyalty-chart');
+  const chart = await box(tab.locator('.loyalty-chart'));
+  const ticks = tab.locator('.loyalty-tick');
+  assert.ok((await ticks.allTextContents()).includes('1558978pt'), (await ticks.allTextContents()).join());
+  for (const tick of await ticks.all()) {
+    const at = await box(tick);
+    assert.ok(at.x >= chart.x && at.x + at.width <= chart.x + chart.width, `${await tick.textContent()} at ${at.x}`);
+  }
+  // The period button on one line at 1280 px.
+  const filter = tab.locator('.btn-blur', { hasText: 'Filter:' });
+  const filterLines = await filter.evaluate((element) => {
+    const words = [...element.querySelectorAll('*'), element]
+      .flatMap((node) => [...node.childNodes])
+      .find((node) => node.nodeType === Node.TEXT_NODE && node.textContent.includes('Filter:'));
+    const range = document.createRange();
+    range.selectNodeContents(words);
+    return new Set([...range.getClientRects()].map((rect) => Math.round(rect.top))).size;
+  });
+  assert.equal(filterLines, 1, 'the filter button wraps');
+  await themeScreenshots(tab, join(screenshots, 'loyalty-chart-ticks'));
+
+  // The purchase order's results after the loyalty screen, whose menu rows once shared their class.
   await open(tab, '/inventory', '.inventory-toolbar');
   await tab.click('.segmented-item:has-text("Purchases")');
   await tab.click('button:has-text("New PO")');
