@@ -11,7 +11,7 @@ import { CustomerProfilePage } from './customers/CustomerProfilePage';
 import { CustomersPage } from './customers/CustomersPage';
 import { LoyaltyPage } from './customers/LoyaltyPage';
 import { VipCustomersPage } from './customers/VipCustomersPage';
-import { dialogIsOpen } from './frame/Dialog';
+import { dialogWithFieldIsOpen } from './frame/Dialog';
 import { useStore } from './frame/useStore';
 import { AppLayout } from './layout/AppLayout';
 import { mayOpen, registerPath, shortcutTarget } from './layout/navigation';
@@ -88,14 +88,15 @@ export function RouteSwitch({ routes }: { routes: readonly AppRoute[] }) {
 }
 
 // One listener on the window, everywhere in the routed application, text fields included; none
-// while a dialog is open, even with the focus left on the page behind (a click on the overlay),
-// so that a half-typed form is never left by a Ctrl key.
+// while a dialog with a field is open, even with the focus left on the page behind (a click on
+// the overlay), so that a half-typed form is never left by a Ctrl key. A dialog that only shows
+// (the shortcut help, a picture) lets them through.
 function NavigationShortcuts() {
   const [path, navigate] = useLocation();
   const user = useStore(SessionStore, (state) => state.user);
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
-      if (dialogIsOpen()) return;
+      if (dialogWithFieldIsOpen()) return;
       const target = shortcutTarget(event, path, user);
       if (!target) return;
       event.preventDefault();

@@ -150,16 +150,19 @@ function watchLines(child) {
   };
 }
 
-// An xdg-open in the home's bin/ (for PATH) that records the path it was given, the file's mode
-// and its text in seen/.
-export function fakeOpener(home) {
+// An xdg-open in the home's bin/ (for PATH) that records the path it was given, the file's mode,
+// its text in seen/ (page.html the last, page-N.html the Nth) and the time of each hand-over in
+// seen/handovers (ms since the epoch); then runs `then` (a stand-in browser that stays, say).
+export function fakeOpener(home, { then = '' } = {}) {
   const bin = join(home.env.HOME, 'bin');
   const seen = join(home.env.HOME, 'opener');
   mkdirSync(bin);
   mkdirSync(seen);
   writeFileSync(
     join(bin, 'xdg-open'),
-    `#!/bin/sh\nprintf '%s\\n' "$1" >> '${seen}/paths'\nstat -c %a "$1" > '${seen}/mode'\ncp "$1" '${seen}/page.html'\n`,
+    `#!/bin/sh\nprintf '%s\\n' "$1" >> '${seen}/paths'\nstat -c %a "$1" > '${seen}/mode'\n` +
+      `cp "$1" '${seen}/page.html'\ncp "$1" "${seen}/page-$(wc -l < '${seen}/paths').html"\n` +
+      `echo $(($(date +%s%N) / 1000000)) >> '${seen}/handovers'\n${then}\n`,
   );
   chmodSync(join(bin, 'xdg-open'), 0o755);
   return { bin, seen };

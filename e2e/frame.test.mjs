@@ -240,12 +240,21 @@ test('"?" opens the shortcut help outside a text field, not inside one', async (
   await pageCaughtUp(tab);
   assert.equal(await overlay.count(), 0);
   assert.equal(await tab.inputValue('#expense-description'), 'a?');
+  // A dialog with a field keeps the Ctrl keys from the page: the half-typed form stays.
+  await tab.keyboard.press('Control+i');
+  await pageCaughtUp(tab);
+  assert.equal(await tab.textContent('.topbar-title'), 'Expenses');
+  assert.equal(await tab.inputValue('#expense-description'), 'a?');
   // The open dialog holds the focus; closed, the buttons behind it take it again.
   await tab.getByRole('button', { name: 'CANCEL' }).click();
 
   await tab.focus('.user-button');
   await tab.keyboard.press('?');
   await overlay.waitFor({ state: 'visible', timeout: 1_000 });
+  // The help only shows: its Ctrl keys reach the page, which changes under it.
+  await tab.keyboard.press('Control+i');
+  await tab.waitForFunction(() => document.querySelector('.topbar-title')?.textContent === 'Inventory');
+  assert.ok(await overlay.isVisible(), 'the help stays open');
   await tab.click('.shortcuts-overlay button[aria-label="Close"]');
   await overlay.waitFor({ state: 'detached', timeout: 1_000 });
   cleanConsole(lines);

@@ -8,6 +8,7 @@ import {
   padEnter,
   rewriteStoredImage,
   rupees,
+  scan,
   screenshots,
   servedPageAndBrowser,
   signIn,
@@ -60,14 +61,29 @@ test("a cashier's cut and discount are asked once and stored as typed; a raise a
   await tab.keyboard.press('Enter');
   await tab.waitForSelector('.admin-auth');
   assert.equal(await scarf.locator('.cart-line-total').textContent(), rupees(650));
+  // The field shows what the line holds until the supervisor answers.
+  assert.equal(await scarf.locator('.cart-price').inputValue(), '650');
   await themeScreenshots(tab, join(screenshots, 'register-supervisor'));
 
-  // Keys typed while the dialog is open reach no field, enter no digit and do not close it.
+  // Keys typed while the dialog is open reach no field, enter no digit, press no pad button
+  // (Tab brings none the focus; Enter, Space and a scan's Enter press nothing) and do not close it.
   const before = await fieldTexts(tab);
   await typeKeys(tab, ['12', 'Backspace', '4', 'Enter', 'Escape', 'Tab', '7', 'Control+s']);
+  await typeKeys(tab, ['Tab', 'Tab', 'Enter', 'Tab', ' ', 'Shift+Tab', 'Enter', 'Tab', 'Tab', 'Tab', ' ']);
+  assert.ok(
+    await tab.evaluate(() => !document.activeElement?.closest('.admin-auth button')),
+    'no pad button has the focus',
+  );
+  await scan(tab, '8901234567890');
+  await tab.keyboard.press('Enter');
   assert.deepEqual(await fieldTexts(tab), before);
   assert.equal(await tab.locator('.admin-auth .pin-dot.filled').count(), 0);
   assert.equal(await tab.locator('.admin-auth').count(), 1);
+  // A click on the pad does press it.
+  await tab.click('.admin-auth .number-pad button:text-is("5")');
+  await tab.locator('.admin-auth .pin-dot.filled').waitFor();
+  await tab.click('.admin-auth .number-pad button:text-is("DEL")');
+  await tab.waitForFunction(() => !document.querySelector('.admin-auth .pin-dot.filled'));
   await padEnter(tab, '.admin-auth', '2222', 'VERIFY');
   await tab.waitForSelector('.admin-auth', { state: 'detached' });
   await tab.waitForFunction(() => document.querySelector('.cart-line .cart-line-total')?.textContent?.includes('600'));

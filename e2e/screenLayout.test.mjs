@@ -273,3 +273,128 @@ test('reports: the tab bar stays put, the export menu hangs under its button, HS
   await themeScreenshots(tab, join(screenshots, 'gst-hsn'));
   await tab.close();
 });
+
+// A colour as the page computes it, for comparing with a computed style.
+const computedColour = (tab, colour) =>
+  tab.evaluate((wanted) => {
+    const probe = document.createElement('i');
+    probe.style.color = wanted;
+    document.body.append(probe);
+    const computed = getComputedStyle(probe).color;
+    probe.remove();
+    return computed;
+  }, colour);
+const token = (tab, name) =>
+  tab.evaluate((wanted) => getComputedStyle(document.body).getPropertyValue(wanted).trim(), name);
+
+test("scoped styles' neighbours: search results as drawn before, the stock adjustment's red border in focus, the loyalty chart's ticks, each theme's colour scheme", async () => {
+  const tab = await ownerTab();
+  const themes = ['light', 'dark', 'ocean', 'emerald', 'midnight-violet', 'high-contrast'];
+  const schemes = {
+    light: 'light',
+    dark: 'dark',
+    ocean: 'dark',
+    emerald: 'light',
+    'midnight-violet': 'dark',
+    'high-contrast': 'light',
+  };
+  for (const theme of themes) {
+    await setTheme(tab, theme);
+    const scheme = await tab.evaluate(() => getComputedStyle(document.body).colorScheme);
+    assert.equal(scheme, schemes[theme], theme);
+  }
+
+  // The loyalty chart with seven-figure points: every tick inside the drawing. Last group: the
+  // points reach no other.
+  await rewriteStoredImage(
+    tab,
+    "INSERT OR IGNORE INTO reward_transactions (id, customer_id, bill_id, type, points, note) VALUES (2, 1, 1, 'EARN', 1558860, 'Opening balance')",
+  );
+  await tab.reload();
+  await tab.waitForSelector('.app-layout', { timeout: 20_000 });
+  await open(tab, '/loyalty', '.loyalty-chart');
+  const chart = await box(tab.locator('.loyalty-chart'));
+  const ticks = tab.locator('.loyalty-tick');
+  assert.ok((await ticks.allTextContents()).includes('1558978pt'), (await ticks.allTextContents()).join());
+  for (const tick of await ticks.all()) {
+    const at = await box(tick);
+    assert.ok(at.x >= chart.x && at.x + at.width <= chart.x + chart.width, `${await tick.textContent()} at ${at.x}`);
+  }
+  // The period button on one line at 1280 px.
+  const filter = tab.locator('.btn-blur', { hasText: 'Filter:' });
+  const filterLines = await filter.evaluate((element) => {
+    const words = [...element.querySelectorAll('*'), element]
+      .flatMap((node) => [...node.childNodes])
+      .find((node) => node.nodeType === Node.TEXT_NODE && node.textContent.includes('Filter:'));
+    const range = document.createRange();
+    range.selectNodeContents(words);
+    return new Set([...range.getClientRects()].map((rect) => Math.round(rect.top))).size;
+  });
+  assert.equal(filterLines, 1, 'the filter button wraps');
+  await themeScreenshots(tab, join(screenshots, 'loyalty-chart-ticks'));
+
+  // The purchase order's results after the loyalty screen, whose menu rows once shared their class.
+  await open(tab, '/inventory', '.inventory-toolbar');
+  await tab.click('.segmented-item:has-text("Purchases")');
+  await tab.click('button:has-text("New PO")');
+  await tab.click('#po-product-search');
+  await tab.keyboard.type('Classic', { delay: 20 });
+  const found = tab.locator('.purchase-found').first();
+  await found.waitFor();
+  for (const theme of ['light', 'dark']) {
+    await setTheme(tab, theme);
+    const look = await found.evaluate((element) => {
+      const s = getComputedStyle(element);
+      return [
+        s.display,
+        s.paddingTop,
+        s.paddingLeft,
+        s.borderTopStyle,
+        s.borderTopLeftRadius,
+        s.fontSize,
+        s.fontWeight,
+      ];
+    });
+    assert.deepEqual(look, ['flex', '10px', '16px', 'none', '10px', '14px', '700'], theme);
+    assert.equal(await style(found, 'backgroundColor'), 'rgba(0, 0, 0, 0)', theme);
+    assert.equal(await style(found, 'color'), await computedColour(tab, await token(tab, '--text-primary')), theme);
+  }
+  await themeScreenshots(tab, join(screenshots, 'purchase-order-search'));
+  await tab.keyboard.press('Escape');
+  await tab.click('.modal-content button:has-text("Cancel")').catch(() => {});
+
+  // The bulk label search's rows as their screen gives them.
+  await open(tab, '/labels', '#label-search');
+  await tab.click('#label-search');
+  await tab.keyboard.type('Classic', { delay: 20 });
+  const result = tab.locator('.bulk-labels-result').first();
+  await result.waitFor();
+  for (const theme of ['light', 'dark']) {
+    await setTheme(tab, theme);
+    const look = await result.evaluate((element) => {
+      const s = getComputedStyle(element);
+      return [s.paddingTop, s.paddingLeft, s.borderTopWidth, s.borderTopStyle];
+    });
+    assert.deepEqual(look, ['12px', '16px', '1px', 'solid'], theme);
+    assert.equal(await style(result, 'backgroundColor'), await computedColour(tab, await token(tab, '--bg-elevated')));
+    assert.equal(await style(result, 'borderTopColor'), await computedColour(tab, await token(tab, '--border-light')));
+    assert.equal(await style(result.locator('.bulk-labels-name'), 'fontSize'), '13px');
+  }
+  await themeScreenshots(tab, join(screenshots, 'bulk-label-search'));
+
+  // A removal below the stock, typed into the focused field: its border is red there.
+  await open(tab, '/inventory', '.inventory-toolbar');
+  await tab.locator('.inventory-table tr', { hasText: 'Classic White' }).getByTitle('Adjust Stock').click();
+  const change = tab.locator('#adj-qty-input');
+  await change.click();
+  await tab.keyboard.type('-999');
+  await tab.locator('#adj-qty-input.input-error').waitFor();
+  for (const theme of ['light', 'dark']) {
+    await setTheme(tab, theme);
+    await still(tab); // the border's colour eases to its new one
+    assert.ok(await change.evaluate((element) => element === document.activeElement), 'the field has the focus');
+    assert.equal(await style(change, 'borderTopColor'), await computedColour(tab, await token(tab, '--red')), theme);
+  }
+  await themeScreenshots(tab, join(screenshots, 'stock-adjustment-refused'));
+  await tab.close();
+});

@@ -278,6 +278,8 @@ test('the factory reset gives no restored user a PIN another user holds', async 
   await tab.keyboard.type('4646');
   await tab.click('.pin-prompt button:text-is("OK")');
   await waitForToast(tab, 'PIN updated successfully');
+  // The list says so at once, not only once the screen is opened again.
+  await row('Cashier').locator('text=Needs a PIN').waitFor({ state: 'detached' });
   for (const start = Date.now(); saves() === before; await new Promise((resolve) => setTimeout(resolve, 50)))
     assert.ok(Date.now() - start < 15_000, 'the new PIN was not saved');
 

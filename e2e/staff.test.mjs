@@ -140,9 +140,14 @@ test('the owner enrols a second factor, needs a code to sign in, and after disab
   const secret = await tab.textContent('.secret-text');
   assert.match(secret, /^[A-Z2-7]{32}$/);
   await tab.locator('.two-factor-section').screenshot({ path: join(screenshots, 'two-factor-setup-dark.png') });
-  await tab.locator('.code-input').pressSequentially(totp(secret));
+  // Pasted as an authenticator app shows it, with a blank; Enter confirms.
+  const shown = totp(secret);
+  await tab.click('.code-input');
+  await tab.keyboard.insertText(`${shown.slice(0, 3)} ${shown.slice(3)}`);
+  assert.equal(await tab.inputValue('.code-input'), shown);
+  assert.equal(await tab.locator('button:has-text("Confirm & Enable 2FA")').isEnabled(), true);
   const enrolled = nextSave(lines);
-  await tab.click('button:has-text("Confirm & Enable 2FA")');
+  await tab.keyboard.press('Enter');
   await toast(tab, '2FA enabled successfully');
   // The card says so at once, not only once the screen is left.
   await tab.locator('.two-factor-section', { hasText: '2FA is Active' }).waitFor();

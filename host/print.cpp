@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <glib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <memory>
+#include <thread>
 
 #include "host/folders.hpp"
 
@@ -65,8 +68,29 @@ std::string neutralizePrintHtml(std::string html) {
       {" onload=", " data-onload-disabled="},
       {"javascript:", "javascript&#58;"},
   };
-  for (auto [found, replacement] : kReplacements) replaceAll(html, found, replacement);
-  return html;
+  // Only the page's markup is rewritten: text between tags arrives escaped, so a name such as
+  // "Pen onclick=blue" prints as stored. A tag runs to the first ">" outside a quoted value (or
+  // to the end when it never closes).
+  std::string result;
+  result.reserve(html.size());
+  for (size_t at = 0; at < html.size();) {
+    const size_t open = html.find('<', at);
+    result.append(html, at, open == std::string::npos ? std::string::npos : open - at);
+    if (open == std::string::npos) break;
+    size_t end = open + 1;
+    for (char quote = 0; end < html.size() && (quote || html[end] != '>'); ++end) {
+      if (quote && html[end] == quote) {
+        quote = 0;
+      } else if (!quote && (html[end] == '"' || html[end] == '\'')) {
+        quote = html[end];
+      }
+    }
+    std::string tag = html.substr(open, end < html.size() ? end + 1 - open : std::string::npos);
+    for (auto [found, replacement] : kReplacements) replaceAll(tag, found, replacement);
+    result += tag;
+    at = end + 1;
+  }
+  return result;
 }
 
 std::string withAutoPrintScript(std::string html) {
@@ -81,47 +105,109 @@ std::optional<std::string> openPrintHtml(const std::string& html, const PrintSea
   const auto file = seams.folder / kPrintFileName;
   if (auto error = writePrivateFile(file, page)) return error;
 
-  OpenerResult opened = seams.open(file);
-  if (opened.failure) return opened.failure;
+  StartedOpener opener = seams.open(file);
+  if (opener.failure) return opener.failure;
 
   std::optional<std::string> answer;
-  if (opened.exitStatus != 0) {
-    // Nothing was opened: the page hears of it, and the log keeps the opener's own words.
-    answer = "[open_print_html] Browser process exited with error: " + opened.errorOutput;
-    std::cerr << *answer << std::endl;
+  // The browser reads the file in this time; a failing opener ends it early.
+  if (auto failed = opener.waitUnlessFailed(std::chrono::seconds(5))) {
+    std::cerr << "[open_print_html] Browser process exited with error: " << failed->errorOutput
+              << std::endl;
+    answer = failed->errorOutput.empty()
+                 ? "the browser opener ended with status " + std::to_string(failed->status)
+                 : failed->errorOutput;
   }
-  seams.sleep(std::chrono::seconds(5));  // the browser reads the file in this time
   std::error_code ignored;
   std::filesystem::remove(file, ignored);
   return answer;
 }
 
-OpenerResult openWithDefaultHandler(const std::filesystem::path& file) {
+namespace {
+
+// A started opener: its process and the unlinked file that takes its error output (the browser
+// it starts inherits that file, never the host's output).
+class RunningOpener {
+ public:
+  RunningOpener(GPid pid, int errorFile) : pid_(pid), errorFile_(errorFile) {}
+  RunningOpener(const RunningOpener&) = delete;
+  RunningOpener& operator=(const RunningOpener&) = delete;
+  ~RunningOpener() {
+    ::close(errorFile_);
+    // Still running: the main loop reaps it whenever it ends.
+    if (!reaped_)
+      g_child_watch_add(
+          pid_, [](GPid pid, gint, gpointer) { g_spawn_close_pid(pid); }, nullptr);
+  }
+
+  std::optional<OpenerExit> waitUnlessFailed(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (!reaped_) {
+        int status = 0;
+        pid_t ended = ::waitpid(pid_, &status, WNOHANG);
+        if (ended == pid_ || (ended < 0 && errno != EINTR)) {
+          reaped_ = true;
+          g_spawn_close_pid(pid_);
+          int code = ended < 0 ? 0 : (WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+          if (code != 0) return OpenerExit{code, errorOutput()};
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(reaped_ ? 100 : 20));
+    }
+    return std::nullopt;
+  }
+
+ private:
+  std::string errorOutput() const {
+    std::string bytes;
+    char buffer[4096];
+    for (off_t at = 0;;) {
+      ssize_t n = ::pread(errorFile_, buffer, sizeof buffer, at);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0 || bytes.size() > 64 * 1024) break;
+      bytes.append(buffer, static_cast<size_t>(n));
+      at += n;
+    }
+    gchar* valid = g_utf8_make_valid(bytes.c_str(), static_cast<gssize>(bytes.size()));
+    std::string text = valid;
+    g_free(valid);
+    // One line on the log: the opener's trailing line end is not part of the message.
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+  }
+
+  GPid pid_;
+  int errorFile_;
+  bool reaped_ = false;
+};
+
+}  // namespace
+
+StartedOpener openWithDefaultHandler(const std::filesystem::path& file) {
+  std::string errorName = (file.parent_path() / "tw_print_opener.XXXXXX").string();
+  int errorFile = ::mkostemp(errorName.data(), O_CLOEXEC);
+  if (errorFile < 0) return {systemError("cannot create " + errorName), {}};
+  ::unlink(errorName.c_str());
+
   std::string path = file.string();
   char* argv[] = {const_cast<char*>("xdg-open"), path.data(), nullptr};
-  gchar* errorOutput = nullptr;
-  gint status = 0;
+  GPid pid = 0;
   GError* error = nullptr;
-  OpenerResult result;
-  if (!g_spawn_sync(nullptr, argv, nullptr,
-                    static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_CHILD_INHERITS_STDIN |
-                                             G_SPAWN_CHILD_INHERITS_STDOUT),
-                    nullptr, nullptr, nullptr, &errorOutput, &status, &error)) {
-    result.failure = error->message;
+  // A session of its own: the browser outlives neither more nor less because of the host.
+  auto ownSession = [](gpointer) { ::setsid(); };
+  if (!g_spawn_async_with_fds(
+          nullptr, argv, nullptr,
+          static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
+                                   G_SPAWN_STDOUT_TO_DEV_NULL),
+          ownSession, nullptr, &pid, -1, -1, errorFile, &error)) {
+    StartedOpener failed{error->message, {}};
     g_error_free(error);
-    return result;
+    ::close(errorFile);
+    return failed;
   }
-  result.exitStatus = g_spawn_check_wait_status(status, nullptr)
-                          ? 0
-                          : (WIFEXITED(status) ? WEXITSTATUS(status) : 1);
-  gchar* valid = g_utf8_make_valid(errorOutput ? errorOutput : "", -1);
-  result.errorOutput = valid;
-  g_free(valid);
-  g_free(errorOutput);
-  // One line on the log: the opener's trailing line end is not part of the message.
-  while (!result.errorOutput.empty() && result.errorOutput.back() == '\n')
-    result.errorOutput.pop_back();
-  return result;
+  auto running = std::make_shared<RunningOpener>(pid, errorFile);
+  return {std::nullopt,
+          [running](std::chrono::milliseconds limit) { return running->waitUnlessFailed(limit); }};
 }
 
 void PrintQueue::submit(std::string html, ResponderPtr responder) {

@@ -26,7 +26,15 @@ TEST(NeutralizePrintHtml, DisarmsScriptsHandlersAndLinksCaseSensitively) {
        "<body data-onload-disabled=d()>"},
       {"<b\nonclick=b()> <b onClick=b()>", "<b\nonclick=b()> <b onClick=b()>"},
       {"<a href=\"javascript:go()\">pay by javascript: later</a>",
-       "<a href=\"javascript&#58;go()\">pay by javascript&#58; later</a>"},
+       "<a href=\"javascript&#58;go()\">pay by javascript: later</a>"},
+      // Text the page escaped is markup no more: a label's name prints as stored.
+      {"<div class=\"name\">Pen onclick=blue &lt;b&gt;x&lt;/b&gt; &lt;script&gt; javascript:</div>",
+       "<div class=\"name\">Pen onclick=blue &lt;b&gt;x&lt;/b&gt; &lt;script&gt; "
+       "javascript:</div>"},
+      // A ">" inside a quoted value does not end the tag.
+      {"<img alt=\"a>b\" onerror=x()>", "<img alt=\"a>b\" data-onerror-disabled=x()>"},
+      {"<img alt='a>b' onload=x()>", "<img alt='a>b' data-onload-disabled=x()>"},
+      {"<b onclick=x() never closed", "<b data-onclick-disabled=x() never closed"},
       {"<script<script", "&lt;script&lt;script"},
       {"", ""},
   };
@@ -49,30 +57,31 @@ class PrintTest : public testing::Test {
     folder = fs::temp_directory_path() / ("tillwick-print-" + std::to_string(::getpid())) /
              "com.tillwick.pos";
     fs::remove_all(folder.parent_path());
-    seams = {folder,
-             [this](const fs::path& file) {
+    seams = {folder, [this](const fs::path& file) {
                std::lock_guard lock(mutex);
                std::ostringstream text;
                text << std::ifstream(file).rdbuf();
                events.push_back("open " + file.filename().string() + " " + text.str());
-               return opener;
-             },
-             [this](std::chrono::milliseconds pause) {
-               {
-                 std::lock_guard lock(mutex);
-                 events.push_back("sleep " + std::to_string(pause.count()));
-               }
-               std::this_thread::sleep_for(
-                   std::chrono::milliseconds(30));  // room for a second call to cut in
-               std::lock_guard lock(mutex);
-               events.push_back(fs::exists(folder / kPrintFileName) ? "awake, file present"
-                                                                    : "awake, file gone");
+               return StartedOpener{
+                   startFailure, [this](std::chrono::milliseconds limit) {
+                     {
+                       std::lock_guard lock(mutex);
+                       events.push_back("wait " + std::to_string(limit.count()));
+                     }
+                     std::this_thread::sleep_for(
+                         std::chrono::milliseconds(30));  // room for a second call to cut in
+                     std::lock_guard lock(mutex);
+                     events.push_back(fs::exists(folder / kPrintFileName) ? "awake, file present"
+                                                                          : "awake, file gone");
+                     return failedExit;
+                   }};
              }};
   }
   void TearDown() override { fs::remove_all(folder.parent_path()); }
 
   fs::path folder;
-  OpenerResult opener;
+  std::optional<std::string> startFailure;
+  std::optional<OpenerExit> failedExit;
   PrintSeams seams;
   std::mutex mutex;
   std::vector<std::string> events;
@@ -83,7 +92,7 @@ TEST_F(PrintTest, WritesThePrivateFileOpensItWaitsAndDeletesIt) {
   const std::string script(kHostAutoPrintScript);
   EXPECT_EQ(events, (std::vector<std::string>{
                         "open tw_print_label.html &lt;script>x&lt;/script>" + script + "</body>",
-                        "sleep 5000", "awake, file present"}));
+                        "wait 5000", "awake, file present"}));
   EXPECT_FALSE(fs::exists(folder / kPrintFileName));
   struct stat info {};
   ASSERT_EQ(::stat(folder.c_str(), &info), 0);
@@ -133,13 +142,16 @@ TEST_F(PrintTest, RefusesWhatIsNotARegularFileAtTheNameAtOnce) {
 }
 
 TEST_F(PrintTest, AnswersAFailingOpenerAsAnErrorWithItsOutput) {
-  opener = {std::nullopt, 4, "xdg-open: no method available"};
-  EXPECT_EQ(openPrintHtml("<p>x</p>", seams),
-            "[open_print_html] Browser process exited with error: xdg-open: no method available");
+  failedExit = OpenerExit{4, "xdg-open: no method available"};
+  EXPECT_EQ(openPrintHtml("<p>x</p>", seams), "xdg-open: no method available");
   EXPECT_FALSE(fs::exists(folder / kPrintFileName));
 
+  failedExit = OpenerExit{3, ""};
+  EXPECT_EQ(openPrintHtml("<p>x</p>", seams), "the browser opener ended with status 3");
+
   events.clear();
-  opener = {"No such file or directory", 0, ""};
+  failedExit.reset();
+  startFailure = "No such file or directory";
   EXPECT_EQ(openPrintHtml("<p>x</p>", seams), "No such file or directory");
   EXPECT_EQ(events.size(), 1u);  // opened, but no wait
 }
@@ -154,9 +166,9 @@ TEST_F(PrintTest, OverlappingCallsRunOneAfterAnotherInOrderOfArrival) {
   }
   const std::string script(kHostAutoPrintScript);
   EXPECT_EQ(events, (std::vector<std::string>{"open tw_print_label.html <p>receipt</p>" + script,
-                                              "sleep 5000", "awake, file present",
+                                              "wait 5000", "awake, file present",
                                               "open tw_print_label.html <p>label</p>" + script,
-                                              "sleep 5000", "awake, file present"}));
+                                              "wait 5000", "awake, file present"}));
   EXPECT_EQ(first->value, nlohmann::json(nullptr));
   EXPECT_EQ(second->value, nlohmann::json(nullptr));
 }

@@ -70,7 +70,6 @@ CommandTable printCommandsFor(const AppContext& context) {
   auto queue = std::make_shared<PrintQueue>(PrintSeams{
       context.folders.runtime,
       openWithDefaultHandler,
-      [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); },
   });
   return CommandTable([queue](std::string html, ResponderPtr responder) {
     queue->submit(std::move(html), std::move(responder));

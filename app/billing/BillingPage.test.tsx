@@ -198,7 +198,7 @@ describe('BillingPage scans', () => {
     expect(supervisor()).not.toBeNull();
     expect(supervisor()!.contains(document.activeElement)).toBe(true);
     await typeInto(document.activeElement as HTMLInputElement, jeans);
-    expect(ctrl('s').defaultPrevented).toBe(false);
+    ctrl('s');
     await settle();
     expect(lines()).toEqual([['Classic White T-Shirt', 1, 0]]);
     expect(toasts).toEqual([]);
@@ -313,9 +313,9 @@ describe('BillingPage line edits', () => {
     const asks = row.answer !== undefined;
     expect(supervisorRequests).toBe(asks ? 1 : 0);
     if (asks) {
-      // Until the answer the line keeps its value and the field the typed text.
+      // Until the answer the line keeps its value, and the field shows it.
       expect(row.line()).toBe(row.selector === '.cart-price' ? 399 : 0);
-      expect(field.value).toBe(row.text);
+      expect(field.value).toBe(row.selector === '.cart-price' ? '399' : '0');
       await answerSupervisor(row.answer!);
       expect(supervisor()).toBeNull();
     }

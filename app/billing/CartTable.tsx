@@ -27,11 +27,12 @@ type EditedField = 'selling_price' | 'quantity' | 'discount';
 
 const lineOf = (productId: number) => CartStore.getState().items.find((line) => line.product_id === productId);
 
-// Applies `apply` at once, or once the supervisor agrees when a cashier `needsSupervisor`.
-function supervised(needsSupervisor: boolean, apply: () => void): Promise<void> {
+// Applies `apply` at once, or once the supervisor agrees when a cashier `needsSupervisor`: then
+// the answer comes back, and the field shows the line as it stands until it is given.
+function supervised(needsSupervisor: boolean, apply: () => void): Promise<void> | undefined {
   if (!needsSupervisor || isAdministrator(SessionStore.getState().user)) {
     apply();
-    return Promise.resolve();
+    return undefined;
   }
   const answered = SessionStore.getState()
     .promptAdmin()

@@ -3,7 +3,7 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { type Product, getQuickAddProducts } from '../catalogue/productService';
 import { getCustomerById } from '../customers/loyaltyService';
-import { dialogIsOpen } from '../frame/Dialog';
+import { dialogWithFieldIsOpen } from '../frame/Dialog';
 import { errorMessage } from '../frame/errorMessage';
 import { decimalOf } from '../frame/numberText';
 import { showToast } from '../frame/toast';
@@ -177,7 +177,7 @@ export function useRegister() {
   generate.current = generateBill;
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
-      if (!event.ctrlKey || dialogIsOpen()) return;
+      if (!event.ctrlKey || dialogWithFieldIsOpen()) return;
       if (event.key === 'f') {
         event.preventDefault();
         search.focusSearch();

@@ -17,7 +17,8 @@ export function activitySeries(issued: number, redeemed: number): ChartPoint[] {
 
 const width = 520;
 const height = 220;
-const left = 48;
+// Room left of the grid for the longest tick ("1558978pt"), at 11 px about 7 units a character.
+const leftFor = (longestTick: string) => Math.max(48, 12 + 7 * longestTick.length);
 // Room for half the last point's label ("Current") right of the point.
 const right = 32;
 const bottom = 24;
@@ -49,6 +50,7 @@ export function LoyaltyActivityChart({ issued, redeemed }: { issued: number; red
   const [hovered, setHovered] = useState<number>();
   const series = activitySeries(issued, redeemed);
   const top = Math.max(issued, redeemed, 1);
+  const left = leftFor(`${top}pt`);
   const x = (index: number) => left + (index * (width - left - right)) / (series.length - 1);
   const y = (value: number) => 8 + (1 - value / top) * (height - bottom - 8);
   // A smooth line through the points: each segment a cubic curve with level handles.

@@ -1,9 +1,10 @@
 // Every dialog of the page: the dimmed overlay and its box. Opening puts the focus on the first
 // field (else the first button), its text selected as Tab selects it; while it is open, keys
-// typed in it reach nothing behind it (no Ctrl-key navigation loses a half-typed form) and the
-// focus stays inside; closing gives the focus back. Escape and a click on the overlay close it
-// only where the dialog says so, and a click only when it was both pressed and released there:
-// a drag that selects a field's text may end over the overlay.
+// typed in it reach nothing behind it (no Ctrl-key navigation loses a half-typed form), except
+// the Ctrl keys of a dialog with no field, and the focus stays inside; closing gives the focus
+// back. Escape and a click on the overlay close it only where the dialog says so, and a click
+// only when it was both pressed and released there: a drag that selects a field's text may end
+// over the overlay.
 import type { ComponentChildren } from 'preact';
 import { useLayoutEffect, useRef } from 'preact/hooks';
 
@@ -27,6 +28,11 @@ const tabStops = `${fields}, input[readonly], button:not([disabled]), a[href], [
 const openDialogs: HTMLElement[] = [];
 
 export const dialogIsOpen = () => openDialogs.length > 0;
+
+const hasField = (box: HTMLElement) => box.querySelector(fields) !== null;
+
+// While one is open the Ctrl keys do nothing; a dialog that only shows lets them through.
+export const dialogWithFieldIsOpen = () => openDialogs.some(hasField);
 
 function keepFocusInside(event: FocusEvent) {
   const top = openDialogs.at(-1);
@@ -99,7 +105,7 @@ export function Dialog(props: DialogProps) {
   }, []);
 
   function onKeyDown(event: KeyboardEvent) {
-    event.stopPropagation();
+    if (!event.ctrlKey || hasField(box.current!)) event.stopPropagation();
     if (event.key === 'Escape' && latest.current.onEscape) {
       event.preventDefault();
       latest.current.onEscape();

@@ -70,7 +70,11 @@ export function NumberField<T>(props: NumberFieldProps<T>) {
     if (Object.is(figure, latest.current.value)) return resync(typed);
     pending.current = true;
     try {
-      await onValue(figure);
+      const answer = onValue(figure);
+      // A value that waits for an answer (a supervisor's) is not taken yet: the field shows the
+      // screen's value until it is.
+      if (answer) setText(latest.current.show(latest.current.value));
+      await answer;
     } finally {
       pending.current = false;
       resync(typed);

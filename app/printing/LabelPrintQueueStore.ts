@@ -21,7 +21,8 @@ export interface LabelPrintQueueState {
   dequeue(productId: string): void;
   clearQueue(): void;
   // Prints until the queue is empty, jobs queued during the run included; a call during a run
-  // answers the running run's promise. A failed run drops its jobs and passes the error on.
+  // answers the running run's promise, which settles once every label is handed over. A failed
+  // run (a label not built or not handed over) drops its jobs and passes the error on.
   printAll(): Promise<void>;
   printNext(): Promise<void>;
 }
@@ -32,7 +33,7 @@ const pause = () => new Promise((resolve) => setTimeout(resolve, labelPauseMs));
 const loadPrintModule = () => import('./printService').then(({ printService }) => printService);
 
 function printJobOnce(printLabel: (typeof import('./printService'))['printLabel'], job: LabelPrintJob) {
-  printLabel(
+  return printLabel(
     { name: job.name, barcode: job.barcode, selling_price: job.selling_price ?? job.mrp, mrp: job.mrp },
     job.format,
   );
@@ -48,13 +49,16 @@ export function createLabelPrintQueueStore() {
       set({ isPrinting: true });
       try {
         const { printLabel } = await loadPrintModule();
+        // Labels go out 300 ms apart without waiting for the printer; the run ends with the last.
+        const handOvers: Promise<boolean>[] = [];
         for (let job = get().queue[0]; job; job = get().queue[0]) {
           for (let copy = 0; copy < job.quantity; copy++) {
-            printJobOnce(printLabel, job);
+            handOvers.push(printJobOnce(printLabel, job));
             await pause();
           }
           withoutJob(job);
         }
+        if ((await Promise.all(handOvers)).includes(false)) throw new Error('a label was not printed');
       } catch (error) {
         set({ queue: [] });
         throw error;
@@ -82,8 +86,9 @@ export function createLabelPrintQueueStore() {
         if (get().isPrinting || !job) return;
         set({ isPrinting: true });
         try {
-          printJobOnce((await loadPrintModule()).printLabel, job);
+          const handOver = printJobOnce((await loadPrintModule()).printLabel, job);
           withoutJob(job);
+          await handOver;
         } finally {
           set({ isPrinting: false });
         }

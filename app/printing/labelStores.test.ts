@@ -161,6 +161,34 @@ describe('LabelPrintQueueStore', () => {
     expect(printed()).toEqual(['Tea', 'Tea', 'Oil']);
   });
 
+  it('settles once the last label is handed over; one not handed over fails the run', async () => {
+    const answers: ((handed: boolean) => void)[] = [];
+    printLabel.mockImplementation(() => new Promise<boolean>((resolve) => answers.push(resolve)));
+    const store = createLabelPrintQueueStore();
+    store.getState().enqueue(job('Tea', 3));
+    let settled = false;
+    const run = store.getState().printAll();
+    void run.then(() => (settled = true));
+    await vi.advanceTimersByTimeAsync(900);
+    expect(printed()).toEqual(['Tea', 'Tea', 'Tea']);
+    answers[0](true);
+    answers[1](true);
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(settled).toBe(false);
+    expect(store.getState().isPrinting).toBe(true);
+    answers[2](true);
+    await run;
+    expect(store.getState()).toMatchObject({ queue: [], isPrinting: false });
+
+    store.getState().enqueue(job('Salt', 2));
+    const failing = store.getState().printAll();
+    const failed = expect(failing).rejects.toThrow('a label was not printed');
+    await vi.advanceTimersByTimeAsync(600);
+    answers[3](false);
+    answers[4](true);
+    await failed;
+  });
+
   it('printNext prints the first job once and drops it, and does nothing during a run', async () => {
     const store = createLabelPrintQueueStore();
     store.getState().enqueueBatch([job('Tea', 5), job('Salt')]);

@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { autoPrintScript, sendToPrinter, withAutoPrint } from './printHandOff';
 import { eventually } from '../testWaits';
+import { type Toast, subscribeToToasts } from '../frame/toast';
 
 afterEach(() => {
   delete window.__TILLWICK_HOST__;
@@ -18,15 +19,36 @@ describe('withAutoPrint', () => {
 describe('sendToPrinter', () => {
   const page = '<!DOCTYPE html><html><body><div>Bill No: BILL-00007</div></body></html>';
 
-  it('inside the host hands the page as built to open_print_html and only logs a failure', async () => {
-    const invoke = vi.fn().mockRejectedValue(new Error('cannot write'));
+  it('inside the host hands the page as built to open_print_html; a failure is logged and shown', async () => {
+    const invoke = vi.fn().mockRejectedValue(new Error('chromium: Running as root without --no-sandbox'));
     window.__TILLWICK_HOST__ = { invoke };
     const logged = vi.spyOn(console, 'error').mockImplementation(() => undefined);
-    sendToPrinter(page);
+    const toasts: Toast[] = [];
+    const unsubscribe = subscribeToToasts((toast) => toasts.push(toast));
+    const handedOver = sendToPrinter(page);
     expect(invoke).toHaveBeenCalledWith('open_print_html', { html: page });
     expect(document.querySelector('iframe')).toBeNull();
-    await eventually(() => expect(logged).toHaveBeenCalledWith('[print] open_print_html failed:', expect.any(Error)));
+    expect(await handedOver).toBe(false);
+    expect(logged).toHaveBeenCalledWith('[print] open_print_html failed:', expect.any(Error));
+    expect(toasts).toEqual([
+      expect.objectContaining({
+        message: 'Print failed: chromium: Running as root without --no-sandbox',
+        type: 'error',
+      }),
+    ]);
+    unsubscribe();
     logged.mockRestore();
+  });
+
+  it('inside the host settles once the host has answered', async () => {
+    let answer: (value: null) => void = () => undefined;
+    window.__TILLWICK_HOST__ = { invoke: vi.fn(() => new Promise((resolve) => (answer = resolve))) };
+    let settled: boolean | undefined;
+    void sendToPrinter(page).then((handed) => (settled = handed));
+    await Promise.resolve();
+    expect(settled).toBeUndefined();
+    answer(null);
+    await eventually(() => expect(settled).toBe(true));
   });
 
   it('elsewhere writes the page with its print script into a hidden frame that goes after 120 s', () => {

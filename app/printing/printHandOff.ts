@@ -1,6 +1,8 @@
 // Where a finished page goes: the host's print command inside the desktop host, a hidden frame
 // that prints itself elsewhere. Nothing waits for a printer.
 import { invoke, isDesktopHost } from '../core/host';
+import { errorMessage } from '../frame/errorMessage';
+import { showToast } from '../frame/toast';
 import printFrameScript from './printFrame.js?url&no-inline';
 
 // Once loaded, the page waits 300 ms and opens its print dialog. Never inlined: the policy runs
@@ -18,10 +20,16 @@ export function withAutoPrint(page: string): string {
   return body < 0 ? page : page.slice(0, body) + autoPrintScript + page.slice(body);
 }
 
-// The host adds its own print script; a failure is only logged.
-export function printHtmlInHost(page: string): void {
-  invoke('open_print_html', { html: page }).catch((error: unknown) =>
-    console.error('[print] open_print_html failed:', error),
+// The host adds its own print script and answers once the page is handed to the browser; a
+// failure is logged and shown. True once handed over.
+export function printHtmlInHost(page: string): Promise<boolean> {
+  return invoke('open_print_html', { html: page }).then(
+    () => true,
+    (error: unknown) => {
+      console.error('[print] open_print_html failed:', error);
+      showToast(`Print failed: ${errorMessage(error)}`, 'error');
+      return false;
+    },
   );
 }
 
@@ -40,7 +48,9 @@ function printInHiddenFrame(page: string): void {
   }, hiddenFrameLifetimeMs);
 }
 
-export function sendToPrinter(page: string): void {
-  if (isDesktopHost() && !isMobileHost()) printHtmlInHost(page);
-  else printInHiddenFrame(page);
+// Settles true once the page is handed over, false when that failed (already shown); never rejects.
+export function sendToPrinter(page: string): Promise<boolean> {
+  if (isDesktopHost() && !isMobileHost()) return printHtmlInHost(page);
+  printInHiddenFrame(page);
+  return Promise.resolve(true);
 }

@@ -8,11 +8,12 @@ export type { LabelProduct, ReceiptBill };
 
 // Fails only when the page cannot be built; completes as soon as the page is handed over.
 export async function printReceipt(bill: ReceiptBill): Promise<void> {
-  sendToPrinter(buildReceiptHtml(bill));
+  void sendToPrinter(buildReceiptHtml(bill));
 }
 
-export function printLabel(product: LabelProduct, format: BarcodeFormat | string = 'CODE128'): void {
-  sendToPrinter(buildLabelHtml(product, format));
+// The hand-over: true once the host has the page, false when that failed (already shown).
+export function printLabel(product: LabelProduct, format: BarcodeFormat | string = 'CODE128'): Promise<boolean> {
+  return sendToPrinter(buildLabelHtml(product, format));
 }
 
 export const printService = { printLabel, printReceipt };

@@ -274,7 +274,7 @@ export function SettingsPage() {
                 ))}
               </div>
             </div>
-            <a class="btn btn-secondary" href="#/settings/labels">
+            <a class="settings-link" href="#/settings/labels">
               <Printer size={14} /> Label Print Settings
             </a>
           </Card>

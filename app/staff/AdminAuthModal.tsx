@@ -17,6 +17,19 @@ export function AdminAuthModal() {
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState('');
 
+  // No key at all while it asks, wherever it was aimed: Tab would bring a pad button the focus,
+  // and then Enter, Space or a scan's Enter would press it. Taken before anything else sees it.
+  useEffect(() => {
+    if (!open) return;
+    const swallow = (event: KeyboardEvent) => {
+      event.preventDefault();
+      event.stopImmediatePropagation();
+    };
+    const kinds = ['keydown', 'keypress', 'keyup'] as const;
+    for (const kind of kinds) window.addEventListener(kind, swallow, true);
+    return () => kinds.forEach((kind) => window.removeEventListener(kind, swallow, true));
+  }, [open]);
+
   useEffect(() => {
     const onRequest = () => {
       if (isAdministrator(SessionStore.getState().user)) {
@@ -62,8 +75,8 @@ export function AdminAuthModal() {
     resolveAdminPrompt(false);
   }
 
-  // The box keeps the focus, even after a click on the pad, so no key can press a pad button:
-  // the PIN is entered by clicks alone, and keys typed meanwhile reach nothing behind.
+  // The box keeps the focus, even after a click on the pad, and takes no key: the PIN is entered
+  // by clicks alone, and keys typed meanwhile reach nothing behind.
   return (
     <Dialog label="Authorization Required" class="admin-auth" initialFocus="box" onOverlayClick={close}>
       <div onMouseDown={(event) => event.preventDefault()}>

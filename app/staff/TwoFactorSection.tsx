@@ -111,9 +111,13 @@ export function TwoFactorSection() {
           <input
             class="input code-input"
             inputMode="numeric"
-            maxLength={6}
             placeholder="000000"
             value={code}
+            // No length limit on the field itself: "123 456" pasted as an app shows it would be
+            // cut before its blank was taken out.
+            onKeyDown={(event) => {
+              if (event.key === 'Enter') void confirm();
+            }}
             onInput={(event) => {
               const digits = event.currentTarget.value.replace(/\D/g, '').slice(0, 6);
               event.currentTarget.value = digits;

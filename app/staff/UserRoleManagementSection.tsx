@@ -50,6 +50,7 @@ export function UserRoleManagementSection() {
     try {
       await updateUserPin(user.id, newPin);
       showToast('PIN updated successfully', 'success');
+      void reload(); // a user who needed a PIN has one now
     } catch (error) {
       showToast(pinRefusal(error) ?? 'Failed to update PIN', 'error');
     }
